@@ -1,0 +1,11 @@
+// The wrapping 32-bit millisecond clock. Headless runs use a virtual clock
+// that advances when the program would sleep and a little on every query.
+#pragma once
+#include "platform/wintypes.h"
+
+DWORD timeGetTime();
+DWORD GetTickCount();
+void Sleep(DWORD ms);
+
+// Deadlines compare wrap-safely.
+inline bool TimeReached(DWORD now, DWORD deadline) { return (int32_t)(now - deadline) >= 0; }
