@@ -1,0 +1,16 @@
+// How failures reach the user and how the program ends: the error box that
+// names the main script, the quit routine and the engine's shutdown.
+#pragma once
+#include "platform/wintypes.h"
+
+// Shows `text` followed by " (" main text name ")" on the main window, with
+// the caller's box flags; returns the button pressed.
+int ErrorBox(const char* text, UINT flags);
+int ErrorBox2(const char* text, const char* text2, UINT flags);
+
+// Ends the program after a fatal error or the script's end; callers return -1
+// from their command handler right after it.
+void QuitProgram();
+
+// Releases every engine resource; tolerant of a half-built engine.
+void ShutdownEngine(HWND mainWindow);
