@@ -66,9 +66,13 @@ void ClearTextLevels() {
   SelectTextLevel(0);
 }
 
+void ClearLibTable() {
+  for (ScriptTextRef& slot : LibTable) slot.reset();
+}
+
 void FreeScriptTexts() {
   ClearTextLevels();
-  for (ScriptTextRef& slot : LibTable) slot.reset();
+  ClearLibTable();
 }
 
 uint8_t FetchByte() {

@@ -55,6 +55,8 @@ int PushTextLevel(ScriptTextRef text, uint8_t flag);
 int PopTextLevel();
 // Empties every level and makes level 0 current (start-up, shutdown).
 void ClearTextLevels();
+// Empties the 1024 library slots (start-up).
+void ClearLibTable();
 // Releases every level's text and every library slot (shutdown).
 void FreeScriptTexts();
 // Makes the text of `level` the running text (after a level changed).
