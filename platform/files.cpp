@@ -25,17 +25,10 @@ struct FileRecord {
   std::string hostPath;  // the file as named
   std::string tempPath;  // while writes go to a replacement of hostPath
 };
-
-struct CloserRange {
-  HANDLE first, last;
-  HandleCloser closer;
-};
 }  // namespace
 
-static std::mutex FileLock;  // guards the tables below
+static std::mutex FileLock;  // guards the table below
 static FileRecord FileTable[MaxFileHandles];
-static CloserRange Closers[8];
-static int CloserCount = 0;
 
 static const char TempPrefix[] = ".~tarvi-";
 
@@ -194,25 +187,39 @@ int ReadHostFile(const std::string& hostPath, std::string* data) {
 
 // Looks a handle up; a copy of its record, so no lock is held during I/O.
 static int GetFile(HANDLE handle, FileRecord* out) {
-  std::lock_guard<std::mutex> lock(FileLock);
-  if (handle < FirstFileHandle || handle >= FirstFileHandle + (HANDLE)MaxFileHandles ||
-      !FileTable[handle - FirstFileHandle].used) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+  uint32_t index;
+  if (HandleLookup(handle, HandleFile, &index) && index < (uint32_t)MaxFileHandles) {
+    std::lock_guard<std::mutex> lock(FileLock);
+    if (FileTable[index].used) {
+      *out = FileTable[index];
+      return 1;
+    }
   }
-  *out = FileTable[handle - FirstFileHandle];
-  return 1;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return 0;
 }
 
+static BOOL CloseFile(uint32_t index);
+
 static HANDLE AddFile(const FileRecord& rec) {
-  std::lock_guard<std::mutex> lock(FileLock);
-  for (int i = 0; i < MaxFileHandles; i++) {
-    if (FileTable[i].used) continue;
-    FileTable[i] = rec;
-    FileTable[i].used = true;
-    return FirstFileHandle + (HANDLE)i;
+  int index = -1;
+  {
+    std::lock_guard<std::mutex> lock(FileLock);
+    for (int i = 0; i < MaxFileHandles && index < 0; i++) {
+      if (FileTable[i].used) continue;
+      FileTable[i] = rec;
+      FileTable[i].used = true;
+      index = i;
+    }
   }
-  return INVALID_HANDLE_VALUE;
+  if (index < 0) return INVALID_HANDLE_VALUE;
+  HANDLE h = HandleOpen(HandleFile, (uint32_t)index, CloseFile);
+  if (h == 0) {
+    std::lock_guard<std::mutex> lock(FileLock);
+    FileTable[index] = FileRecord();
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
 }
 
 static HANDLE Fail(DWORD error) {
@@ -421,16 +428,13 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAcce
   return TRUE;
 }
 
-void RegisterHandleCloser(HANDLE first, HANDLE last, HandleCloser closer) {
-  std::lock_guard<std::mutex> lock(FileLock);
-  if (CloserCount < (int)(sizeof Closers / sizeof Closers[0])) Closers[CloserCount++] = {first, last, closer};
-}
-
-static BOOL CloseFile(HANDLE handle) {
+// The closer of the file kind: finishes a replacement and releases the slot.
+static BOOL CloseFile(uint32_t index) {
   FileRecord rec;
   {
     std::lock_guard<std::mutex> lock(FileLock);
-    FileRecord& slot = FileTable[handle - FirstFileHandle];
+    if (index >= (uint32_t)MaxFileHandles) return FALSE;
+    FileRecord& slot = FileTable[index];
     if (!slot.used) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
@@ -465,15 +469,3 @@ static BOOL CloseFile(HANDLE handle) {
   return ok;
 }
 
-BOOL CloseHandle(HANDLE handle) {
-  if (handle >= FirstFileHandle && handle < FirstFileHandle + (HANDLE)MaxFileHandles) return CloseFile(handle);
-  HandleCloser closer = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(FileLock);
-    for (int i = 0; i < CloserCount; i++)
-      if (handle >= Closers[i].first && handle <= Closers[i].last) closer = Closers[i].closer;
-  }
-  if (closer) return closer(handle);
-  SetLastError(ERROR_INVALID_HANDLE);
-  return FALSE;
-}

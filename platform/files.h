@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "platform/system.h"
 #include "platform/wintypes.h"
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
@@ -42,10 +43,8 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 constexpr DWORD ERROR_REQUEST_ABORTED = 1235;
 
-// Handle values: file handles and find handles live in ranges of their own,
-// so a stray value never reaches the wrong kind of object.
-constexpr HANDLE FirstFileHandle = 0x1000;
-constexpr HANDLE FirstFindHandle = 0x2000;
+// File and find handles are kernel handles of their own kinds (see
+// platform/system.h); CloseHandle closes a file like any other handle.
 constexpr int MaxFileHandles = 1024;
 constexpr int MaxFindHandles = 256;
 
@@ -60,10 +59,6 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
 // The creation time cannot be set on the host and is ignored.
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
-// Closes a file handle; other kinds go to the closer registered for their range.
-BOOL CloseHandle(HANDLE handle);
-using HandleCloser = BOOL (*)(HANDLE handle);
-void RegisterHandleCloser(HANDLE first, HANDLE last, HandleCloser closer);
 
 // Read-only comes from the owner's write bit; names starting with "." are hidden.
 DWORD GetFileAttributesA(const char* name);

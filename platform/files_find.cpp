@@ -108,6 +108,14 @@ static WIN32_FIND_DATAA MakeFindData(const HostFileInfo& info, const std::string
   return d;
 }
 
+// The closer of the find kind.
+static BOOL ReleaseFind(uint32_t index) {
+  std::lock_guard<std::mutex> lock(FindLock);
+  if (index >= (uint32_t)MaxFindHandles) return FALSE;
+  FindTable[index] = FindRecord();
+  return TRUE;
+}
+
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
   WinPath parsed;
   std::string dirHost;
@@ -155,23 +163,33 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::lock_guard<std::mutex> lock(FindLock);
-  for (int i = 0; i < MaxFindHandles; i++) {
-    if (FindTable[i].used) continue;
-    FindTable[i].used = true;
-    FindTable[i].entries = std::move(found);
-    FindTable[i].next = 1;
-    if (data) *data = FindTable[i].entries[0];
-    SetLastError(ERROR_SUCCESS);
-    return FirstFindHandle + (HANDLE)i;
+  int index = -1;
+  {
+    std::lock_guard<std::mutex> lock(FindLock);
+    for (int i = 0; i < MaxFindHandles && index < 0; i++) {
+      if (FindTable[i].used) continue;
+      FindTable[i].used = true;
+      FindTable[i].entries = std::move(found);
+      FindTable[i].next = 1;
+      if (data) *data = FindTable[i].entries[0];
+      index = i;
+    }
   }
-  SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-  return INVALID_HANDLE_VALUE;
+  HANDLE h = index < 0 ? 0 : HandleOpen(HandleFind, (uint32_t)index, ReleaseFind);
+  if (h == 0) {
+    if (index >= 0) ReleaseFind((uint32_t)index);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return h;
 }
 
+// Callers hold FindLock.
 static FindRecord* GetFind(HANDLE find) {
-  if (find < FirstFindHandle || find >= FirstFindHandle + (HANDLE)MaxFindHandles) return nullptr;
-  FindRecord* rec = &FindTable[find - FirstFindHandle];
+  uint32_t index;
+  if (!HandleLookup(find, HandleFind, &index) || index >= (uint32_t)MaxFindHandles) return nullptr;
+  FindRecord* rec = &FindTable[index];
   return rec->used ? rec : nullptr;
 }
 
@@ -192,12 +210,9 @@ BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindClose(HANDLE find) {
-  std::lock_guard<std::mutex> lock(FindLock);
-  FindRecord* rec = GetFind(find);
-  if (!rec) {
+  if (!HandleLookup(find, HandleFind, nullptr)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  *rec = FindRecord();
-  return TRUE;
+  return CloseHandle(find);
 }

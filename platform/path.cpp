@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/sjis.h"
+#include "platform/system.h"
 
 constexpr DWORD ERROR_DIRECTORY = 267;
 
@@ -26,7 +27,6 @@ static const char TempDirText[] = "C:\\TEMP\\";
 static std::mutex PathLock;  // guards everything below
 static std::string GameFolder;
 static std::string CdromFolder;
-static std::string ModuleName = "NAVRE.EXE";
 static std::string SystemDriveReady;  // the C: folder whose subfolders exist
 static WinPath CurrentDir;
 
@@ -75,15 +75,10 @@ void SetCdromFolder(const char* hostPath) {
   CdromFolder = abs;
 }
 
-void SetModuleName(const char* exeName) {
-  std::lock_guard<std::mutex> lock(PathLock);
-  ModuleName = exeName ? exeName : "";
-}
-
 // Callers hold PathLock.
 static std::string GameFolderLocked() {
   if (GameFolder.empty()) {
-    GameFolder = AbsoluteHostPath(".");
+    GameFolder = PlatformGameDir();
     CurrentDir = WinPath{GameDriveLetter, {}};
   }
   return GameFolder;
@@ -392,11 +387,7 @@ UINT GetSystemDirectoryA(char* buffer, UINT size) { return SystemDriveText(Syste
 DWORD GetTempPathA(DWORD size, char* buffer) { return SystemDriveText(TempDirText, buffer, size); }
 
 DWORD GetModuleFileNameA(char* buffer, DWORD size) {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> lock(PathLock);
-    text = std::string(1, GameDriveLetter) + ":\\" + ModuleName;
-  }
+  std::string text = std::string(1, GameDriveLetter) + ":\\" + PlatformProgramName();
   if (!buffer || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;

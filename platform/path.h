@@ -31,14 +31,14 @@ constexpr UINT DRIVE_RAMDISK = 6;
 
 constexpr DWORD ERROR_BAD_NETPATH = 53;
 
-// Set up by the platform's start-up (and by tests). Host paths are UTF-8.
-// Setting the game folder also moves the current directory to G:\.
+// G: shows PlatformGameDir() and the module path ends in
+// PlatformProgramName() (platform/system.h). Setting a game folder here
+// overrides the former (tests do) and moves the current directory to G:\.
+// Host paths are UTF-8.
 void SetGameFolder(const char* hostPath);
 // The folder the CD-ROM drive shows; null or "" removes the drive.
 void SetCdromFolder(const char* hostPath);
-// The program file's name as the engine knows it, e.g. "NAVRE.EXE".
-void SetModuleName(const char* exeName);
-// The host folder behind G: (the current directory when none was set).
+// The host folder behind G:.
 std::string GetGameFolder();
 
 // A normalised Windows path: drive letter (upper case) and its components,

@@ -27,7 +27,7 @@ class FileWorld : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     SetGameFolder(game.c_str());
     SetCdromFolder(nullptr);
-    SetModuleName("NAVRE.EXE");
+    PlatformSetProgramName("NAVRE.EXE");
   }
   void TearDown() override {
     std::error_code ec;

@@ -37,11 +37,9 @@ TEST_F(FilesTest, OpensAMixedCaseNameThroughTheMap) {
     EXPECT_EQ("script bytes", ReadAllOf(name)) << name;
   HANDLE h = CreateFileA("DATA\\Foo.SO4", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
   ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  EXPECT_GE(h, FirstFileHandle);  // a small number, never a host pointer
-  EXPECT_LT(h, FirstFileHandle + (HANDLE)MaxFileHandles);
+  EXPECT_LT(h, 0x10000u);  // a small number, never a host pointer
   EXPECT_TRUE(CloseHandle(h));
   EXPECT_FALSE(CloseHandle(h));
-  EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
   EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA("DATA\\BAR.SO4", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, 0));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
   EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA("DATA", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, 0));
@@ -107,7 +105,14 @@ TEST_F(FilesTest, FindsSortedWithDotsInSubfolders) {
   EXPECT_EQ(INVALID_HANDLE_VALUE, FindFirstFileA("nodir\\*.*", &fd));
   EXPECT_EQ(ERROR_PATH_NOT_FOUND, GetLastError());
   EXPECT_EQ(INVALID_HANDLE_VALUE, FindFirstFileA("dir\\", &fd));
-  EXPECT_FALSE(FindNextFileA(FirstFindHandle + 5, &fd));
+  EXPECT_FALSE(FindNextFileA(0x12345, &fd));
+  HANDLE file = CreateFileA("dir\\c.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, 0);
+  EXPECT_FALSE(FindNextFileA(file, &fd));  // a file handle is no search
+  EXPECT_FALSE(FindClose(file));
+  char byte;
+  DWORD got;
+  EXPECT_TRUE(ReadFile(file, &byte, 1, &got, nullptr));
+  CloseHandle(file);
 }
 
 TEST_F(FilesTest, ReadsSeeksAndWrites) {

@@ -103,7 +103,7 @@ TEST_F(PathTest, ModuleAndSystemFolders) {
   char buf[MAX_PATH];
   ASSERT_EQ(12u, GetModuleFileNameA(buf, sizeof buf));
   EXPECT_STREQ("G:\\NAVRE.EXE", buf);  // no host folder dots before the first "."
-  SetModuleName("PELDRIN.EXE");
+  PlatformSetProgramName("PELDRIN.EXE");
   GetModuleFileNameA(buf, sizeof buf);
   EXPECT_STREQ("G:\\PELDRIN.EXE", buf);
   EXPECT_EQ(5u, GetModuleFileNameA(buf, 5));  // cut but terminated
