@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/events.h"
-#include "platform/wintypes.h"
+#include "platform/window.h"
 
 constexpr UINT MainTimerEvent = 100;
 constexpr UINT MainTimerInterval = 55;  // ms, also the length of a slice
