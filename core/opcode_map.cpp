@@ -13,6 +13,8 @@ extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cp
 extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
 extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
+extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
+extern const CommandGroup EventStatementGroup;       // core/events.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -23,6 +25,8 @@ static const CommandGroup* const CommandGroups[] = {
     &VarStatementGroup,
     &CharClassStatementGroup,
     &StringStatementGroup,
+    &ScriptTextStatementGroup,
+    &EventStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
