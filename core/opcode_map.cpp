@@ -15,6 +15,7 @@ extern const CommandGroup CharClassStatementGroup;   // core/char_class_statemen
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
 extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
 extern const CommandGroup EventStatementGroup;       // core/events.cpp
+extern const CommandGroup EventCommandGroup;         // commands/event_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -27,6 +28,7 @@ static const CommandGroup* const CommandGroups[] = {
     &StringStatementGroup,
     &ScriptTextStatementGroup,
     &EventStatementGroup,
+    &EventCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

@@ -11,6 +11,7 @@
 #include "core/script_text.h"
 #include "core/script_vars.h"
 #include "core/wait_state.h"
+#include "core/wndproc.h"
 #include "platform/box.h"
 #include "platform/clock.h"
 #include "platform/input.h"

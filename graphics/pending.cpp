@@ -18,8 +18,6 @@ void InitTransitionPatterns() {}
 void ClsReset() {}
 // Resets the animation slots.
 void ResetAnimeSlots() {}
-// Restores the display mode the program found.
-void RestoreDisplayAtExit(HWND) {}
 // Deletes the surfaces and the palette handle.
 void FreeWindowSurfaces() {}
 // Unloads the picture plug-ins.

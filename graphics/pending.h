@@ -21,8 +21,6 @@ void InitTransitionPatterns();
 void ClsReset();
 // Animation player: AnimeOn off, phase counter 11, highest slot 31, every slot idle at its first operation.
 void ResetAnimeSlots();
-// Puts the display mode back at the end.
-void RestoreDisplayAtExit(HWND hwnd);
 // Deletes every record's DIB section, then the engine palette's handle.
 void FreeWindowSurfaces();
 // Picture plug-ins, chips and sprite memory.

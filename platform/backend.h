@@ -117,6 +117,10 @@ void ScreenGetSize(int* width, int* height);
 void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
 bool WindowIsGuiThread();
 
+// The screen image of a window's client area (0x00RRGGBB, rows top-down,
+// `*width` pixels per row); false when it has none.
+bool ScreenImageOf(HWND hwnd, int* width, int* height, const DWORD** pixels);
+
 // Modal loops (box.cpp): keep dispatching the thread's timers for `ms`.
 void ModalPumpTimers(DWORD ms);
 

@@ -18,6 +18,8 @@ void HeadlessReset();
 void HeadlessSetClock(DWORD ms);
 void HeadlessAdvanceClock(DWORD ms);
 void HeadlessSetQueryCost(uint32_t micros);
+// Pins the local date and time GetLocalTime reports (null: the host's again).
+void HeadlessSetLocalTime(const SYSTEMTIME* time);
 // How long, in virtual ms, a message box stays up while its modal loop
 // keeps dispatching timers (default 200).
 void HeadlessSetBoxDuration(DWORD ms);

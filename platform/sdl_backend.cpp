@@ -206,3 +206,8 @@ void SdlBackendStop() {
   WakeEvent = (Uint32)-1;
   SetBackend(&HeadlessBackend);
 }
+
+// The host's session-bus library, which SDL's input-method support opens,
+// keeps a few buffers until the process ends; leak checking of sanitised
+// builds leaves them out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -15,7 +15,6 @@
 #include "platform/input.h"
 #include "platform/sdl_backend.h"
 #include "platform/sjis.h"
-#include "platform/surface.h"
 
 namespace {
 
@@ -314,7 +313,7 @@ void SdlFlushPresents(bool force) {
     r.dirty = false;
     int w = 0, h = 0;
     const DWORD* px = nullptr;
-    if (!GetScreenImage(kv.first, &w, &h, &px) || !px) {
+    if (!ScreenImageOf(kv.first, &w, &h, &px) || !px) {
       Show(r);
       continue;
     }
