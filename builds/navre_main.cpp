@@ -1,0 +1,4 @@
+// Entry of the navre program: the engine with the navre build record.
+#include "builds/build.h"
+
+int main(int argc, char** argv) { return TarviMain(argc, argv, &NavreBuild); }

@@ -1,0 +1,4 @@
+// Entry of the setup program: the engine with the setup build record.
+#include "builds/build.h"
+
+int main(int argc, char** argv) { return TarviMain(argc, argv, &SetupBuild); }
