@@ -49,7 +49,7 @@ void TestArchive::AddRawRecord(const std::string& name, uint32_t offset, uint32_
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-std::vector<uint8_t> PackLiteral(const std::vector<uint8_t>& raw) {
+std::vector<uint8_t> PackToolStream(const std::vector<uint8_t>& raw) {
   std::vector<uint8_t> out(8);
   for (size_t i = 0; i < raw.size(); i += 8) {
     size_t n = raw.size() - i < 8 ? raw.size() - i : 8;

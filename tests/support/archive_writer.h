@@ -28,7 +28,7 @@ struct TestArchive {
 
 // The packing tools' convention: first word = body length (file size - 8),
 // second = the expanded length; literal-only groups, so any decoder reads it.
-std::vector<uint8_t> PackLiteral(const std::vector<uint8_t>& raw);
+std::vector<uint8_t> PackToolStream(const std::vector<uint8_t>& raw);
 std::vector<uint8_t> Bytes(const std::string& s);
 
 // Writes base + ".LST", ".TAG" (when withTag) and ".DAT" in the host folder `dir`.
