@@ -5,10 +5,8 @@
 #include "platform/box.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/sjis.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include <cstdio>
@@ -18,31 +16,6 @@
 
 static std::vector<BoxLogEntry> Log;
 static std::deque<int> Answers;
-
-// Shift-JIS to UTF-8 for the log and the host's box; bytes that do not
-// convert become "?".
-static std::string Cp932ToUtf8(const char* s) {
-  std::string out;
-  if (!s) return out;
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == (iconv_t)-1) return s;
-  size_t inLeft = strlen(s);
-  char* in = const_cast<char*>(s);
-  char buf[256];
-  while (inLeft > 0) {
-    char* o = buf;
-    size_t outLeft = sizeof buf;
-    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    out.append(buf, (size_t)(o - buf));
-    if (r == (size_t)-1 && errno != E2BIG) {
-      out += '?';
-      in++;
-      inLeft--;
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
 
 static const struct {
   const char* word;
@@ -98,7 +71,7 @@ void ModalPumpTimers(DWORD ms) {
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
-  BoxLogEntry e{owner, caption ? Cp932ToUtf8(caption) : std::string((const char*)u8"エラー"), Cp932ToUtf8(text),
+  BoxLogEntry e{owner, caption ? SjisToUtf8Lossy(caption) : std::string((const char*)u8"エラー"), SjisToUtf8Lossy(text),
                 flags, 0, true};
   int answer = Backend()->ShowBox ? Backend()->ShowBox(owner, e.caption, e.text, flags) : 0;
   const char* note = "";

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-static thread_local DWORD MutexError = 0;
 static std::string LockDir;
 
 static bool UsableDir(const std::string& dir) {
@@ -54,23 +53,23 @@ static BOOL CloseLock(uint32_t fd) {
 }
 
 HANDLE CreateMutex(const char* name, BOOL, BOOL* alreadyExists) {
-  MutexError = 0;
+  SetLastError(0);
   if (alreadyExists) *alreadyExists = 0;
   if (!name || !*name) return HandleOpen(HandleMutex, 0xFFFFFFFFu, CloseLock);
   std::string path = std::string(MutexLockDir()) + "/" + LockFileName(name);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    MutexError = 5;
+    SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     if (errno != EWOULDBLOCK) {
-      MutexError = 5;
+      SetLastError(ERROR_ACCESS_DENIED);
       return 0;
     }
     // Someone holds it: a handle to the existing mutex, as Windows gives.
-    MutexError = ERROR_MUTEX_ALREADY_EXISTS;
+    SetLastError(ERROR_ALREADY_EXISTS);
     if (alreadyExists) *alreadyExists = 1;
     return HandleOpen(HandleMutex, 0xFFFFFFFFu, CloseLock);
   }
@@ -80,5 +79,3 @@ HANDLE CreateMutex(const char* name, BOOL, BOOL* alreadyExists) {
 }
 
 BOOL ReleaseMutex(HANDLE mutex) { return HandleLookup(mutex, HandleMutex, nullptr); }
-
-DWORD GetMutexLastError() { return MutexError; }

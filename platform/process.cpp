@@ -3,6 +3,7 @@
 // character), the program is mapped to one of our own binaries, and the
 // child is started with posix_spawn in the folder the caller named.
 #include "platform/process.h"
+#include "platform/path.h"
 #include "platform/system.h"
 
 #include <signal.h>
@@ -148,27 +149,12 @@ std::string OwnProgramFor(const std::string& program) {
   return std::string();
 }
 
-// A Windows-form folder as a host folder. The file layer owns the real
-// mapping; until it is reachable here, drive letters name the game folder
-// and other folders are taken below it.
-static std::string HostFolder(const std::string& win) {
-  std::string rest = win;
-  if (rest.size() >= 2 && rest[1] == ':') rest = rest.substr(2);
-  std::string host = PlatformGameDir();
-  for (size_t i = 0; i < rest.size(); i++) {
-    unsigned char c = (unsigned char)rest[i];
-    if (IsLead(c) && i + 1 < rest.size()) {
-      host += rest[i];
-      host += rest[++i];
-    } else {
-      host += c == '\\' ? '/' : (char)c;
-    }
-  }
-  while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return host;
-}
+static std::string OwnProgramDir;
+
+void SetOwnProgramDir(const char* hostDir) { OwnProgramDir = hostDir ? hostDir : ""; }
 
 static std::string SelfDir() {
+  if (!OwnProgramDir.empty()) return OwnProgramDir;
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return ".";
@@ -191,29 +177,32 @@ static BOOL CloseProcess(uint32_t pid) {
   return 1;
 }
 
-BOOL CreateProcess(const char* commandLine, const char* currentDir, PROCESS_INFORMATION* info,
-                   DWORD* error) {
-  DWORD dummy;
-  if (!error) error = &dummy;
-  *error = 0;
+static BOOL Spawn(const char* commandLine, const char* currentDir, PROCESS_INFORMATION* info,
+                  DWORD* error) {
   std::vector<std::string> args = SplitCommandLine(commandLine);
   if (args.empty() || args[0].empty()) {
-    *error = 2;
+    *error = ERROR_FILE_NOT_FOUND;
     return 0;
   }
   std::string own = OwnProgramFor(args[0]);
   if (own.empty()) {
-    *error = 2;  // only our own programs exist here
+    *error = ERROR_FILE_NOT_FOUND;  // only our own programs exist here
     return 0;
   }
   std::string binary = SelfDir() + "/" + own;
   if (access(binary.c_str(), X_OK) != 0) {
-    *error = 2;
+    *error = ERROR_FILE_NOT_FOUND;
     return 0;
   }
+  // The started program's game folder is the folder its path names (a bare
+  // name is looked for in the game folder first, as Windows looks beside
+  // the running program).
   size_t base = BaseStart(args[0]);
-  std::string gameDir =
-      base > 0 ? HostFolder(args[0].substr(0, base)) : std::string(PlatformGameDir());
+  std::string gameDir = PlatformGameDir();
+  if (base > 0 && !WinPathToHost(args[0].substr(0, base).c_str(), &gameDir)) {
+    *error = ERROR_PATH_NOT_FOUND;
+    return 0;
+  }
   std::vector<std::string> argvs{binary};
   if (PlatformIsHeadless()) argvs.push_back("--headless");
   argvs.push_back("--game-dir");
@@ -227,14 +216,18 @@ BOOL CreateProcess(const char* commandLine, const char* currentDir, PROCESS_INFO
   posix_spawn_file_actions_init(&actions);
   std::string dir;
   if (currentDir && *currentDir) {
-    dir = HostFolder(currentDir);
+    if (!WinPathToHost(currentDir, &dir)) {
+      posix_spawn_file_actions_destroy(&actions);
+      *error = ERROR_DIRECTORY;
+      return 0;
+    }
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   }
   pid_t pid;
   int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    *error = rc == ENOENT || rc == ENOTDIR ? 267 : 5;
+    *error = rc == ENOENT || rc == ENOTDIR ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;
     return 0;
   }
   HANDLE h = HandleOpen(HandleProcess, (uint32_t)pid, CloseProcess);
@@ -245,6 +238,15 @@ BOOL CreateProcess(const char* commandLine, const char* currentDir, PROCESS_INFO
     CloseHandle(h);
   }
   return 1;
+}
+
+BOOL CreateProcess(const char* commandLine, const char* currentDir, PROCESS_INFORMATION* info,
+                   DWORD* error) {
+  DWORD code = 0;
+  BOOL ok = Spawn(commandLine, currentDir, info, &code);
+  if (!ok) SetLastError(code);
+  if (error) *error = code;
+  return ok;
 }
 
 // Collects the exit code once the child has ended; 1 when it has.

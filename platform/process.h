@@ -17,9 +17,16 @@ constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 0x102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
+constexpr DWORD ERROR_DIRECTORY = 267;
+
 // Starts `commandLine` (Shift-JIS) in `currentDir` (a Windows-form folder;
-// null or empty: the current one). Returns 1 and fills `info`, or 0 with
-// *error (optional) set: 2 for an unknown program, 5 when it cannot run.
+// null or empty: the current one). The child gets the layer's options
+// (--headless when this run is, --game-dir the folder the program path
+// names) before the command line's own arguments. Returns 1 and fills
+// `info`, or 0 with *error (optional) and the last error set:
+// ERROR_FILE_NOT_FOUND for a program that is not ours, ERROR_PATH_NOT_FOUND
+// for a folder that does not exist, ERROR_DIRECTORY for a bad working
+// folder, ERROR_ACCESS_DENIED when it cannot run.
 BOOL CreateProcess(const char* commandLine, const char* currentDir, PROCESS_INFORMATION* info,
                    DWORD* error);
 // Waits for a started program; `ms` INFINITE (0xFFFFFFFF) waits for ever.
@@ -44,3 +51,5 @@ std::string QuoteCommandArg(const std::string& arg);
 // Which of our programs a Windows program path names: "navre", "setup",
 // "peldrin", or empty.
 std::string OwnProgramFor(const std::string& windowsProgram);
+// Where our own binaries are (default: beside the running one; tests).
+void SetOwnProgramDir(const char* hostDir);

@@ -123,11 +123,12 @@ WORD LangIdFromLocale(const char* locale) {
   static const struct {
     const char* prefix;
     WORD id;
-  } Table[] = {{"ja", 0x0411}, {"en", 0x0409}, {"zh", 0x0804}, {"ko", 0x0412},
+  } Table[] = {{"ja", 0x0411}, {"japanese", 0x0411}, {"en", 0x0409}, {"zh", 0x0804}, {"ko", 0x0412},
                {"de", 0x0407}, {"fr", 0x040C}, {"es", 0x0C0A}, {"it", 0x0410}};
   if (!locale) return LANG_ID_ENGLISH_US;
   for (const auto& t : Table) {
-    // The language is the letters before "_", "." or "@".
+    // The language is the letters before "_", "." or "@" ("japanese" is an
+    // older name of the Japanese locale).
     size_t n = strlen(t.prefix);
     if (strncmp(locale, t.prefix, n) == 0) {
       char next = locale[n];

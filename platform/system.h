@@ -54,13 +54,11 @@ DWORD GetCurrentProcessId();
 
 // Named mutexes: one per-user lock file per name, held with flock while a
 // handle is open, so a second program asking for the same name learns that
-// it exists. Returns 0 on failure; *alreadyExists (optional) is set to 1
-// when another holder exists (GetMutexLastError then reports 183).
-constexpr DWORD ERROR_MUTEX_ALREADY_EXISTS = 183;
+// it exists. Returns 0 on failure. When another holder exists the handle
+// names that mutex, *alreadyExists (optional) is set to 1 and GetLastError
+// reports ERROR_ALREADY_EXISTS (183).
 HANDLE CreateMutex(const char* name, BOOL initialOwner, BOOL* alreadyExists);
 BOOL ReleaseMutex(HANDLE mutex);
-// The last error of the most recent CreateMutex on this thread.
-DWORD GetMutexLastError();
 // The folder that holds the lock files (for tests).
 const char* MutexLockDir();
 
