@@ -89,15 +89,16 @@ BOOL WriteProfileStringA(const char* section, const char* key, const char* value
       }
     } else {
       size_t found = end;
+      std::string existing;
       for (size_t i = head + 1; i < end; i++) {
-        std::string k;
-        if (KeyOf(lines[i], &k, nullptr) && SameName(k, key)) {
+        if (KeyOf(lines[i], &existing, nullptr) && SameName(existing, key)) {
           found = i;
           break;
         }
       }
       if (found != end) {
-        if (value) lines[found] = entry;
+        // An existing key keeps its spelling.
+        if (value) lines[found] = existing + "=" + value;
         else lines.erase(lines.begin() + (long)found);
       } else if (value) {
         // After the section's last non-empty line.
