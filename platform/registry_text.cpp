@@ -223,7 +223,8 @@ static void FormatValue(const RegValue& v, std::string* out) {
   std::string utf8;
   char head[32];
   if (QuotableString(v, &utf8)) {
-    *out += "=" + Quoted(utf8);
+    *out += '=';
+    *out += Quoted(utf8);
   } else if (v.type == TypeDword && v.data.size() == 4) {
     uint32_t n = 0;
     for (int i = 0; i < 4; i++) n |= (uint32_t)(unsigned char)v.data[i] << (8 * i);
