@@ -1,8 +1,7 @@
 // Memory snapshots: 255 save blocks kept in memory (numbers 0-254), taken
-// from and restored to the live variables, written to files, and copied in
-// strided parts between snapshots and variables. Inside a snapshot variable
-// number V (1000 and up) is word V - 1000, so variables 2000 and up land on
-// their saved places.
+// from and restored to the live variables and written to files. The script
+// statements reach their words through files/snapshot_access.h, whose
+// SnapshotWords this file supplies.
 #pragma once
 #include "platform/wintypes.h"
 
@@ -20,11 +19,3 @@ BYTE* TakeSnapshot(int index);
 int RestoreSnapshot(int index);
 int SaveSnapshotRaw(int index, const char* name, int box);
 int SaveSnapshot(int index, const char* name, int pack, int box);
-
-// Strided copies of `count` words; steps are in words and may be negative.
-// A copy that would touch a word outside its snapshot or the variable array,
-// or an empty snapshot, is refused whole: 0, nothing copied.
-int CopySnapshotToVars(int snapshot, LONG sourceNumber, LONG destVar, LONG count, LONG sourceStep, LONG destStep);
-int CopyVarsToSnapshot(int snapshot, LONG sourceVar, LONG destNumber, LONG count, LONG sourceStep, LONG destStep);
-int CopySnapshotToSnapshot(int source, int dest, LONG sourceNumber, LONG destNumber, LONG count, LONG sourceStep,
-                           LONG destStep);

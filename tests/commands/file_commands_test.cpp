@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/script_vars.h"
+#include "core/text_names.h"
 #include "tests/commands/command_world.h"
 #include "tests/support/archive_writer.h"
 

@@ -2,10 +2,10 @@
 // from scripts.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <unistd.h>
 
 #include "core/script_vars.h"
+#include "core/text_names.h"
 #include "files/com_init.h"
 #include "files/self_delete.h"
 #include "platform/com.h"
@@ -135,7 +135,7 @@ TEST_F(ShellCommandsTest, SelfRemovalAfterTheProgramEnds) {
   std::ofstream(folder / "UNINST.SO4", std::ios::binary).write((const char*)f.data(), (std::streamsize)f.size());
   ASSERT_EQ(RunProgram(peldrin, folder.string()), 0);
   for (int i = 0; i < 300 && std::filesystem::exists(folder); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    usleep(20000);
   EXPECT_FALSE(std::filesystem::exists(folder));
   // The batch and its twin are gone too.
   std::string temp = (root / "data" / "tarvi" / "drive_c" / "TEMP").string();

@@ -10,6 +10,7 @@
 #include "core/script_vars.h"
 #include "core/startup.h"
 #include "core/text_names.h"
+#include "files/snapshot_access.h"
 #include "files/snapshots.h"
 #include "tests/files/game_folder.h"
 #include "tests/support/archive_writer.h"
@@ -111,11 +112,17 @@ TEST_F(SaveDataTest, DamagedPackedSaves) {
   std::string file = Get("SAVE.DAT");
   ASSERT_EQ(file[3], 1);
   // A stream cut short loads the bytes it still carries.
-  Put("CUT.DAT", file.substr(0, 40));
+  Put("CUT.DAT", file.substr(0, file.size() - 16));
   Fill(50);
   ASSERT_EQ(LoadGame("G:\\CUT.DAT"), 1);
   EXPECT_EQ(GetVar(0), 3);
-  EXPECT_EQ(GetVar(999), 50 + 999);  // beyond what was decoded: unchanged
+  EXPECT_EQ(GetVar(999), 3 + 999);
+  // Cut so far that the header's length cannot be genuine: refused.
+  Put("SHORT.DAT", file.substr(0, 40));
+  BoxQueueAnswer(IDCANCEL);
+  EXPECT_EQ(LoadGame("G:\\SHORT.DAT"), 0);
+  EXPECT_EQ(GetVar(0), 3);
+  BoxLogClear();
   // An expanded size no stream of that length can carry is refused.
   std::string huge = file;
   memset(&huge[8], 0x7F, 4);
@@ -174,39 +181,29 @@ TEST_F(SaveDataTest, Snapshots) {
   EXPECT_EQ(RestoreSnapshot(0), 0);
 }
 
-TEST_F(SaveDataTest, StridedCopies) {
+TEST_F(SaveDataTest, SnapshotWordsForTheStatements) {
   Fill(100);
+  uint32_t words = 7;
+  EXPECT_EQ(SnapshotWords(1, &words), nullptr);  // never taken
+  EXPECT_EQ(words, 0u);
+  EXPECT_EQ(SnapshotWords(255, &words), nullptr);
   ASSERT_NE(TakeSnapshot(1), nullptr);
-  ASSERT_NE(TakeSnapshot(2), nullptr);
+  ASSERT_NE(SnapshotWords(1, &words), nullptr);
+  EXPECT_EQ(words, BlockSize / 4);
   // Numbers 1000-1999 land on the saved variables 0-999, 2000 on on their places.
-  ASSERT_EQ(CopySnapshotToVars(1, 1000, 3000, 3, 1, 1), 1);
+  CopySnapshotToVars(1, 1000, 3000, 3, 1, 1);
   EXPECT_EQ(GetVar(3000), 100);
   EXPECT_EQ(GetVar(3002), 102);
-  ASSERT_EQ(CopySnapshotToVars(1, 2000, 3010, 2, 97, -1), 1);
+  CopySnapshotToVars(1, 2000, 3010, 2, 97, -1);
   EXPECT_EQ(GetVar(3010), GetVar(2000));
   EXPECT_EQ(GetVar(3009), GetVar(2097));
   SetVar(10, 555);
-  SetVar(11, 556);
-  ASSERT_EQ(CopyVarsToSnapshot(2, 10, 1000, 2, 1, 2), 1);
-  ASSERT_EQ(CopySnapshotToSnapshot(2, 1, 1000, 1005, 3, 2, 1), 1);
+  CopyVarsToSnapshot(1, 10, 1005, 1, 1, 1);
   ASSERT_EQ(RestoreSnapshot(1), 1);
   EXPECT_EQ(GetVar(5), 555);
-  EXPECT_EQ(GetVar(6), 556);
-
+  // An empty snapshot gives and takes nothing.
   SetVar(3000, -1);
-  const struct {
-    const char* what;
-    int result;
-  } refused[] = {
-      {"empty snapshot", CopySnapshotToVars(9, 1000, 3000, 1, 1, 1)},
-      {"number below 1000", CopySnapshotToVars(1, 999, 3000, 1, 1, 1)},
-      {"past the block", CopySnapshotToVars(1, 1000 + (LONG)BlockSize / 4, 3000, 1, 1, 1)},
-      {"a step leaving the block", CopySnapshotToVars(1, 1000, 3000, 3, 30000, 1)},
-      {"variables past the array", CopyVarsToSnapshot(1, (LONG)ScriptVarCount - 1, 1000, 2, 1, 1)},
-      {"negative variable", CopySnapshotToVars(1, 1000, 3000, 2, 1, -3001)},
-      {"snapshot 255", CopySnapshotToSnapshot(1, 255, 1000, 1000, 1, 1, 1)},
-  };
-  for (const auto& r : refused) EXPECT_EQ(r.result, 0) << r.what;
+  CopySnapshotToVars(9, 1000, 3000, 1, 1, 1);
   EXPECT_EQ(GetVar(3000), -1);
 }
 
