@@ -98,12 +98,16 @@ HANDLE OpenFileSearch(const char* name, DWORD access, int promptAllowed, char* o
   return RunDiscPrompt(name, access, outPath, name);
 }
 
-// Closes a plain current file; a member's handle belongs to its slot.
-static void ReleaseCurrentFile() {
+// Closes a plain current file; a member's handle belongs to its slot. False
+// when the close failed, which for a written file means its data did not
+// replace the old contents.
+static bool ReleaseCurrentFile() {
+  bool ok = true;
   if (gCurrentFile.handle != INVALID_HANDLE_VALUE && gCurrentFile.slotMark == 0)
-    CloseHandle(gCurrentFile.handle);
+    ok = CloseHandle(gCurrentFile.handle) != FALSE;
   gCurrentFile.handle = INVALID_HANDLE_VALUE;
   gCurrentFile.slotMark = 0;
+  return ok;
 }
 
 static void BeginCurrentFile(const char* name) {
@@ -154,10 +158,7 @@ DWORD SeekCurrentFile(LONG distance, LONG* distanceHigh, DWORD method) {
   return SetFilePointer(gCurrentFile.handle, distance, distanceHigh, method);
 }
 
-int CloseCurrentFile() {
-  ReleaseCurrentFile();
-  return 1;
-}
+int CloseCurrentFile() { return ReleaseCurrentFile() ? 1 : 0; }
 
 int LoadFilePart(const char* name, void* buffer, DWORD capacity, DWORD offset, DWORD maximum) {
   DWORD size = 0;
@@ -221,6 +222,6 @@ int SaveFile(const char* name, const void* buffer, DWORD count, int box) {
   if (OpenWriteFile(name, box) != 0) return 0;
   DWORD written = 0;
   int result = WriteCurrentFile(buffer, count, &written, box);
-  CloseCurrentFile();
+  if (!CloseCurrentFile()) result = 0;
   return result;
 }

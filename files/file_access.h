@@ -46,7 +46,8 @@ int ReadCurrentFile(void* buffer, DWORD count, DWORD* bytesRead);
 // SetFilePointer on the current file, its result unchanged.
 DWORD SeekCurrentFile(LONG distance, LONG* distanceHigh, DWORD method);
 
-// Ends the current file (a member's shared handle stays open); always 1.
+// Ends the current file (a member's shared handle stays open). 1, or 0 when
+// closing a written file failed to put its data in place.
 int CloseCurrentFile();
 
 // Reads `name` from byte `offset` into `buffer`: the rest of the file, or at
