@@ -151,7 +151,7 @@ int ExtractArchiveMember(const char* member, const char* destination) {
     if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction(path);
     remaining -= got;
   }
-  CloseCurrentFile();
+  if (!CloseCurrentFile()) return FailExtraction(path);
   ApplyMemberMetadata(path, m.tag);
   return 1;
 }
@@ -185,7 +185,7 @@ int ExtractArchiveMemberLzss(const char* member, const char* destination) {
   }
   DWORD written = 0;
   if (outSize > 0 && !WriteCurrentFile(out, outSize, &written, 0)) return FailExtraction(path);
-  CloseCurrentFile();
+  if (!CloseCurrentFile()) return FailExtraction(path);
   ApplyMemberMetadata(path, m.tag);
   return 1;
 }

@@ -62,7 +62,8 @@ int SaveGameRaw(const char* name, int box) {
   if (OpenWriteFile(name, box) != 0) return 0;
   DWORD written = 0;
   int ok = WriteCurrentFile(block.get(), SaveBlockSize(), &written, box);
-  CloseCurrentFile();
+  // The old file is replaced only at the close; a failed replacement keeps it.
+  if (!CloseCurrentFile()) ok = 0;
   return ok;
 }
 
@@ -72,7 +73,7 @@ int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFl
   DWORD written = 0;
   int ok = WriteCurrentFile(header, SaveHeaderSize, &written, box);
   if (ok) ok = WriteCurrentFile(data, count, &written, box);
-  CloseCurrentFile();
+  if (!CloseCurrentFile()) ok = 0;
   return ok;
 }
 

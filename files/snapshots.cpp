@@ -45,7 +45,7 @@ int SaveSnapshotRaw(int index, const char* name, int box) {
   if (OpenWriteFile(name, box) != 0) return 0;
   DWORD written = 0;
   int ok = WriteCurrentFile(block, SaveBlockSize(), &written, box);
-  CloseCurrentFile();
+  if (!CloseCurrentFile()) ok = 0;
   return ok;
 }
 

@@ -70,6 +70,19 @@ TEST_F(SaveDataTest, SaveAndLoadBack) {
   }
 }
 
+TEST_F(SaveDataTest, OldSaveStaysUntilTheNewOneIsComplete) {
+  Put("SAVE.DAT", "previous save");
+  // Half-way through writing a save the file still holds the previous one.
+  ASSERT_EQ(OpenWriteFile("G:\\SAVE.DAT", 1), 0);
+  DWORD written = 0;
+  ASSERT_EQ(WriteCurrentFile("\x00\xFF\x80\x00", 4, &written, 1), 1);
+  EXPECT_EQ(Get("SAVE.DAT"), "previous save");
+  CloseCurrentFile();
+  EXPECT_EQ(Get("SAVE.DAT").size(), 4u);
+  ASSERT_EQ(SaveGame("G:\\SAVE.DAT", 0, 1), 1);
+  EXPECT_EQ(Get("SAVE.DAT").size(), BlockSize + 4);
+}
+
 TEST_F(SaveDataTest, IncompressibleBlockIsWrittenRaw) {
   uint32_t x = 12345;
   for (uint32_t i = 0; i < 1000; i++) SetVar(i, (int32_t)(x = x * 1103515245u + 12345u));
