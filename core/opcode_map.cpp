@@ -13,6 +13,8 @@ extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cp
 extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
 extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
+extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
+extern const CommandGroup EventStatementGroup;       // core/events.cpp
 extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
 extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
 extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
@@ -27,6 +29,8 @@ static const CommandGroup* const CommandGroups[] = {
     &VarStatementGroup,
     &CharClassStatementGroup,
     &StringStatementGroup,
+    &ScriptTextStatementGroup,
+    &EventStatementGroup,
     &FileCommandGroup,
     &SaveCommandGroup,
     &RegistryCommandGroup,
