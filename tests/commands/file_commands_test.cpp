@@ -59,6 +59,17 @@ TEST_F(FileCommandsTest, CopiesAndDeletes) {
   EXPECT_TRUE(BoxLog().empty());
 }
 
+TEST_F(FileCommandsTest, ResultOperandThatIsNoVariable) {
+  // A constant in the result place names no variable: the failure is
+  // reported nowhere, and neither a box nor a write outside the array follows.
+  Script s;
+  s.Op(69).Str("G:\\MISSING.TXT").Str("G:\\X.TXT").Value(5);
+  s.Op(0x200).Ref(20).Value(1);
+  ASSERT_TRUE(Run(s));
+  EXPECT_EQ(GetVar(20), 1);
+  EXPECT_TRUE(BoxLog().empty());
+}
+
 TEST_F(FileCommandsTest, FailuresWithoutResultVariableAsk) {
   struct Case {
     const char* what;

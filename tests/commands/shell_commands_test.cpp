@@ -8,6 +8,7 @@
 #include "core/text_names.h"
 #include "files/com_init.h"
 #include "files/self_delete.h"
+#include "files/shortcut.h"
 #include "platform/com.h"
 #include "platform/progman.h"
 #include "platform/shell.h"
@@ -54,6 +55,20 @@ TEST_F(ShellCommandsTest, ShortcutFailureAsks) {
   ASSERT_TRUE(Run(s));
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"short cut の作成に失敗しました"), 0), 0u);
+}
+
+TEST_F(ShellCommandsTest, OverlongShortcutPathIsRefused) {
+  // 259 characters fit the link's 260-character path buffer with its NUL; 260 do not.
+  std::string folder = "G:";
+  for (int i = 0; i < 24; i++) folder += "\\DDDDDDDDD";  // 24 x 10 characters
+  std::string host = game.string();
+  for (int i = 0; i < 24; i++) host += "/DDDDDDDDD";
+  std::filesystem::create_directories(host);
+  std::string fits = folder + "\\LLLLLLLLLLLL.lnk";   // 242 + 17 = 259
+  std::string over = folder + "\\LLLLLLLLLLLLL.lnk";  // 260
+  ASSERT_EQ(fits.size(), 259u);
+  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", fits.c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", over.c_str()), 0);
 }
 
 TEST_F(ShellCommandsTest, ComCount) {
