@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   locales xvfb xauth python3 python3-pil
+  liblnk-utils
 )
 
 SUDO=""
