@@ -4,14 +4,17 @@
 #include <cstdio>
 
 #include "builds/build.h"
+#include "core/config.h"
 #include "core/error.h"
 #include "core/text_names.h"
 #include "core/wait_state.h"
 #include "graphics/window_record.h"
 #include "platform/box.h"
 
-// Configuration entry 1, the caption of every engine box.
+// Configuration entry 1, the caption of every engine box; the build's own
+// title until start-up has read the configuration.
 const char* EngineCaption() {
+  if (ConfigEntry[CfgCaption][0]) return ConfigEntry[CfgCaption];
   if (CurrentBuild && CurrentBuild->stringTable && CurrentBuild->stringTable[1]) return CurrentBuild->stringTable[1];
   return "tarvi";
 }

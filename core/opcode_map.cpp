@@ -13,6 +13,12 @@ extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cp
 extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
 extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
+extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
+extern const CommandGroup EventStatementGroup;       // core/events.cpp
+extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
+extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
+extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
+extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -23,6 +29,12 @@ static const CommandGroup* const CommandGroups[] = {
     &VarStatementGroup,
     &CharClassStatementGroup,
     &StringStatementGroup,
+    &ScriptTextStatementGroup,
+    &EventStatementGroup,
+    &FileCommandGroup,
+    &SaveCommandGroup,
+    &RegistryCommandGroup,
+    &ShellCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
