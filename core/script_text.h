@@ -1,0 +1,80 @@
+// The running script text: the gosub-text levels and library slots that hold
+// loaded texts, the program counter, and the operand reads and cache writes
+// that handlers make at it.
+//
+// `ScriptPc` is a byte offset into the text of the current level, never a host
+// address, so it can be pushed as a return offset or given to a script as is.
+// `ScriptText`/`ScriptTextSize` mirror the current level's text; every read
+// and write below is checked against that size: a read past the end gives
+// zeros and stops at the end, a write there is dropped. Loaded texts carry a
+// few zero bytes after their end, so an inline string always terminates.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+constexpr int GosubTextLevels = 256;
+constexpr int LibSlotCount = 1024;
+constexpr uint32_t ScriptTextGuard = 8; // zero bytes kept after every text
+
+// A loaded, writable script text. `bytes` holds `size` bytes of the text and
+// the zero guard after them.
+struct ScriptTextData {
+  std::vector<uint8_t> bytes;
+  uint32_t size = 0;
+};
+// Levels share a library slot's text with the slot, so replacing or freeing
+// the slot while one of its calls runs cannot pull the text from under it.
+using ScriptTextRef = std::shared_ptr<ScriptTextData>;
+
+// Takes over the bytes of a loaded file as a script text. Null when the text
+// is too large to address with 32-bit offsets or memory ran out.
+ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes);
+
+struct GosubTextEntry {
+  ScriptTextRef text;  // null: no text at this level
+  uint8_t flag = 0;    // 0 the level owns its text; 1 a borrowed library text
+};
+
+extern GosubTextEntry GosubTextStack[GosubTextLevels];
+extern int GosubTextLevel;                  // the current level, 0 = the main text
+extern ScriptTextRef LibTable[LibSlotCount];
+
+extern uint32_t ScriptPc;        // offset of the current byte in the running text
+extern uint8_t* ScriptText;      // the running text (never null; empty when none)
+extern uint32_t ScriptTextSize;  // its size in bytes
+
+// Level 0 receives `text` as the main text (owned); every other level is
+// emptied, level 0 becomes current and `ScriptPc` is 0.
+void SetMainText(ScriptTextRef text);
+// Puts `text` on a new level above the current one and makes it current;
+// `ScriptPc` is left to the caller. 0 when all 256 levels are in use.
+int PushTextLevel(ScriptTextRef text, uint8_t flag);
+// Leaves the current level (its text is released, a borrowed one stays in its
+// slot) and makes the level below current. 0 at level 0.
+int PopTextLevel();
+// Empties every level and makes level 0 current (start-up, shutdown).
+void ClearTextLevels();
+// Empties the 1024 library slots (start-up).
+void ClearLibTable();
+// Releases every level's text and every library slot (shutdown).
+void FreeScriptTexts();
+// Makes the text of `level` the running text (after a level changed).
+void SelectTextLevel(int level);
+
+// Operand readers at `ScriptPc`.
+uint8_t FetchByte();
+uint32_t FetchDword();
+// The inline NUL-terminated string at `ScriptPc`; moves past its terminator.
+const char* FetchString();
+
+// Cache writes into the running text.
+void PatchDword(uint32_t value);
+void PatchByte(uint8_t value);
+// Writes a byte at offset `pos` of the running text and advances `pos`.
+void PutByte(uint32_t& pos, uint8_t value);
+
+inline uint16_t ReadWordAt(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+inline uint32_t ReadDwordAt(const uint8_t* p) {
+  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
