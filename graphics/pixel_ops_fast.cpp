@@ -38,46 +38,84 @@ void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]) {
   }
 }
 
+// Sixteen pixels: stored whole without the key, skipped when all are the
+// key; only mixed blocks read the destination.
+static inline void Keyed16(BYTE* d, __m128i sv, __m128i m, int bits) {
+  if (bits == 0) {
+    _mm_storeu_si128((__m128i*)d, sv);
+  } else if (bits != 0xFFFF) {
+    __m128i dv = _mm_loadu_si128((const __m128i*)d);
+    _mm_storeu_si128((__m128i*)d, _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
+  }
+}
+
+// Runs of 64 pixels first, so plain stretches cost one test per run.
 void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key) {
   __m128i k = _mm_set1_epi8((char)key);
   int i = 0;
+  for (; i + 64 <= w; i += 64) {
+    __m128i s0 = _mm_loadu_si128((const __m128i*)(s + i));
+    __m128i s1 = _mm_loadu_si128((const __m128i*)(s + i + 16));
+    __m128i s2 = _mm_loadu_si128((const __m128i*)(s + i + 32));
+    __m128i s3 = _mm_loadu_si128((const __m128i*)(s + i + 48));
+    __m128i m0 = _mm_cmpeq_epi8(s0, k), m1 = _mm_cmpeq_epi8(s1, k);
+    __m128i m2 = _mm_cmpeq_epi8(s2, k), m3 = _mm_cmpeq_epi8(s3, k);
+    __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
+    if (_mm_movemask_epi8(any) == 0) {
+      _mm_storeu_si128((__m128i*)(d + i), s0);
+      _mm_storeu_si128((__m128i*)(d + i + 16), s1);
+      _mm_storeu_si128((__m128i*)(d + i + 32), s2);
+      _mm_storeu_si128((__m128i*)(d + i + 48), s3);
+      continue;
+    }
+    __m128i all = _mm_and_si128(_mm_and_si128(m0, m1), _mm_and_si128(m2, m3));
+    if (_mm_movemask_epi8(all) == 0xFFFF) continue;
+    Keyed16(d + i, s0, m0, _mm_movemask_epi8(m0));
+    Keyed16(d + i + 16, s1, m1, _mm_movemask_epi8(m1));
+    Keyed16(d + i + 32, s2, m2, _mm_movemask_epi8(m2));
+    Keyed16(d + i + 48, s3, m3, _mm_movemask_epi8(m3));
+  }
   for (; i + 16 <= w; i += 16) {
     __m128i sv = _mm_loadu_si128((const __m128i*)(s + i));
-    __m128i dv = _mm_loadu_si128((const __m128i*)(d + i));
     __m128i m = _mm_cmpeq_epi8(sv, k);
-    _mm_storeu_si128((__m128i*)(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
+    Keyed16(d + i, sv, m, _mm_movemask_epi8(m));
   }
   for (; i < w; i++)
     if (s[i] != key) d[i] = s[i];
 }
 
-// Eight indexes become 24 bytes written as three 64-bit words.
-static inline void Put8From8(BYTE* d, const BYTE* s, const uint32_t* pal) {
-  uint64_t p0 = pal[s[0]] & 0xFFFFFF, p1 = pal[s[1]] & 0xFFFFFF, p2 = pal[s[2]] & 0xFFFFFF;
-  uint64_t p3 = pal[s[3]] & 0xFFFFFF, p4 = pal[s[4]] & 0xFFFFFF, p5 = pal[s[5]] & 0xFFFFFF;
-  uint64_t p6 = pal[s[6]] & 0xFFFFFF, p7 = pal[s[7]] & 0xFFFFFF;
-  uint64_t a = p0 | p1 << 24 | p2 << 48;
-  uint64_t b = p2 >> 16 | p3 << 8 | p4 << 32 | p5 << 56;
-  uint64_t c = p5 >> 8 | p6 << 16 | p7 << 40;
-  memcpy(d, &a, 8);
-  memcpy(d + 8, &b, 8);
-  memcpy(d + 16, &c, 8);
-}
+// A pixel written as a 32-bit word: its fourth byte lands on the next
+// pixel's first byte, which that pixel's own write then replaces. Only a
+// pixel whose right neighbour is written next may go this way.
+static inline void PutPixelWide(BYTE* d, uint32_t c) { memcpy(d, &c, 4); }
 
 void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* pal, int key) {
   int i = 0;
   if (key < 0) {
-    for (; i + 8 <= w; i += 8) Put8From8(d + 3 * i, s + i, pal);
+    for (; i + 8 < w; i += 8) {
+      BYTE* q = d + 3 * i;
+      const BYTE* p = s + i;
+      PutPixelWide(q, pal[p[0]]);
+      PutPixelWide(q + 3, pal[p[1]]);
+      PutPixelWide(q + 6, pal[p[2]]);
+      PutPixelWide(q + 9, pal[p[3]]);
+      PutPixelWide(q + 12, pal[p[4]]);
+      PutPixelWide(q + 15, pal[p[5]]);
+      PutPixelWide(q + 18, pal[p[6]]);
+      PutPixelWide(q + 21, pal[p[7]]);
+    }
   } else {
     __m128i k = _mm_set1_epi8((char)key);
     for (; i + 16 <= w; i += 16) {
       int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(s + i)), k));
+      BYTE* q = d + 3 * i;
+      const BYTE* p = s + i;
       if (m == 0) {
-        Put8From8(d + 3 * i, s + i, pal);
-        Put8From8(d + 3 * i + 24, s + i + 8, pal);
+        for (int j = 0; j < 15; j++) PutPixelWide(q + 3 * j, pal[p[j]]);
+        PutPixel(q + 45, pal[p[15]]);
       } else if (m != 0xFFFF) {
         for (int j = 0; j < 16; j++)
-          if (!(m & (1 << j))) PutPixel(d + 3 * (i + j), pal[s[i + j]]);
+          if (!(m & (1 << j))) PutPixel(q + 3 * j, pal[p[j]]);
       }
     }
   }

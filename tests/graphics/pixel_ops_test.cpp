@@ -25,6 +25,16 @@ void Randomise(Surf& s, std::mt19937& rng, int colours) {
   for (BYTE& b : s.px) b = (BYTE)(rng() % colours);
 }
 
+// Long runs of one of three values, so whole vector blocks match a key or
+// miss it.
+void RandomRuns(Surf& s, std::mt19937& rng) {
+  for (size_t i = 0; i < s.px.size();) {
+    size_t run = 1 + rng() % 150;
+    BYTE v = (BYTE)(rng() % 3);
+    for (; run-- && i < s.px.size(); i++) s.px[i] = v;
+  }
+}
+
 // One pixel at a time, rows top down, each row left to right.
 void RefCopy(Surf& d, int dx, int dy, Surf& s, int sx, int sy, int w, int h, int key,
              const uint32_t* pal, const BYTE* key24) {
@@ -86,10 +96,13 @@ TEST(PixelOps, CopiesBetweenSurfacesMatchTheReference) {
   for (auto& dep : depths)
     for (int fast = 0; fast <= 1; fast++)
       for (int round = 0; round < 300; round++) {
-        Surf s(37 + (int)(rng() % 60), 5 + (int)(rng() % 20), dep[0]);
-        Surf d(37 + (int)(rng() % 60), 5 + (int)(rng() % 20), dep[1]);
-        // Few colours so keys match often and keyed blocks mix.
-        Randomise(s, rng, round % 2 ? 3 : 256);
+        Surf s(37 + (int)(rng() % 120), 5 + (int)(rng() % 20), dep[0]);
+        Surf d(37 + (int)(rng() % 120), 5 + (int)(rng() % 20), dep[1]);
+        // Few colours or long runs, so keys match often and blocks mix.
+        if (round % 3 == 2)
+          RandomRuns(s, rng);
+        else
+          Randomise(s, rng, round % 3 ? 3 : 256);
         Randomise(d, rng, 256);
         Rect r = RandomRect(rng, std::min(s.w, d.w), std::min(s.h, d.h));
         int sx = (int)(rng() % (s.w - r.w + 1)), sy = (int)(rng() % (s.h - r.h + 1));
@@ -109,8 +122,11 @@ TEST(PixelOps, OverlappingCopiesWithinOneSurfaceMatchTheReference) {
   for (int bpp : {8, 24})
     for (int fast = 0; fast <= 1; fast++)
       for (int round = 0; round < 400; round++) {
-        Surf s(41 + (int)(rng() % 40), 6 + (int)(rng() % 12), bpp);
-        Randomise(s, rng, round % 2 ? 2 : 256);
+        Surf s(41 + (int)(rng() % 120), 6 + (int)(rng() % 12), bpp);
+        if (round % 3 == 2)
+          RandomRuns(s, rng);
+        else
+          Randomise(s, rng, round % 3 ? 2 : 256);
         // Source and destination close together, often in the same rows.
         int w = 1 + (int)(rng() % (s.w - 4));
         int h = 1 + (int)(rng() % (s.h - 2));
