@@ -7,6 +7,8 @@
 // the caller's box flags; returns the button pressed.
 int ErrorBox(const char* text, UINT flags);
 int ErrorBox2(const char* text, const char* text2, UINT flags);
+// The caption of every engine box (configuration entry 1).
+const char* EngineCaption();
 
 // Ends the program after a fatal error or the script's end; callers return -1
 // from their command handler right after it.

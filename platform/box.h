@@ -26,3 +26,35 @@ constexpr int IDNO = 7;
 // Runs a modal box owned by `owner` (0: none). While it is up, the owner's
 // timers keep being dispatched, as a real modal loop would.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+
+// Every box is logged (caption and text in UTF-8) to stderr and here.
+// Headless runs take answers from the answers file (--box-answers FILE): one
+// answer per line, in the order the boxes come: ok, cancel, abort, retry,
+// ignore, yes, no, or the number of the answer. Blank lines and lines that
+// begin with "#" are skipped; anything after the first word is a comment.
+// An answer the box has no button for, and a box with no answer left, are
+// "unscripted": such a box answers Cancel when it has that button, else OK,
+// else its safe choice (Abort, No), and tests treat it as a failure.
+#include <string>
+#include <vector>
+
+struct BoxLogEntry {
+  HWND owner;
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+  UINT flags;
+  int answer;
+  bool scripted;
+};
+
+const std::vector<BoxLogEntry>& BoxLog();
+void BoxLogClear();
+// Reads an answers file; 1 on success, 0 when unreadable or a line holds no
+// known answer (the reason goes to stderr).
+int BoxLoadAnswers(const char* path);
+// Appends one answer (IDOK...IDNO) to the scripted answers.
+void BoxQueueAnswer(int answer);
+void BoxClearAnswers();
+int BoxAnswersLeft();
+// The number of logged boxes that were not scripted.
+int BoxUnscriptedCount();

@@ -1,7 +1,14 @@
 // A fresh script machine for tests.
 #include "tests/support/script_env.h"
 
+#include "builds/build.h"
+#include "commands/command_frame.h"
+#include "core/command_table.h"
+#include "core/events.h"
 #include "core/script_text.h"
+#include "core/text_names.h"
+#include "core/timer_pass.h"
+#include "platform/headless.h"
 #include "core/script_vars.h"
 #include "core/soc_stack.h"
 #include "core/wait_state.h"
@@ -25,4 +32,27 @@ void RunText(const std::vector<uint8_t>& text) {
   SetMainText(MakeScriptText(std::move(copy)));
 }
 
+void ResetScriptEngine() {
+  HeadlessReset();
+  CurrentBuild = &NavreBuild;
+  ResetScriptMachine();
+  FillCommandTable();
+  NonstopFlag = 0;
+  RunAheadCount = 0;
+  InputReleaseBits = 0;
+  ErrorReportFlag = 1;
+  ResultVarIndex = 0;
+  MenuEventMode = TimerEventMode = KeyEventMode = SavedKeyEventMode = ExitEventMode = EventOff;
+  SetTextName(NameSo4File, "INIT.SO4");
+}
+
+std::string BoxText(const char8_t* utf8) { return std::string(reinterpret_cast<const char*>(utf8)); }
+
 }  // namespace sb
+
+// Stand-ins for the quit routine and the engine shutdown while the start-up
+// code that owns them has not landed; weak, so the engine's own definitions
+// take over as soon as they exist (then these can go). Tests see a quit
+// through the handler result -1 and the boxes before it.
+[[gnu::weak]] void QuitProgram() {}
+[[gnu::weak]] void ShutdownEngine(HWND) {}

@@ -1,0 +1,132 @@
+// Instructions per second of the script machine on an arithmetic loop: an
+// assignment with an addition, a comparison and a conditional jump, run
+// through the real dispatch (table lookup, header checks, expression
+// evaluation). The jump and assignment handlers are minimal stand-ins of the
+// language statements, registered locally.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/command_table.h"
+#include "core/error.h"
+#include "core/expr.h"
+#include "core/script_text.h"
+#include "core/script_vars.h"
+#include "core/timer_pass.h"
+#include "core/wait_state.h"
+#include "platform/backend.h"
+
+// Weak stand-in while the start-up code that owns the quit routine has not
+// landed; the engine's definition takes over once it exists.
+[[gnu::weak]] void QuitProgram() {}
+
+namespace {
+
+constexpr uint16_t OpAssign = 0x7E0;  // r, value
+constexpr uint16_t OpJumpIf = 0x7E1;  // label, condition
+
+int32_t AssignHandler() {
+  ScriptPc += 4;
+  int32_t r = EvalExprRef();
+  SetVar((uint32_t)r, EvalExpr());
+  return 0;
+}
+
+int32_t JumpIfHandler() {
+  ScriptPc += 4;
+  uint32_t label = FetchDword();
+  if (EvalExpr()) ScriptPc = label;
+  return 0;
+}
+
+struct Writer {
+  std::vector<uint8_t> bytes;
+  size_t open = 0;
+  void Word(uint16_t v) {
+    bytes.push_back((uint8_t)v);
+    bytes.push_back((uint8_t)(v >> 8));
+  }
+  void Dword(uint32_t v) {
+    Word((uint16_t)v);
+    Word((uint16_t)(v >> 16));
+  }
+  void Begin(uint16_t op) {
+    open = bytes.size();
+    Word(op);
+    Word(0);
+  }
+  void End() {
+    uint16_t length = (uint16_t)(bytes.size() - open);
+    bytes[open + 2] = (uint8_t)length;
+    bytes[open + 3] = (uint8_t)(length >> 8);
+  }
+  void Var(uint32_t n) {
+    bytes.push_back(ExprVar);
+    Dword(n);
+  }
+  void Const(int32_t v) {
+    bytes.push_back(ExprConst);
+    Dword((uint32_t)v);
+  }
+  void Code(uint8_t c) { bytes.push_back(c); }
+};
+
+// var10 := 0; loop: var10 := var10 + 1; if var10 < limit goto loop; end
+std::vector<uint8_t> LoopText(int32_t limit) {
+  Writer w;
+  w.Begin(OpAssign);
+  w.Var(10), w.Code(ExprEnd), w.Const(0), w.Code(ExprEnd);
+  w.End();
+  uint32_t loop = (uint32_t)w.bytes.size();
+  w.Begin(OpAssign);
+  w.Var(10), w.Code(ExprEnd), w.Var(10), w.Const(1), w.Code(ExprAdd), w.Code(ExprEnd);
+  w.End();
+  w.Begin(OpJumpIf);
+  w.Dword(loop);
+  w.Var(10), w.Const(limit), w.Code(ExprLt), w.Code(ExprEnd);
+  w.End();
+  w.Begin(1);
+  w.End();
+  return w.bytes;
+}
+
+void Prepare() {
+  if (!ScriptVars) AllocScriptVars(74096);
+  FillCommandTable();
+  CommandTable[OpAssign] = AssignHandler;
+  CommandTable[OpJumpIf] = JumpIfHandler;
+  ResetWaitState();
+  NonstopFlag = 0;
+  RunAheadCount = 0;
+  SetMainText(MakeScriptText(LoopText(INT32_MAX)));
+}
+
+// The dispatch alone: instruction after instruction.
+void BM_StepInstruction(benchmark::State& state) {
+  Prepare();
+  int64_t instructions = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; i++) StepInstruction();
+    instructions += 1000;
+  }
+  state.counters["instructions/s"] = benchmark::Counter((double)instructions, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StepInstruction);
+
+// Whole 55 ms slices of the timer pass, the clock read after every instruction.
+void BM_TimerSlice(benchmark::State& state) {
+  Prepare();
+  ClockUseVirtual(false);
+  int64_t instructions = 0;
+  for (auto _ : state) {
+    int32_t before = GetVar(10);
+    TimerPass(0);
+    // Two instructions per loop round.
+    instructions += 2 * (int64_t)(GetVar(10) - before);
+  }
+  state.counters["instructions/s"] = benchmark::Counter((double)instructions, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TimerSlice)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The command frame: operand helpers, result variables, boxes, dialogs.
+#include "commands/command_frame.h"
+
+#include "core/expand.h"
+#include "core/expr.h"
+#include "core/run_pending.h"
+#include "core/script_vars.h"
+#include "core/timer_pass.h"
+#include "core/wait_state.h"
+#include "platform/box.h"
+#include "platform/input.h"
+
+char WorkText[WorkTextSize];
+char WorkText2[WorkTextSize];
+int32_t ErrorReportFlag = 1;
+int32_t ResultVarIndex = 0;
+uint32_t CommandLimit = 0;
+
+char* FetchText(char* buffer, int mode) { return FetchTextInto(buffer, WorkTextSize, mode); }
+
+char* FetchTextInto(char* buffer, size_t size, int mode) {
+  return ExpandScriptString(buffer, size, FetchString(), mode);
+}
+
+static void ReadResultVarBefore(uint32_t end) {
+  ErrorReportFlag = 1;
+  if (ScriptPc < end) {
+    ResultVarIndex = EvalExprRef();
+    ErrorReportFlag = 0;
+  }
+}
+
+void ReadOptionalResultVar() { ReadResultVarBefore(CommandEnd()); }
+void ReadOptionalLibResultVar() { ReadResultVarBefore(CommandLimit); }
+
+int32_t FinishReportedCommand(int succeeded) {
+  if (ErrorReportFlag == 0) {
+    SetVar((uint32_t)ResultVarIndex, succeeded ? 0 : 1);
+    return 0;
+  }
+  if (succeeded) return 0;
+  QuitProgram();
+  return -1;
+}
+
+int32_t CommandFatal(const char* text) {
+  ErrorBox(text, MB_ICONEXCLAMATION);
+  QuitProgram();
+  return -1;
+}
+
+int32_t CommandFatal2(const char* text, const char* text2) {
+  ErrorBox2(text, text2, MB_ICONEXCLAMATION);
+  QuitProgram();
+  return -1;
+}
+
+int CommandRetry(const char* text) {
+  if (ErrorBox(text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) return 1;
+  QuitProgram();
+  return 0;
+}
+
+void BeginDialogCommand(int textInput) {
+  PushWaitState(WaitModal);
+  if (textInput) {
+    ImeAllowed = 1;
+    EnableIme(1);
+    ImeAllowed = 0;
+  }
+}
+
+int32_t EndDialogCommand(int textInput) {
+  if (textInput) EnableIme(0);
+  PopWaitState();
+  while (GetAsyncKeyState(VK_LBUTTON) != 0) {
+  }
+  InputReleaseBits = 0;
+  FlushInput();
+  PushWaitState(WaitRelease);
+  return 1;
+}

@@ -1,0 +1,32 @@
+// The error box: every failure reaches the user as a box on the main window
+// that names the main script. While it is up the wait state is `WaitModal`,
+// so the timer passes its modal loop dispatches leave the script alone.
+#include <cstdio>
+
+#include "builds/build.h"
+#include "core/error.h"
+#include "core/text_names.h"
+#include "core/wait_state.h"
+#include "graphics/window_record.h"
+#include "platform/box.h"
+
+// Configuration entry 1, the caption of every engine box.
+const char* EngineCaption() {
+  if (CurrentBuild && CurrentBuild->stringTable && CurrentBuild->stringTable[1]) return CurrentBuild->stringTable[1];
+  return "tarvi";
+}
+
+static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
+  int pushed = PushWaitState(WaitModal);
+  static constexpr size_t WorkSize = 32768;
+  char work[WorkSize];
+  std::snprintf(work, WorkSize, "%s%s (%s)", text, text2, MainTextName());
+  // Record 0's window: none before the main window exists and after it is destroyed.
+  int answer = MessageBox(WindowTable[MainWindowRecord].hwnd, work, EngineCaption(), flags);
+  if (pushed) PopWaitState();
+  return answer;
+}
+
+int ErrorBox(const char* text, UINT flags) { return ShowErrorBox(text, "", flags); }
+
+int ErrorBox2(const char* text, const char* text2, UINT flags) { return ShowErrorBox(text, text2, flags); }

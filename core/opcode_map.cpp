@@ -1,0 +1,40 @@
+// The opcode map: every group of command handlers and lib rows, listed once.
+// A new group adds its `CommandGroup` (or `LibRowGroup`) here and nowhere
+// else; opcodes no group names stay `UndefinedCommand`.
+#include "builds/build.h"
+#include "commands/lib_dispatch.h"
+#include "core/command_table.h"
+
+extern const CommandGroup EndStatementGroup;  // core/command_table.cpp
+extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
+
+static const CommandGroup* const CommandGroups[] = {
+    &EndStatementGroup,
+    &LibDispatchGroup,
+};
+
+static const LibRowGroup* const LibRowGroups[] = {
+    nullptr,  // no lib rows yet
+};
+
+static uint8_t CurrentBuildMask() {
+  if (!CurrentBuild) return BuildsAll;
+  switch (CurrentBuild->kind) {
+    case BuildSetup: return BuildsSetup;
+    case BuildPeldrin: return BuildsPeldrin;
+    default: return BuildsNavre;
+  }
+}
+
+void FillCommandTable() {
+  uint8_t build = CurrentBuildMask();
+  for (CommandHandler& entry : CommandTable) entry = UndefinedCommand;
+  ClearLibRows();
+  for (const CommandGroup* group : CommandGroups) {
+    if (!(group->builds & build)) continue;
+    for (const CommandEntry& e : group->entries)
+      if (e.opcode < CommandTableSize) CommandTable[e.opcode] = e.handler;
+  }
+  for (const LibRowGroup* group : LibRowGroups)
+    if (group && (group->builds & build)) StoreLibRows(*group);
+}

@@ -1,0 +1,31 @@
+// Stand-ins for services of later subsystems (see run_pending.h).
+#include "core/run_pending.h"
+
+#include "core/wait_state.h"
+
+void ApplyPendingPalette() {}
+void StepPaletteFade() {}
+void VolumeTick() {}
+void GaugeTick() {}
+void AnimeTick() {}
+// Nothing is being filled or copied: the wait is over at once.
+void ClsStep() { PopWaitState(); }
+void TransitionStep() { PopWaitState(); }
+int ShowMesStep() { return 0; }
+void StartWaitMark() {}
+void EndWaitMark() {}
+int32_t WaitMarkMode = -1;
+int32_t MesWindowIndex = 0;
+int32_t MesPageFull = 0;
+int32_t AutoClickFlag = 0;
+void ClearTextPage(int32_t) {}
+void ArmMesSkip() {}
+int32_t ActiveFlag = 1;
+int MovieIsPlaying() { return 0; }
+int CdIsPlaying() { return 0; }
+int DShowIsPlaying() { return 0; }
+int CopyFileMeter(int32_t) { return 0; }
+int CopyKVX2FileMeter(int32_t) { return 0; }
+int32_t ImeAllowed = 0;
+void FlushInput() {}
+void EnableIme(BOOL) {}

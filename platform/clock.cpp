@@ -1,0 +1,66 @@
+// The wrapping millisecond clock. A windowing run reads the host's monotonic
+// clock; a headless run keeps a virtual clock in microseconds that moves
+// only when the program waits, sleeps or asks for the time, so a run is
+// deterministic and as fast as the processor allows.
+#include "platform/clock.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+
+#include <atomic>
+#include <ctime>
+
+static std::atomic<bool> Virtual{true};
+static std::atomic<uint64_t> VirtualMicros{10000ull * 1000};
+static std::atomic<uint32_t> QueryCostMicros{50};
+
+static DWORD HostMillis() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (DWORD)((uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000);
+}
+
+static DWORD VirtualMillis() { return (DWORD)(VirtualMicros.load() / 1000); }
+
+void ClockUseVirtual(bool on) { Virtual = on; }
+bool ClockIsVirtual() { return Virtual; }
+void ClockAdvanceMicros(uint64_t micros) { VirtualMicros += micros; }
+
+void ClockAdvanceTo(DWORD ms) {
+  DWORD now = VirtualMillis();
+  int32_t ahead = (int32_t)(ms - now);
+  if (ahead > 0) ClockAdvanceMicros((uint64_t)ahead * 1000);
+}
+
+DWORD ClockNow() { return Virtual ? VirtualMillis() : HostMillis(); }
+
+void ClockCharge() {
+  if (Virtual) ClockAdvanceMicros(QueryCostMicros);
+}
+
+void ClockReset() {
+  VirtualMicros = 10000ull * 1000;
+  QueryCostMicros = 50;
+}
+
+void HeadlessSetClock(DWORD ms) { VirtualMicros = (uint64_t)ms * 1000; }
+void HeadlessAdvanceClock(DWORD ms) { ClockAdvanceMicros((uint64_t)ms * 1000); }
+void HeadlessSetQueryCost(uint32_t micros) { QueryCostMicros = micros; }
+
+DWORD timeGetTime() {
+  if (!Virtual) return HostMillis();
+  ClockCharge();
+  return VirtualMillis();
+}
+
+DWORD GetTickCount() { return timeGetTime(); }
+
+void Sleep(DWORD ms) {
+  if (Virtual) {
+    // Sleep(0) still costs a query, so a loop of them moves the clock.
+    ClockAdvanceMicros((uint64_t)ms * 1000 + QueryCostMicros);
+    return;
+  }
+  timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}

@@ -1,0 +1,312 @@
+// The timer pass on the virtual clock: slices, nonstop passes, the run-ahead
+// count, handler results, skipped opcodes and the wait states.
+#include "core/timer_pass.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/command_frame.h"
+#include "core/command_table.h"
+#include "core/expr.h"
+#include "core/script_text.h"
+#include "core/script_vars.h"
+#include "core/wait_state.h"
+#include "platform/box.h"
+#include "platform/clock.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "tests/support/script_builder.h"
+#include "tests/support/script_env.h"
+
+using namespace sb;
+
+namespace {
+
+// Test instructions at opcodes no group uses.
+constexpr uint16_t OpCount = 0x7F0;   // variable 1 + 1
+constexpr uint16_t OpResult = 0x7F1;  // variable 1 + 1, then returns its operand
+constexpr uint16_t OpWaitTime = 0x7F2;  // waits for its operand's milliseconds
+
+int32_t CountHandler() {
+  ScriptPc += 4;
+  SetVar(1, GetVar(1) + 1);
+  return 0;
+}
+
+int32_t ResultHandler() {
+  ScriptPc += 4;
+  SetVar(1, GetVar(1) + 1);
+  return EvalExpr();
+}
+
+int32_t WaitTimeHandler() {
+  ScriptPc += 4;
+  WaitDeadline = timeGetTime() + (DWORD)EvalExpr();
+  PushWaitState(WaitTime);
+  return 1;
+}
+
+class TimerPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetScriptEngine();
+    CommandTable[OpCount] = CountHandler;
+    CommandTable[OpResult] = ResultHandler;
+    CommandTable[OpWaitTime] = WaitTimeHandler;
+  }
+  void TearDown() override { EXPECT_EQ(BoxUnscriptedCount(), 0); }
+
+  static std::vector<uint8_t> Counts(int n) {
+    Script s;
+    for (int i = 0; i < n; i++) s.Op(OpCount);
+    s.Op(OpWaitTime).Value(100000);
+    return s.Build();
+  }
+};
+
+TEST_F(TimerPassTest, ASliceEndsAfter55ms) {
+  HeadlessSetQueryCost(1000);  // every clock query costs 1 ms
+  RunText(Counts(5000));
+  DWORD start = timeGetTime();
+  TimerPass(0);
+  DWORD elapsed = timeGetTime() - start;
+  // One instruction per clock query: about 55 of them, and no more than 57 ms.
+  EXPECT_GE(GetVar(1), 50);
+  EXPECT_LE(GetVar(1), 56);
+  EXPECT_GE(elapsed, 55u);
+  EXPECT_LE(elapsed, 58u);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+
+  // The next message runs the next slice.
+  int32_t first = GetVar(1);
+  TimerPass(0);
+  EXPECT_GT(GetVar(1), first);
+}
+
+TEST_F(TimerPassTest, NonstopPassesRepeatUntilTheScriptWaits) {
+  HeadlessSetQueryCost(1000);
+  RunText(Counts(3000));
+  NonstopFlag = 1;
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 3000);
+  EXPECT_EQ(CurrentWaitState, WaitTime);
+}
+
+TEST_F(TimerPassTest, RunAheadCountRepeatsAndIsSpent) {
+  Script s;
+  for (int i = 0; i < 5; i++) s.Op(OpResult).Value(1);  // each ends the slice
+  RunText(s.Build());
+  RunAheadCount = 2;
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 2);  // the pass repeated once, then the count was spent
+  EXPECT_EQ(RunAheadCount, 0);
+}
+
+TEST_F(TimerPassTest, HandlerResults) {
+  Script s;
+  s.Op(OpResult).Value(2);   // any result but 1 and -1 goes on
+  s.Op(OpResult).Value(7);
+  s.Op(OpResult).Value(1);   // ends the slice
+  s.Op(OpResult).Value(-1);  // stops at once, even nonstop
+  s.Op(OpCount);
+  RunText(s.Build());
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 3);
+  NonstopFlag = 1;
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 4);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+}
+
+TEST_F(TimerPassTest, OpcodesFrom0x1000AreSkippedByLength) {
+  Script s;
+  s.Op(0x1000).Dword(0xFFFFFFFF).Byte(1);
+  s.Op(0xFFFF);
+  s.Op(OpCount);
+  std::vector<uint8_t> text = s.Build();
+  RunText(text);
+  RunAheadCount = 3;
+  EXPECT_EQ(StepInstruction(), 0);
+  EXPECT_EQ(ScriptPc, 9u);
+  EXPECT_EQ(StepInstruction(), 0);
+  EXPECT_EQ(ScriptPc, 13u);
+  EXPECT_EQ(RunAheadCount, 3);  // skipped instructions are not counted
+  EXPECT_EQ(StepInstruction(), 0);
+  EXPECT_EQ(RunAheadCount, 2);
+  EXPECT_EQ(GetVar(1), 1);
+}
+
+TEST_F(TimerPassTest, UndefinedOpcodeShowsItsOffsetAndGoesOn) {
+  Script s;
+  s.Op(OpCount);
+  s.Op(0x026).Byte(9).Byte(9);
+  s.Op(OpCount);
+  s.Op(OpWaitTime).Value(100000);
+  RunText(s.Build());
+  BoxQueueAnswer(IDOK);
+  NonstopFlag = 1;  // the box's own time may end the slice
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 2);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].text, BoxText(u8"未定義命令です(4) (INIT.SO4)"));
+  EXPECT_EQ(BoxLog()[0].caption, "tarvi");
+  EXPECT_EQ(BoxLog()[0].flags, 48u);
+  EXPECT_EQ(CurrentWaitState, WaitTime);  // the box's modal state was popped
+}
+
+TEST_F(TimerPassTest, BrokenInstructionsAreFatal) {
+  struct Case {
+    std::vector<uint8_t> text;
+    const char8_t* box;
+  };
+  Script shortLength;
+  shortLength.Op(OpCount);
+  shortLength.Op(OpCount).ForceLength(2);
+  Script pastTheEnd;
+  pastTheEnd.Op(OpCount).ForceLength(200);
+  const Case cases[] = {
+      {shortLength.Build(), u8"命令が壊れています(4) (INIT.SO4)"},
+      {pastTheEnd.Build(), u8"命令が壊れています(0) (INIT.SO4)"},
+      {{0xF0, 0x07}, u8"命令が壊れています(0) (INIT.SO4)"},  // a header cut by the end
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    RunText(c.text);
+    BoxQueueAnswer(IDOK);
+    NonstopFlag = 1;
+    TimerPass(0);  // returns: the machine does not spin on the broken length
+    ASSERT_EQ(BoxLog().size(), 1u);
+    EXPECT_EQ(BoxLog()[0].text, BoxText(c.box));
+    EXPECT_EQ(BoxLog()[0].flags, 48u);
+  }
+}
+
+TEST_F(TimerPassTest, EndStatementStopsThePass) {
+  Script s;
+  s.Op(OpCount);
+  s.End();
+  s.Op(OpCount);
+  RunText(s.Build());
+  TimerEventMode = EventLabel;
+  KeyEventMode = EventText;
+  SavedKeyEventMode = EventText;
+  ExitEventMode = EventLabel;
+  NonstopFlag = 1;
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 1);
+  EXPECT_EQ(TimerEventMode, EventOff);
+  EXPECT_EQ(KeyEventMode, EventOff);
+  EXPECT_EQ(SavedKeyEventMode, EventOff);
+  EXPECT_EQ(ExitEventMode, EventLabel);  // the exit event keeps its mode
+}
+
+TEST_F(TimerPassTest, WaitTimeAndModalAndUnknownStates) {
+  RunText(Counts(1));
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitTime);
+  EXPECT_EQ(GetVar(1), 1);
+
+  // A modal box's state: nothing runs, nothing pops.
+  PushWaitState(WaitModal);
+  HeadlessAdvanceClock(200000);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitModal);
+  PopWaitState();
+
+  PushWaitState(20);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, 20);
+  PopWaitState();
+
+  // The time has come: the state pops and the message ends there.
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+  EXPECT_EQ(GetVar(1), 1);
+}
+
+TEST_F(TimerPassTest, WaitUntil) {
+  RunText(Counts(10));
+  // A target in the past: the state pops and the slice runs in the same pass.
+  WaitUntilTarget = timeGetTime() - 5;
+  PushWaitState(WaitUntil);
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 10);
+  EXPECT_EQ(CurrentWaitState, WaitTime);
+
+  // Three seconds ahead: passes wait until one second is left, then the
+  // pass holds on until the target.
+  PopWaitState();
+  WaitUntilTarget = timeGetTime() + 3000;
+  PushWaitState(WaitUntil);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitUntil);
+  HeadlessAdvanceClock(1900);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitUntil);
+  HeadlessAdvanceClock(200);
+  TimerPass(0);
+  EXPECT_TRUE(TimeReached(timeGetTime(), WaitUntilTarget));
+  EXPECT_NE(CurrentWaitState, WaitUntil);
+}
+
+TEST_F(TimerPassTest, ReleaseWaitEndsOnTheSecondPassAfterTheRelease) {
+  InputKeyEvent(VK_SPACE, 1);
+  InputReleaseBits = 0;  // as every pusher of the release waits does
+  PushWaitState(WaitRelease);
+  TimerPass(0);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitRelease);
+  InputKeyEvent(VK_SPACE, 0);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitRelease);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+
+  // The ticking variant ends the same way.
+  InputButtonEvent(VK_LBUTTON, 1);
+  InputButtonEvent(VK_LBUTTON, 0);  // pressed and released before the first pass
+  InputReleaseBits = 0;
+  PushWaitState(WaitReleaseTick);
+  TimerPass(0);  // the press latch still answers
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitReleaseTick);
+  TimerPass(0);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+}
+
+TEST_F(TimerPassTest, PollsOfSubsystemsWithNothingRunningPop) {
+  const int32_t states[] = {WaitClsEffect, WaitCopyEffect, WaitMesDraw, WaitCdda,
+                            WaitMciMovie,  WaitDShowMovie, WaitMciMovieSkippable, WaitDShowMovieSkippable};
+  for (int32_t state : states) {
+    ResetWaitState();
+    PushWaitState(state);
+    TimerPass(0);
+    EXPECT_EQ(CurrentWaitState, WaitRun) << state;
+  }
+  // Waits that only input ends stay.
+  for (int32_t state : {WaitAnyInput, WaitSelect, WaitClick}) {
+    ResetWaitState();
+    PushWaitState(state);
+    TimerPass(0);
+    EXPECT_EQ(CurrentWaitState, state);
+  }
+}
+
+TEST_F(TimerPassTest, MeteredCopyEndStoresTheResultVariable) {
+  ErrorReportFlag = 0;
+  ResultVarIndex = 50;
+  SetVar(50, 9);
+  PushWaitState(WaitCopyFileMeter);
+  TimerPass(0);
+  EXPECT_EQ(GetVar(50), 0);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+}
+
+TEST_F(TimerPassTest, TimerStartsAndStops) {
+  HWND hwnd = 0;
+  EXPECT_EQ(StartMainTimer(hwnd), 1);
+  EXPECT_NE(MainTimerId, 0u);
+  StopMainTimer(hwnd);
+  EXPECT_EQ(MainTimerId, 0u);
+}
+
+}  // namespace
