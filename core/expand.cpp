@@ -10,18 +10,18 @@
 #include <cstring>
 
 #include "core/script_vars.h"
+#include "platform/sjis.h"
 
 // Input bytes the expansion may read in one call, references included.
 static constexpr uint32_t ExpandBudget = 1u << 20;
 
-static bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 static uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 32) : c; }
 
 int ParseVarRef(const char*& pos, int32_t& value) {
   value = 0;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(pos);
-  if (IsLeadByte(p[0])) return 0;
+  if (IsSjisLead(p[0])) return 0;
   int levels = 0;  // 0 a number, 1 R, 2 VR
   if (Upper(p[0]) == 'V' && Upper(p[1]) == 'R') {
     levels = 2;
@@ -103,7 +103,7 @@ struct Expansion {
 
   void PutCharCode(int32_t value) {
     uint8_t pair[2] = {(uint8_t)value, (uint8_t)(value >> 8)};
-    Put(pair, IsLeadByte(pair[0]) ? 2 : 1);
+    Put(pair, IsSjisLead(pair[0]) ? 2 : 1);
   }
 
   // At a '$': the escape it starts, or the '$' itself.
@@ -156,7 +156,7 @@ struct Expansion {
         src = saved[--depth];
         continue;
       }
-      if (IsLeadByte(c)) {
+      if (IsSjisLead(c)) {
         // A lead byte right before the terminator has no character to make.
         if (src[1] != 0) Put(src, 2);
         src += src[1] != 0 ? 2 : 1;

@@ -7,10 +7,22 @@
 
 extern const CommandGroup EndStatementGroup;  // core/command_table.cpp
 extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
+extern const CommandGroup CallStackStatementGroup;   // core/call_stack.cpp
+extern const CommandGroup BlockStatementGroup;       // core/blocks.cpp
+extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cpp
+extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
+extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
+extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
     &LibDispatchGroup,
+    &CallStackStatementGroup,
+    &BlockStatementGroup,
+    &ArithStatementGroup,
+    &VarStatementGroup,
+    &CharClassStatementGroup,
+    &StringStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

@@ -1,5 +1,6 @@
 // Script variables, string variable bases and system start values.
 #include "core/script_vars.h"
+#include "platform/sjis.h"
 
 #include <cstring>
 #include <memory>
@@ -80,8 +81,6 @@ char* StringVarBytes(int32_t n, int32_t k, uint32_t* room) {
   return reinterpret_cast<char*>(ScriptVars) + pos;
 }
 
-static bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 int StoreStringVar(int32_t n, int32_t k, const char* text) {
   uint32_t room;
   char* dest = StringVarBytes(n, k, &room);
@@ -89,7 +88,7 @@ int StoreStringVar(int32_t n, int32_t k, const char* text) {
   // Keep the terminator inside the array and never split a character.
   size_t len = 0;
   while (text[len]) {
-    size_t step = IsLeadByte((uint8_t)text[len]) && text[len + 1] ? 2 : 1;
+    size_t step = IsSjisLead((uint8_t)text[len]) && text[len + 1] ? 2 : 1;
     if (len + step > room - 1) break;
     len += step;
   }

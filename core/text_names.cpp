@@ -1,18 +1,17 @@
 // Names of the texts and files the script last used.
 #include "core/text_names.h"
+#include "platform/sjis.h"
 
 #include <cstring>
 
 char TextNameSlots[TextNameSlotCount][TextNameSize];
-
-static bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 void SetTextName(int slot, const char* name) {
   if (slot < 0 || slot >= TextNameSlotCount) return;
   char* dest = TextNameSlots[slot];
   size_t len = 0;
   while (name[len]) {
-    size_t step = IsLeadByte((unsigned char)name[len]) && name[len + 1] ? 2 : 1;
+    size_t step = IsSjisLead((unsigned char)name[len]) && name[len + 1] ? 2 : 1;
     if (len + step > TextNameSize - 1) break;
     len += step;
   }

@@ -150,7 +150,9 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     while (struct dirent* e = readdir(d)) {
       if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
       if (!UsableName(e->d_name, &sjis) || !MatchWildcard(leaf.c_str(), sjis.c_str())) continue;
-      std::string host = dirHost == "/" ? "/" + std::string(e->d_name) : dirHost + "/" + e->d_name;
+      std::string host = dirHost;
+      if (host != "/") host += '/';
+      host += e->d_name;
       if (StatHost(host, &info)) found.push_back(MakeFindData(info, sjis));
     }
     closedir(d);

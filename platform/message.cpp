@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/sjis.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -277,8 +278,13 @@ BOOL TranslateMessage(const MSG* msg) {
 UINT RegisterWindowMessage(const char* name) {
   if (!name || !*name) return 0;
   std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+  for (size_t i = 0; i < key.size(); i++) {
+    unsigned char c = (unsigned char)key[i];
+    if (IsSjisLead(c))
+      i++;  // a double-byte character compares whole
+    else if (c >= 'a' && c <= 'z')
+      key[i] = (char)(c - 32);
+  }
   for (size_t i = 0; i < RegisteredNames.size(); i++)
     if (RegisteredNames[i] == key) return 0xC000 + (UINT)i;
   if (RegisteredNames.size() >= 0x4000) return 0;

@@ -3,7 +3,6 @@
 // directory and drive queries that only need the map.
 #include "platform/path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/path_listing.h"
 #include "platform/sjis.h"
 #include "platform/system.h"
 
@@ -120,7 +120,7 @@ static int DriveHostRootLocked(char letter, std::string* hostRoot) {
   switch (letter) {
     case SystemDriveLetter: *hostRoot = SystemDriveLocked(); return 1;
     case GameDriveLetter: *hostRoot = GameFolderLocked(); return 1;
-    case HostRootDriveLetter: *hostRoot = "/"; return 1;
+    case HostRootDriveLetter: hostRoot->assign(1, '/'); return 1;
     case CdromDriveLetter:
       if (CdromFolder.empty()) return 0;
       *hostRoot = CdromFolder;
@@ -237,9 +237,8 @@ static std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// Finds the host entry of `dir` whose CP932 name equals `name` ignoring case.
-// The exact spelling wins; among several case variants the smallest name, so
-// the choice never depends on the directory's order.
+// The host name of `name` in `dir`: the exact spelling when it exists, else
+// the case-insensitive match.
 static int FindHostName(const std::string& dir, const std::string& name, std::string* hostName) {
   std::string utf8;
   struct stat st;
@@ -247,18 +246,7 @@ static int FindHostName(const std::string& dir, const std::string& name, std::st
     *hostName = utf8;
     return 1;
   }
-  DIR* d = opendir(dir.c_str());
-  if (!d) return 0;
-  int found = 0;
-  std::string sjis;
-  while (struct dirent* e = readdir(d)) {
-    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-    if (!Utf8ToSjis(e->d_name, &sjis) || _mbsicmp(sjis.c_str(), name.c_str()) != 0) continue;
-    if (!found || strcmp(e->d_name, hostName->c_str()) < 0) *hostName = e->d_name;
-    found = 1;
-  }
-  closedir(d);
-  return found;
+  return FindFolderEntry(dir, name, hostName);
 }
 
 int ResolveWinPath(const WinPath& path, int count, std::string* hostPath, ResolveMode mode, bool* leafExists) {

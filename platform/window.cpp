@@ -29,6 +29,7 @@ struct Window {
   HWND owner;   // top-level owner of a popup
   RECT rect;    // outer rectangle, screen or parent-client coordinates
   RECT normalRect;
+  RECT reportedClient;  // the client area as WM_MOVE/WM_SIZE last told it
   HMENU menu;
   LONG id, userData;
   HINSTANCE instance;
@@ -127,6 +128,8 @@ BOOL UnregisterClass(const char* className, HINSTANCE) {
 static bool HasMenuBar(const Window* w) { return w->menu != 0 && !(w->style & WS_CHILD); }
 
 static RECT ClientInParent(const Window* w) {
+  // A minimised window has no client area.
+  if (w->style & WS_MINIMIZE) return RECT{w->rect.left, w->rect.top, w->rect.left, w->rect.top};
   RECT in;
   FrameInsets(w->style, w->exStyle, HasMenuBar(w), &in);
   RECT c{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right,
@@ -499,7 +502,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (wp.cx < 0) wp.cx = 0;
   if (wp.cy < 0) wp.cy = 0;
-  RECT oldClient = ClientInParent(w);
+  // Compared with what the window was last told, so that a style or menu
+  // change followed by SWP_FRAMECHANGED reports the new client size.
+  RECT oldClient = w->reportedClient;
   RECT oldRect = w->rect;
   if (!(wp.flags & SWP_NOMOVE)) {
     w->rect.right += wp.x - w->rect.left;
@@ -515,6 +520,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   RECT newClient = ClientInParent(w);
+  w->reportedClient = newClient;
   if (newClient.left == oldClient.left && newClient.top == oldClient.top)
     wp.flags |= SWP_NOCLIENTMOVE;
   if (newClient.right - newClient.left == oldClient.right - oldClient.left &&
@@ -533,7 +539,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       Window* hw = W(hwnd);
       if (hw->owner && IsWindowVisible(hw->owner)) next = hw->owner;
       for (size_t i = 0; !next && i < ZOrder.size(); i++)
-        if (ZOrder[i] != hwnd && IsWindowVisible(ZOrder[i])) next = ZOrder[i];
+        if (ZOrder[i] != hwnd && W(ZOrder[i])->owner != hwnd && IsWindowVisible(ZOrder[i]))
+          next = ZOrder[i];
       SetActiveWindow(next);
     } else if (FocusWnd == hwnd || IsChild(hwnd, FocusWnd)) {
       SetFocus(ActiveWnd);
@@ -795,6 +802,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
   }
   w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
   w->normalRect = w->rect;
+  w->reportedClient = ClientInParent(w.get());
   HWND h = w->hwnd;
   Window* raw = w.get();
   Windows.push_back(std::move(w));

@@ -301,6 +301,28 @@ TEST_F(TimerPassTest, MeteredCopyEndStoresTheResultVariable) {
   EXPECT_EQ(CurrentWaitState, WaitRun);
 }
 
+int32_t NestedPassHandler() {
+  ScriptPc += 4;
+  SetVar(1, GetVar(1) + 1);
+  // As a modal loop inside a handler would dispatch the next timer message.
+  NonstopFlag = 1;
+  TimerPass(0);
+  NonstopFlag = 0;
+  return 1;
+}
+
+TEST_F(TimerPassTest, ATimerMessageInsideAHandlerRunsNoScript) {
+  CommandTable[0x7F3] = NestedPassHandler;
+  Script s;
+  s.Op(0x7F3);
+  s.Op(OpCount);
+  RunText(s.Build());
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 1);
+  TimerPass(0);
+  EXPECT_EQ(GetVar(1), 2);
+}
+
 TEST_F(TimerPassTest, TimerStartsAndStops) {
   HWND hwnd = 0;
   EXPECT_EQ(StartMainTimer(hwnd), 1);

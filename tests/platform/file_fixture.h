@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "platform/system.h"
 
 class FileWorld : public ::testing::Test {
  protected:

@@ -163,3 +163,24 @@ TEST_F(PathTest, ShortPathIsTheLongPath) {
   EXPECT_STREQ("long folder name\\FILE.TXT", buf);
   EXPECT_EQ(0u, GetShortPathNameA("missing.txt", buf, sizeof buf));
 }
+
+TEST_F(PathTest, FolderListingsFollowChanges) {
+  Put("old/A.TXT", "a");
+  // A folder untouched for an hour has its listing kept between lookups.
+  auto settle = [&] {
+    std::filesystem::last_write_time(game / "old", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  settle();
+  std::string host;
+  ASSERT_EQ(1, WinPathToHost("OLD\\a.txt", &host));
+  EXPECT_EQ(0, WinPathToHost("OLD\\b.txt", &host));
+  // Changes made behind the layer's back show at once.
+  std::ofstream(game / "old/B.txt") << "b";
+  ASSERT_EQ(1, WinPathToHost("OLD\\b.TXT", &host));
+  EXPECT_EQ((game / "old/B.txt").string(), host);
+  settle();
+  std::filesystem::rename(game / "old/A.TXT", game / "old/c.txt");
+  EXPECT_EQ(0, WinPathToHost("OLD\\a.txt", &host));
+  ASSERT_EQ(1, WinPathToHost("OLD\\C.TXT", &host));
+  EXPECT_EQ((game / "old/c.txt").string(), host);
+}

@@ -127,4 +127,36 @@ TEST_F(QueueTest, PostFromAnotherThreadWakesGetMessage) {
   EXPECT_EQ(m.wParam, 9u);
 }
 
+TEST_F(QueueTest, RegisteredMessagesAreSharedByName) {
+  UINT a = RegisterWindowMessage("MSWHEEL_ROLLMSG");
+  EXPECT_GE(a, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessage("mswheel_rollmsg"), a);
+  EXPECT_NE(RegisterWindowMessage("OTHER"), a);
+  EXPECT_EQ(RegisterWindowMessage(""), 0u);
+}
+
+int ThreadTimerCalls = 0;
+void ThreadTimer(HWND, UINT, UINT_PTR, DWORD) { ThreadTimerCalls++; }
+
+TEST_F(QueueTest, TimerWithoutWindowCallsItsProcedure) {
+  UINT_PTR id = SetTimer(0, 0, 20, ThreadTimer);
+  ASSERT_NE(id, 0u);
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+  EXPECT_EQ(m.message, WM_TIMER);
+  EXPECT_EQ(m.hwnd, 0u);
+  DispatchMessage(&m);
+  EXPECT_EQ(ThreadTimerCalls, 1);
+  EXPECT_TRUE(KillTimer(0, id));
+  EXPECT_EQ(SetTimer(0x7777, 1, 10, nullptr), 0u);  // no such window
+}
+
+TEST_F(QueueTest, QuitReachesAWindowFilteredLoop) {
+  HWND h = MakeWindow();
+  PostQuitMessage(3);
+  MSG m;
+  EXPECT_FALSE(GetMessage(&m, h, 0, 0));
+  EXPECT_EQ(m.wParam, 3u);
+}
+
 }  // namespace

@@ -202,6 +202,37 @@ TEST_F(WindowTest, MaximiseAndRestore) {
   EXPECT_FALSE(IsZoomed(h));
 }
 
+TEST_F(WindowTest, StyleChangeReportsNewClientSizeOnFrameChange) {
+  HWND h = Make(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  SetWindowLong(h, GWL_STYLE, (LONG)(WS_POPUP | WS_VISIBLE | WS_CAPTION));
+  Log.clear();
+  SetWindowPos(h, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  LPARAM size = 0;
+  for (const Seen& s : Log)
+    if (s.msg == WM_SIZE) size = s.l;
+  RECT cr;
+  GetClientRect(h, &cr);
+  EXPECT_EQ(size, (LPARAM)MakeLong((WORD)cr.right, (WORD)cr.bottom));
+  EXPECT_EQ(cr.bottom, 300 - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYDLGFRAME));
+}
+
+TEST_F(WindowTest, MinimisedWindowHasNoClientArea) {
+  HWND h = Make(MainStyle | WS_VISIBLE, 10, 10, 300, 200);
+  Log.clear();
+  ShowWindow(h, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(h));
+  EXPECT_NE(GetActiveWindow(), h);
+  bool sawMinimised = false;
+  for (const Seen& s : Log)
+    if (s.msg == WM_SIZE) sawMinimised = s.w == SIZE_MINIMIZED && s.l == 0;
+  EXPECT_TRUE(sawMinimised);
+  ShowWindow(h, SW_RESTORE);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.left, 10);
+  EXPECT_EQ(GetActiveWindow(), h);
+}
+
 TEST_F(WindowTest, DestroyOrderOwnedPopupsThenChildren) {
   HWND main = Make(MainStyle | WS_VISIBLE, 0, 0, 300, 200);
   HWND popup = Make(WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, main);

@@ -1,0 +1,78 @@
+// Whole-file loading. File data is untrusted: a stream's claimed expanded
+// size is checked against what its bytes can carry before anything is
+// allocated, sizes are computed in 64 bits, and the decoder never reads past
+// the bytes that were loaded.
+#include "files/load_file.h"
+
+#include <new>
+#include <string>
+#include <utility>
+
+#include "core/error.h"
+#include "files/file_access.h"
+#include "files/lzss.h"
+#include "platform/box.h"
+
+DWORD gLoadedSize;
+
+bool LooksPacked(const BYTE* data, DWORD size) {
+  if (size < LzssHeaderSize) return false;
+  DWORD first = (DWORD)data[0] | ((DWORD)data[1] << 8) | ((DWORD)data[2] << 16) | ((DWORD)data[3] << 24);
+  return first == size - LzssHeaderSize;
+}
+
+// A zeroed block of `bytes` + spare into `block`, asking Retry/Cancel while
+// it cannot be had. Sizes above `limit` are refused as if the memory were not
+// there. 1, or 0 after Cancel.
+static int AllocateBlock(const char* name, FileBuffer* block, uint64_t bytes, uint64_t limit) {
+  for (;;) {
+    if (bytes <= limit && bytes + LoadSpareBytes <= block->max_size()) {
+      try {
+        block->assign((size_t)(bytes + LoadSpareBytes), 0);
+        return 1;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    std::string text = std::string(name) + " の memory が確保できません";
+    if (ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return 0;
+  }
+}
+
+int LoadFileAlloc(const char* name, FileBuffer* buffer, int mode) {
+  DWORD size = 0;
+  if (OpenReadFile(name, &size) != 0) return 0;
+  FreeFileAlloc(buffer);
+
+  FileBuffer data;
+  if (!AllocateBlock(name, &data, size, UINT64_MAX)) {
+    CloseCurrentFile();
+    return 0;
+  }
+  DWORD got = 0;
+  int ok = ReadCurrentFile(data.data(), size, &got);
+  CloseCurrentFile();
+  if (!ok) return 0;
+  // A file that shrank after its size was taken is what could be read.
+  if (got < size) {
+    size = got;
+    data.resize(size + LoadSpareBytes);
+  }
+
+  bool packed = mode == LoadPacked || (mode == LoadMaybePacked && LooksPacked(data.data(), size));
+  if (!packed) {
+    *buffer = std::move(data);
+    gLoadedSize = size;
+    return 1;
+  }
+
+  DWORD expanded = LzssExpandedSize(data.data(), size);
+  if (!AllocateBlock(name, buffer, expanded, LzssMaxExpansion(size))) {
+    FreeFileAlloc(buffer);
+    return 0;
+  }
+  LzssDecode(data.data(), size, buffer->data(), LzssNoLimit);
+  gLoadedSize = expanded;
+  return 1;
+}
+
+void FreeFileAlloc(FileBuffer* buffer) { FileBuffer().swap(*buffer); }

@@ -1,0 +1,33 @@
+// The registry's tree in memory and its REGEDIT4 text form, shared by
+// registry.cpp (keys, handles, the store on disk) and registry_text.cpp.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/wintypes.h"
+
+struct RegValue {
+  std::string name;  // Shift-JIS; empty for the default value
+  DWORD type = 0;
+  std::string data;
+};
+
+struct RegKeyNode {
+  std::string name;  // Shift-JIS, as first created
+  std::vector<RegValue> values;                        // in the order written
+  std::vector<std::unique_ptr<RegKeyNode>> subkeys;    // sorted by name, ignoring case
+};
+
+constexpr int RegRootCount = 7;
+extern const char* const RegRootNames[RegRootCount];  // "HKEY_CLASSES_ROOT"...
+
+// Finds a subkey or a value by name, ignoring case; null when absent.
+RegKeyNode* FindSubkey(RegKeyNode* key, const std::string& name);
+RegValue* FindValue(RegKeyNode* key, const std::string& name);
+// Finds or inserts a subkey, keeping the sort order.
+RegKeyNode* AddSubkey(RegKeyNode* key, const std::string& name);
+
+// The text form: parsing is lenient (lines it cannot read are skipped), so a
+// damaged store loses only what is damaged.
+void ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]);
+std::string FormatRegText(const RegKeyNode roots[RegRootCount]);

@@ -1,0 +1,40 @@
+// The error box: its text names the main script, its caption and owner, and
+// the modal wait state around it.
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/text_names.h"
+#include "core/wait_state.h"
+#include "platform/box.h"
+#include "tests/support/script_env.h"
+
+namespace {
+
+TEST(ErrorBox, ComposesTheTextsAndTheMainTextName) {
+  sb::ResetScriptEngine();
+  BoxQueueAnswer(IDRETRY);
+  EXPECT_EQ(ErrorBox2("data.dat", "が読み込めません", MB_RETRYCANCEL | MB_ICONEXCLAMATION), IDRETRY);
+  BoxQueueAnswer(IDOK);
+  SetTextName(NameSo4GosubText, "SUB.SO4");  // a called text is never named
+  EXPECT_EQ(ErrorBox("日本語に対応してません", MB_ICONEXCLAMATION), IDOK);
+  ASSERT_EQ(BoxLog().size(), 2u);
+  EXPECT_EQ(BoxLog()[0].text, sb::BoxText(u8"data.datが読み込めません (INIT.SO4)"));
+  EXPECT_EQ(BoxLog()[0].flags, 0x35u);
+  EXPECT_EQ(BoxLog()[1].text, sb::BoxText(u8"日本語に対応してません (INIT.SO4)"));
+  EXPECT_EQ(BoxLog()[1].caption, "tarvi");
+  EXPECT_EQ(BoxLog()[1].owner, 0u);  // no main window yet
+  EXPECT_EQ(CurrentWaitState, WaitRun);
+  EXPECT_EQ(WaitStateDepth, 0);
+}
+
+TEST(ErrorBox, FullWaitStackStaysBalanced) {
+  sb::ResetScriptEngine();
+  for (int i = 1; i < WaitStateStackSize; i++) PushWaitState(WaitTime);
+  PushWaitStateKeep(WaitClick);  // refused: the stack is full
+  BoxQueueAnswer(IDOK);
+  ErrorBox("x", MB_OK);
+  EXPECT_EQ(WaitStateDepth, WaitStateStackSize - 1);
+  EXPECT_EQ(CurrentWaitState, WaitTime);
+}
+
+}  // namespace

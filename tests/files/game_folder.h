@@ -1,0 +1,70 @@
+// A temporary game folder (drive G:, also the current directory) with its own
+// per-user data and configuration folders, removed after each test; the file
+// layer's state starts empty and the scripted box answers start cleared.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "builds/build.h"
+#include "files/file_access.h"
+#include "files/find_file.h"
+#include "platform/box.h"
+#include "platform/path.h"
+
+class GameFolderTest : public ::testing::Test {
+ protected:
+  std::filesystem::path root, game;
+  const BuildConfig* savedBuild = nullptr;
+
+  void SetUp() override {
+    savedBuild = CurrentBuild;
+    CurrentBuild = &NavreBuild;
+    char tmpl[] = "/tmp/tarvi-filesvc-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    root = tmpl;
+    game = root / "game";
+    std::filesystem::create_directories(game);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    SetGameFolder(game.c_str());
+    SetCdromFolder(nullptr);
+    CdromDir[0] = InstallDir[0] = ProgramDir[0] = '\0';
+    CloseCurrentFile();
+    FindFileClose();
+    BoxClearAnswers();
+    BoxLogClear();
+  }
+
+  void TearDown() override {
+    CloseCurrentFile();
+    FindFileClose();
+    BoxClearAnswers();
+    CurrentBuild = savedBuild;
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  // Host-side fixtures; `rel` is a UTF-8 path under the game folder.
+  void Put(const std::string& rel, const std::string& bytes) {
+    std::filesystem::path p = game / std::filesystem::u8path(rel);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& rel) {
+    std::ifstream in(game / std::filesystem::u8path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& rel) { return std::filesystem::exists(game / std::filesystem::u8path(rel)); }
+  void Remove(const std::string& rel) { std::filesystem::remove(game / std::filesystem::u8path(rel)); }
+
+  // Texts of the boxes shown so far (UTF-8).
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (const BoxLogEntry& e : BoxLog()) out.push_back(e.text);
+    return out;
+  }
+};

@@ -1,0 +1,284 @@
+// The registry store: types, default values, names ignoring case, the
+// REGEDIT4 file, deletes, and two processes seeing each other's writes.
+#include "platform/registry.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/file_fixture.h"
+
+extern char** environ;
+
+using RegistryTest = FileWorld;
+
+static HKEY Create(HKEY root, const char* path, DWORD* disposition = nullptr) {
+  HKEY key = 0;
+  EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                           &key, disposition));
+  return key;
+}
+
+static LONG SetString(HKEY key, const char* name, const char* text) {
+  return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+}
+
+static LONG SetDword(HKEY key, const char* name, DWORD v) {
+  return RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&v, 4);
+}
+
+// The value's type and bytes, or "" with the error in *error.
+static std::string Query(HKEY root, const char* path, const char* name, DWORD* type = nullptr,
+                         LONG* error = nullptr) {
+  HKEY key;
+  LONG r = RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key);
+  std::string out;
+  if (r == ERROR_SUCCESS) {
+    DWORD size = 0;
+    r = RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
+    if (r == ERROR_SUCCESS) {
+      out.resize(size);
+      r = RegQueryValueExA(key, name, nullptr, type, (BYTE*)out.data(), &size);
+    }
+    RegCloseKey(key);
+  }
+  if (error) *error = r;
+  return r == ERROR_SUCCESS ? out : std::string();
+}
+
+static std::string Bytes(const char* s, size_t n) { return std::string(s, n); }
+
+TEST_F(RegistryTest, TypesAndDefaultValues) {
+  DWORD disposition = 0;
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi\\App Paths\\NAVRE.EXE", &disposition);
+  EXPECT_EQ(REG_CREATED_NEW_KEY, disposition);
+  EXPECT_LT(key, 0x10000u);
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "Path", "C:\\Program Files\\tarvi"));
+  ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "Count", 42));
+  const BYTE blob[] = {0, 1, 0xFE, 0xFF, 0x5C};
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Blob", 0, REG_BINARY, blob, sizeof blob));
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "", "default text"));
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "名前", "日本語の値"));
+  RegCloseKey(key);
+
+  const struct { const char* name; DWORD type; std::string data; } cases[] = {
+      {"PATH", REG_SZ, Bytes("C:\\Program Files\\tarvi", 23)},
+      {"count", REG_DWORD, Bytes("\x2A\0\0\0", 4)},
+      {"Blob", REG_BINARY, Bytes("\0\x01\xFE\xFF\x5C", 5)},
+      {"", REG_SZ, Bytes("default text", 13)},
+      {nullptr, REG_SZ, Bytes("default text", 13)},
+      {"名前", REG_SZ, std::string("日本語の値") + '\0'},
+  };
+  for (const auto& c : cases) {
+    DWORD type = 0;
+    LONG r;
+    EXPECT_EQ(c.data, Query(HKEY_LOCAL_MACHINE, "software\\TARVI\\app paths\\navre.exe", c.name, &type, &r))
+        << (c.name ? c.name : "null");
+    EXPECT_EQ(ERROR_SUCCESS, r);
+    EXPECT_EQ(c.type, type);
+  }
+  LONG r;
+  Query(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi\\App Paths\\NAVRE.EXE", "Missing", nullptr, &r);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+  Query(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi", "", nullptr, &r);  // a default never set
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+  Query(HKEY_CURRENT_USER, "SOFTWARE\\Tarvi", "Path", nullptr, &r);  // the roots are separate
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+
+  // A buffer too small reports the size needed.
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi\\App Paths\\NAVRE.EXE", 0,
+                                         KEY_ALL_ACCESS, &key));
+  char small[4];
+  DWORD size = sizeof small;
+  EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExA(key, "Path", nullptr, nullptr, (BYTE*)small, &size));
+  EXPECT_EQ(23u, size);
+  Create(key, "", &disposition);
+  EXPECT_EQ(REG_OPENED_EXISTING_KEY, disposition);
+  RegCloseKey(key);
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(key));
+  EXPECT_EQ(ERROR_INVALID_HANDLE, SetDword(key, "x", 1));
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseTheShiftJisWay) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\ＴａｒｖｉＡ");
+  SetDword(key, "Ｖａｌｕｅ", 1);
+  SetDword(key, "VALUE", 2);
+  SetDword(key, "value", 3);  // replaces VALUE
+  RegCloseKey(key);
+  DWORD type;
+  EXPECT_EQ(Bytes("\x01\0\0\0", 4), Query(HKEY_CURRENT_USER, "SOFTWARE\\ｔａｒｖｉａ", "ｖＡＬＵＥ", &type));
+  EXPECT_EQ(Bytes("\x03\0\0\0", 4), Query(HKEY_CURRENT_USER, "SOFTWARE\\ｔａｒｖｉａ", "Value", &type));
+  LONG r;
+  Query(HKEY_CURRENT_USER, "SOFTWARE\\タルヴィ", "Value", nullptr, &r);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+}
+
+TEST_F(RegistryTest, SevenRootsAndNoOthers) {
+  for (HKEY root = HKEY_CLASSES_ROOT; root <= HKEY_DYN_DATA; root++) {
+    HKEY key = Create(root, "Tarvi");
+    EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Root", root));
+    RegCloseKey(key);
+  }
+  for (HKEY root = HKEY_CLASSES_ROOT; root <= HKEY_DYN_DATA; root++) {
+    DWORD v = root;
+    EXPECT_EQ(Bytes((const char*)&v, 4), Query(root, "tarvi", "root"));
+  }
+  // Values straight under a root, as a path without a key asks for.
+  EXPECT_EQ(ERROR_SUCCESS, SetString(HKEY_LOCAL_MACHINE, "TopLevel", "x"));
+  EXPECT_EQ(Bytes("x", 2), Query(HKEY_LOCAL_MACHINE, "", "toplevel"));
+  HKEY key;
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegOpenKeyExA(0x80000007u, "Tarvi", 0, KEY_ALL_ACCESS, &key));
+  EXPECT_EQ(ERROR_INVALID_HANDLE, SetDword(0x80000007u, "x", 1));
+}
+
+TEST_F(RegistryTest, Deletes) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarvi\\Sub");
+  SetDword(key, "v", 1);
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, "V"));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueA(key, "v"));
+  // A key with subkeys stays; the leaf goes, and handles to it then fail.
+  EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tarvi"));
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\TARVI\\SUB"));
+  EXPECT_EQ(ERROR_KEY_DELETED, SetDword(key, "v", 2));
+  EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tarvi\\Sub"));
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tarvi"));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyA(HKEY_CURRENT_USER, ""));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tarvi", 0, KEY_ALL_ACCESS, &key));
+}
+
+TEST_F(RegistryTest, WritesReadableRegedit4Text) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi");
+  SetString(key, "Path", "C:\\Games\\\"tarvi\"");
+  SetString(key, "Title", "ゲーム");
+  SetDword(key, "Count", 0x2A);
+  const BYTE blob[] = {1, 2, 0xAB};
+  RegSetValueExA(key, "Blob", 0, REG_BINARY, blob, 3);
+  SetString(key, "", "def");
+  // Strings that would not read back from quoted text are kept as bytes.
+  RegSetValueExA(key, "Broken", 0, REG_SZ, (const BYTE*)"a\x85\x40", 4);
+  RegSetValueExA(key, "Lines", 0, REG_SZ, (const BYTE*)"a\r\nb", 5);
+  RegCloseKey(key);
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi\\Empty"));
+  std::string text = Get(RegistryFilePath());
+  EXPECT_EQ(0u, text.find("REGEDIT4\n"));
+  EXPECT_EQ(RegistryFilePath(), (config / "tarvi/registry.reg").string());
+  for (const char* expected : {"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvi]\n",
+                               "\"Path\"=\"C:\\\\Games\\\\\\\"tarvi\\\"\"\n",
+                               (const char*)u8"\"Title\"=\"ゲーム\"\n",
+                               "\"Count\"=dword:0000002a\n",
+                               "\"Blob\"=hex:01,02,ab\n",
+                               "@=\"def\"\n",
+                               "\"Broken\"=hex(1):61,85,40,00\n",
+                               "\"Lines\"=hex(1):61,0d,0a,62,00\n",
+                               "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvi\\Empty]\n"})
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n---\n" << text;
+  EXPECT_EQ(Bytes("a\x85\x40", 4), Query(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvi", "Broken"));
+  // No temporary file is left beside the store.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(config / "tarvi")) files += e.path().filename() != "registry.lock";
+  EXPECT_EQ(1, files);
+}
+
+TEST_F(RegistryTest, ReadsAHandWrittenStoreLeniently) {
+  std::filesystem::create_directories(config / "tarvi");
+  std::ofstream(config / "tarvi/registry.reg")
+      << "\xEF\xBB\xBFREGEDIT4\r\n\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Hand]\r\n"
+         "\"Long\"=hex:00,01,02,\\\r\n  03,04\r\n"
+         "\"Raw\"=hex(4):07,00,00,00\r\n"
+         "garbage line\r\n"
+         "\"BadDword\"=dword:xyz\r\n"
+         "@=\"top\"\r\n"
+         "[HKEY_NOWHERE\\X]\r\n"
+         "\"Lost\"=\"x\"\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Hand\\" << (const char*)u8"日本" << "]\r\n"
+         "\"" << (const char*)u8"値" << "\"=\"" << (const char*)u8"かな" << "\"\r\n";
+  DWORD type;
+  EXPECT_EQ(Bytes("\0\x01\x02\x03\x04", 5), Query(HKEY_CURRENT_USER, "software\\hand", "LONG", &type));
+  EXPECT_EQ(REG_BINARY, type);
+  EXPECT_EQ(Bytes("\x07\0\0\0", 4), Query(HKEY_CURRENT_USER, "software\\hand", "Raw", &type));
+  EXPECT_EQ(REG_DWORD, type);
+  EXPECT_EQ(Bytes("top", 4), Query(HKEY_CURRENT_USER, "software\\hand", ""));
+  LONG r;
+  Query(HKEY_CURRENT_USER, "software\\hand", "BadDword", nullptr, &r);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+  EXPECT_EQ(std::string("かな") + '\0', Query(HKEY_CURRENT_USER, "Software\\Hand\\日本", "値"));
+}
+
+// ---- two processes ----
+
+// Runs this test program again as a second process with one child test.
+static int RunChild(const char* mode) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=RegistryChild.Run";
+  std::string modeVar = std::string("TARVI_REGISTRY_CHILD=") + mode;
+  std::vector<char*> env;
+  for (char** e = environ; *e; e++)
+    if (strncmp(*e, "TARVI_REGISTRY_CHILD=", 21) != 0) env.push_back(*e);
+  env.push_back(modeVar.data());
+  env.push_back(nullptr);
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+static std::string Numbered(const char* base, int i) { return base + std::to_string(i); }
+
+TEST(RegistryChild, Run) {
+  const char* mode = getenv("TARVI_REGISTRY_CHILD");
+  if (!mode) GTEST_SKIP() << "runs only as the second process of the registry tests";
+  if (strcmp(mode, "write") == 0) {
+    EXPECT_EQ(Bytes("parent", 7), Query(HKEY_CURRENT_USER, "Software\\Tarvi", "FromParent"));
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarvi");
+    EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "FromChild", 7));
+    EXPECT_EQ(ERROR_SUCCESS, SetString(key, "Japanese", "子プロセス"));
+    RegCloseKey(key);
+  } else if (strcmp(mode, "check") == 0) {
+    EXPECT_EQ(Bytes("second", 7), Query(HKEY_CURRENT_USER, "Software\\Tarvi", "FromParent"));
+    LONG r;
+    Query(HKEY_CURRENT_USER, "Software\\Tarvi", "Japanese", nullptr, &r);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+  } else if (strcmp(mode, "many") == 0) {
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarvi\\Race");
+    for (int i = 0; i < 30; i++) EXPECT_EQ(ERROR_SUCCESS, SetDword(key, Numbered("Child", i).c_str(), i));
+    RegCloseKey(key);
+  }
+}
+
+TEST_F(RegistryTest, PersistsAcrossTwoProcesses) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarvi");
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "FromParent", "parent"));
+  ASSERT_EQ(0, RunChild("write"));
+  // This process had the store loaded; it sees the child's writes all the same.
+  EXPECT_EQ(Bytes("\x07\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Tarvi", "FromChild"));
+  EXPECT_EQ(std::string("子プロセス") + '\0', Query(HKEY_CURRENT_USER, "Software\\Tarvi", "Japanese"));
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "FromParent", "second"));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, "Japanese"));
+  RegCloseKey(key);
+  EXPECT_EQ(0, RunChild("check"));
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  int childResult = -1;
+  std::thread child([&] { childResult = RunChild("many"); });
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarvi\\Race");
+  for (int i = 0; i < 30; i++) EXPECT_EQ(ERROR_SUCCESS, SetDword(key, Numbered("Parent", i).c_str(), i));
+  child.join();
+  ASSERT_EQ(0, childResult);
+  for (int i = 0; i < 30; i++) {
+    DWORD size = 4, v = 0;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, Numbered("Parent", i).c_str(), nullptr, nullptr, (BYTE*)&v, &size));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, Numbered("Child", i).c_str(), nullptr, nullptr, (BYTE*)&v, &size));
+    EXPECT_EQ((DWORD)i, v);
+  }
+  RegCloseKey(key);
+}
