@@ -13,6 +13,7 @@ extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cp
 extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
 extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
+extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -23,6 +24,7 @@ static const CommandGroup* const CommandGroups[] = {
     &VarStatementGroup,
     &CharClassStatementGroup,
     &StringStatementGroup,
+    &PaletteStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
