@@ -1,11 +1,21 @@
 // Fills and copies of a full 800 x 600 surface against memcpy of the same
-// bytes, and one step of a palette fade.
+// bytes: the kernels alone and through ClsWindow and CopyWindowRect on
+// window records; and one step of a palette fade with the main window and
+// a popup shown.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "core/script_vars.h"
+#include "graphics/fill_copy.h"
+#include "graphics/palette.h"
+#include "graphics/window_place.h"
+#include "graphics/window_record.h"
+#include "graphics/window_surface.h"
+#include "platform/headless.h"
+#include "platform/window.h"
 #include "graphics/pixel_ops.h"
 
 namespace {
@@ -101,4 +111,102 @@ void BM_Copy24(benchmark::State& state) {
 }
 BENCHMARK(BM_Copy24)->Arg(0)->Arg(1);
 
+// Window records on the headless platform: record 0 shown in the main
+// window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
+// 8-bit popup (14).
+LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+void MakeRecord(HWND main, int n, int kind, int w, int h, int bpp) {
+  WindowRecord& rec = WindowTable[n];
+  rec.kind = kind;
+  rec.width = w;
+  rec.height = h;
+  rec.style = (int32_t)WS_POPUP;
+  PlaceWindow(main, n, 0, 0, 0);
+  CreateDIB(main, n, EngineColourTable, bpp);
+}
+
+void SetUpRecords() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  HeadlessReset();
+  AllocScriptVars(ScriptVarMinimum);
+  SetSystemVarStartValues();
+  for (const char* name : {"TARVI_Main", "TARVI_SubWin"}) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = BenchProc;
+    wc.cbWndExtra = 4;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+  }
+  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
+  ShowWindow(main, SW_SHOW);
+  AttachMainWindow(main);
+  WindowTable[0].kind = 1;
+  WindowTable[0].width = W;
+  WindowTable[0].height = H;
+  BuildIdentityPalette();
+  CreateDIB(main, 0, EngineColourTable, 8);
+  MakeRecord(main, 10, 0, W, H, 8);
+  MakeRecord(main, 11, 0, W, H, 8);
+  MakeRecord(main, 12, 0, W, H, 24);
+  MakeRecord(main, 13, 0, W, H, 24);
+  MakeRecord(main, 14, 1, 400, 300, 8);
+  DetectMmx();
+  // Sources: the keyed disc picture.
+  for (int n : {10, 12}) {
+    const WindowSurface* s = RecordSurface(n);
+    Surface pic(s->bitsPerPixel);
+    Sprite(pic);
+    for (int y = 0; y < H; y++) memcpy(s->bits + (size_t)y * s->rowBytes, pic.px.data() + (size_t)y * pic.stride, pic.stride);
+  }
+}
+
+void BM_ClsWindow(benchmark::State& state) {
+  SetUpRecords();
+  int n = (int)state.range(0);
+  for (auto _ : state) ClsWindow(0, 0x123456, n == 13, n, 0, 0, W, H, 0);
+  state.SetBytesProcessed((int64_t)state.iterations() * W * H * RecordSurface(n)->bitsPerPixel / 8);
+}
+BENCHMARK(BM_ClsWindow)->Arg(11)->Arg(13);
+
+// Arguments: source record, destination record, key.
+void BM_CopyWindowRect(benchmark::State& state) {
+  SetUpRecords();
+  int src = (int)state.range(0), dst = (int)state.range(1), key = (int)state.range(2);
+  for (auto _ : state) CopyWindowRect(0, key, 0, src, 0, 0, W, H, dst, 0, 0, 0);
+  state.SetBytesProcessed((int64_t)state.iterations() * W * H * RecordSurface(dst)->bitsPerPixel / 8);
+}
+BENCHMARK(BM_CopyWindowRect)
+    ->Args({10, 11, -1})
+    ->Args({10, 11, 0})
+    ->Args({12, 13, -1})
+    ->Args({12, 13, 0})
+    ->Args({10, 13, -1})
+    ->Args({10, 13, 0});
+
+// One timed-fade step: the level moves, entries 10-245 are faded, and every
+// 8-bit surface gets the table, the shown ones redrawn.
+void BM_FadeStep(benchmark::State& state) {
+  SetUpRecords();
+  SetVar(VarFadeStep, 1);
+  for (auto _ : state) {
+    SetVar(VarFadeTarget, GetVar(VarFadeLevel) > 256 ? 0 : 511);
+    StepPaletteFade();
+  }
+}
+BENCHMARK(BM_FadeStep);
+
+// The screen update of the whole main window alone.
+void BM_PresentMain(benchmark::State& state) {
+  SetUpRecords();
+  for (auto _ : state) UpdateWindowRect(0, 0, 0, W, H);
+  state.SetItemsProcessed((int64_t)state.iterations() * W * H);
+}
+BENCHMARK(BM_PresentMain);
+
 }  // namespace
+
+// The quit routine belongs to start-up; until it is linked in, a stand-in.
+[[gnu::weak]] void QuitProgram() {}

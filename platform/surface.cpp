@@ -5,6 +5,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -82,7 +83,14 @@ void CopyUnscaled(const Dib& d, Screen& s, const RECT& r, int ox, int oy) {
     DWORD* out = s.pixels.data() + (size_t)py * s.width;
     const BYTE* row = d.pixels.get() + (size_t)fy * d.stride;
     if (d.bpp == 8) {
-      for (long long px = left; px < right; px++) out[px] = lut[row[px + ox]];
+      long long px = left;
+      // Eight indexes per word read.
+      for (; px + 8 <= right; px += 8) {
+        uint64_t v;
+        memcpy(&v, row + px + ox, 8);
+        for (int k = 0; k < 8; k++) out[px + k] = lut[(v >> (8 * k)) & 0xFF];
+      }
+      for (; px < right; px++) out[px] = lut[row[px + ox]];
     } else {
       for (long long px = left; px < right; px++) {
         const BYTE* p = row + 3 * (size_t)(px + ox);
