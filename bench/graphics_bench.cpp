@@ -207,6 +207,3 @@ void BM_PresentMain(benchmark::State& state) {
 BENCHMARK(BM_PresentMain);
 
 }  // namespace
-
-// The quit routine belongs to start-up; until it is linked in, a stand-in.
-[[gnu::weak]] void QuitProgram() {}

@@ -1,8 +1,7 @@
 // Instructions per second of the script machine on an arithmetic loop: an
-// assignment with an addition, a comparison and a conditional jump, run
-// through the real dispatch (table lookup, header checks, expression
-// evaluation). The jump and assignment handlers are minimal stand-ins of the
-// language statements, registered locally.
+// addition into a variable (0x20C), then a comparison driving the
+// conditional goto (0x24E), run through the real dispatch (table lookup,
+// header checks, expression evaluation, the statements themselves).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,22 +22,9 @@
 
 namespace {
 
-constexpr uint16_t OpAssign = 0x7E0;  // r, value
-constexpr uint16_t OpJumpIf = 0x7E1;  // label, condition
-
-int32_t AssignHandler() {
-  ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  SetVar((uint32_t)r, EvalExpr());
-  return 0;
-}
-
-int32_t JumpIfHandler() {
-  ScriptPc += 4;
-  uint32_t label = FetchDword();
-  if (EvalExpr()) ScriptPc = label;
-  return 0;
-}
+constexpr uint16_t OpAssign = 0x200;  // r, a: var[r] := a
+constexpr uint16_t OpAdd = 0x20C;     // r, a, b: var[r] := a + b
+constexpr uint16_t OpGotoIf = 0x24E;  // label, condition
 
 struct Writer {
   std::vector<uint8_t> bytes;
@@ -72,17 +58,17 @@ struct Writer {
   void Code(uint8_t c) { bytes.push_back(c); }
 };
 
-// var10 := 0; loop: var10 := var10 + 1; if var10 < limit goto loop; end
+// var10 := 0; loop: var10 := var10 + 1; goto loop when var10 < limit; end
 std::vector<uint8_t> LoopText(int32_t limit) {
   Writer w;
   w.Begin(OpAssign);
   w.Var(10), w.Code(ExprEnd), w.Const(0), w.Code(ExprEnd);
   w.End();
   uint32_t loop = (uint32_t)w.bytes.size();
-  w.Begin(OpAssign);
-  w.Var(10), w.Code(ExprEnd), w.Var(10), w.Const(1), w.Code(ExprAdd), w.Code(ExprEnd);
+  w.Begin(OpAdd);
+  w.Var(10), w.Code(ExprEnd), w.Var(10), w.Code(ExprEnd), w.Const(1), w.Code(ExprEnd);
   w.End();
-  w.Begin(OpJumpIf);
+  w.Begin(OpGotoIf);
   w.Dword(loop);
   w.Var(10), w.Const(limit), w.Code(ExprLt), w.Code(ExprEnd);
   w.End();
@@ -94,8 +80,6 @@ std::vector<uint8_t> LoopText(int32_t limit) {
 void Prepare() {
   if (!ScriptVars) AllocScriptVars(74096);
   FillCommandTable();
-  CommandTable[OpAssign] = AssignHandler;
-  CommandTable[OpJumpIf] = JumpIfHandler;
   ResetWaitState();
   NonstopFlag = 0;
   RunAheadCount = 0;

@@ -4,14 +4,18 @@
 #include <cstdio>
 
 #include "builds/build.h"
+#include "core/config.h"
 #include "core/error.h"
 #include "core/text_names.h"
 #include "core/wait_state.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 #include "platform/box.h"
 
-// Configuration entry 1, the caption of every engine box.
+// Configuration entry 1, the caption of every engine box; the build's own
+// title until start-up has read the configuration.
 const char* EngineCaption() {
+  if (ConfigEntry[CfgCaption][0]) return ConfigEntry[CfgCaption];
   if (CurrentBuild && CurrentBuild->stringTable && CurrentBuild->stringTable[1]) return CurrentBuild->stringTable[1];
   return "tarvi";
 }
@@ -22,7 +26,7 @@ static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
   char work[WorkSize];
   std::snprintf(work, WorkSize, "%s%s (%s)", text, text2, MainTextName());
   // Record 0's window: none before the main window exists and after it is destroyed.
-  int answer = MessageBox(WindowTable[MainWindowRecord].hwnd, work, EngineCaption(), flags);
+  int answer = MessageBox(RecordWindow(MainWindowRecord), work, EngineCaption(), flags);
   if (pushed) PopWaitState();
   return answer;
 }

@@ -13,6 +13,8 @@ extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cp
 extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
 extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
+extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
+extern const CommandGroup EventStatementGroup;       // core/events.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
@@ -24,6 +26,8 @@ static const CommandGroup* const CommandGroups[] = {
     &VarStatementGroup,
     &CharClassStatementGroup,
     &StringStatementGroup,
+    &ScriptTextStatementGroup,
+    &EventStatementGroup,
     &PaletteStatementGroup,
 };
 

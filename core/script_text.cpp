@@ -26,6 +26,7 @@ ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
 }
 
 void SelectTextLevel(int level) {
+  if (level < 0 || level >= GosubTextLevels) return;
   GosubTextLevel = level;
   const ScriptTextRef& text = GosubTextStack[level].text;
   if (text) {

@@ -26,6 +26,10 @@ constexpr uint16_t OpGetRgb = 0x114, OpSetFlag = 0x115, OpGetFlag = 0x116, OpBlo
 constexpr uint16_t OpBlockNr = 0x118, OpGetBlock = 0x119;
 constexpr uint16_t OpLet = 0x7F0;  // a test statement: variable := value
 
+constexpr uint16_t OpHold = 0x7F1;  // ends the slice and stays: the script never reaches its end
+
+int32_t HoldHandler() { return 1; }
+
 int32_t LetHandler() {
   ScriptPc += 4;
   int32_t v = EvalExprRef();
@@ -38,11 +42,13 @@ class PaletteStatementsTest : public ::testing::Test {
   void SetUp() override {
     main = ResetGraphics();
     CommandTable[OpLet] = LetHandler;
+    CommandTable[OpHold] = HoldHandler;
   }
   void TearDown() override { EXPECT_EQ(BoxUnscriptedCount(), 0); }
-  // Runs the script to its end (or its first yield) and counts how often
-  // the whole main window was redrawn by an apply.
+  // Runs the script up to its first yield (a hold is added at its end) and
+  // counts how often the whole main window was redrawn by an apply.
   int Run(Script& s) {
+    s.Op(OpHold);
     RunText(s.Build());
     ClearPresented();
     TimerPass(main);

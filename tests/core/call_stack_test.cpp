@@ -100,6 +100,19 @@ TEST_F(CallStack, GosubReturnsAfterItself) {
   EXPECT_EQ(SocStackDepth, 0);
 }
 
+// A subroutine that calls itself runs 8192 levels deep; the next gosub
+// finds the stack full.
+TEST_F(CallStack, GosubDepth) {
+  Script s;
+  s.Label("sub");
+  s.Op(0x25C).Ref(10);
+  s.Op(0x21B).LabelRef("sub");
+  EXPECT_TRUE(RunScript(s, 100000));
+  ExpectBox(u8"SocStack が overflow しました (INIT.SO4)");
+  EXPECT_EQ(GetVar(10), SocStackSize + 1);
+  EXPECT_EQ(SocStackDepth, SocStackSize);
+}
+
 // _get_pc gives its own offset; a computed goto to it runs it again.
 TEST_F(CallStack, GetPcAndComputedGoto) {
   Script s;

@@ -49,10 +49,3 @@ void ResetScriptEngine() {
 std::string BoxText(const char8_t* utf8) { return std::string(reinterpret_cast<const char*>(utf8)); }
 
 }  // namespace sb
-
-// Stand-ins for the quit routine and the engine shutdown while the start-up
-// code that owns them has not landed; weak, so the engine's own definitions
-// take over as soon as they exist (then these can go). Tests see a quit
-// through the handler result -1 and the boxes before it.
-[[gnu::weak]] void QuitProgram() {}
-[[gnu::weak]] void ShutdownEngine(HWND) {}

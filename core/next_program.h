@@ -1,0 +1,11 @@
+// The program a script asks to start once the engine has ended, with its
+// working directory.
+#pragma once
+
+constexpr int NextProgramSize = 260;
+
+extern char NextProgramCmd[NextProgramSize];
+extern char NextProgramDir[NextProgramSize];
+
+// Starts the next program when one is set, offering Retry while it fails.
+void StartNextProgram();

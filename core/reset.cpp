@@ -1,0 +1,41 @@
+// The engine reset: at start-up and whenever a saved game or snapshot
+// restarts the script, every subsystem's per-game state goes back to its
+// start, in a fixed order.
+#include "commands/pending.h"
+#include "core/frame.h"
+#include "core/pending.h"
+#include "core/run_pending.h"
+#include "core/startup.h"
+#include "core/timer_pass.h"
+#include "core/wndproc.h"
+#include "files/pending.h"
+#include "graphics/pending.h"
+#include "graphics/timed_effect.h"
+#include "text/pending.h"
+
+void ResetEngine() {
+  ReadFrameMetrics();
+  MeasureMenuHeight();
+  ResetScriptStacks();
+  InitBlendTables();
+  ResetMesState();
+  InitTransitionPatterns();
+  ClsReset();
+  FreeSnapshots();
+  ResetSelectKeys();
+  ClearClickAreas();
+  WheelShutdown();
+  ClearWaitKeys();
+  AutoClickFlag = 0;
+  NonstopFlag = 0;
+  ResetAnimeSlots();
+  WaitMarkMode = -1;
+  ResetWaitMark();
+  ClearKeyModeTable();
+  ClearSelectFlags();
+  ResetIconLibSelection();
+  RestoreCursorShown();
+  RunAheadCount = 0;
+  ActiveTracking = 1;
+  SetBackupKanjiMode(0);
+}

@@ -1,0 +1,13 @@
+// State of the program's end (the routines themselves are declared in
+// error.h with the error box).
+#pragma once
+
+// 0 normally; 1 once QuitProgram has run; 2 set when a movie stop must not
+// count as deactivation.
+extern int QuitFlag;
+
+// 1 once the engine's tables have been released: from then on no timer pass
+// and no script may run.
+int EngineStopped();
+// Back to a fresh start (the entry calls it before start-up).
+void ClearEngineStopped();

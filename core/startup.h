@@ -1,0 +1,24 @@
+// Program start-up: the entry, the two initialisation stages and the engine
+// reset that also runs whenever a saved game restarts the script.
+#pragma once
+#include "platform/wintypes.h"
+
+// The instance handle the program was started with.
+extern HANDLE AppInstance;
+// The single-instance mutex, 0 when none is held.
+extern HANDLE MutexHandle;
+// Configuration entries 4 and 5 as numbers; B is raised so that the system
+// variables and every string variable fit in the array.
+extern int VarCountA;
+extern int VarCountB;
+
+int WinMain(HANDLE instance, HANDLE prevInstance, const char* cmdLine, int showCmd);
+
+// 1 ready, 0 failure, -1 another instance runs (quiet end).
+int InitPre();
+// 1 ready, 0 failure.
+int InitNext(HWND hwnd);
+void ResetEngine();
+
+// 1 when the command line carries the DSN switch ("/dsn", "-xDSN", ...).
+int ScanDsnSwitch(const char* cmdLine);

@@ -1,0 +1,16 @@
+// Placeholders for graphics steps that start-up, reset and shutdown call in
+// their fixed order (see pending.h).
+#include "graphics/pending.h"
+
+// Fills the tone and blend tables.
+void InitBlendTables() {}
+// Resets the animation slots.
+void ResetAnimeSlots() {}
+// Restores the display mode the program found.
+void RestoreDisplayAtExit(HWND) {}
+// Unloads the picture plug-ins.
+void UnloadSusiePlugins() {}
+// Frees the chip store.
+void ChipFree() {}
+// Frees the sprite memory.
+void SpriteFree() {}

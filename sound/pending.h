@@ -1,0 +1,26 @@
+// Start-up and shutdown steps of sound and media, which arrive later; until
+// then each does nothing. The sound mode is kept already, so the command
+// line's DSN switch is remembered.
+#pragma once
+
+// 0 DirectSound not started, -1 ready, 1 switched off for this run.
+extern int SoundMode;
+
+// The DSN switch: DirectSound stays off for this run.
+void DisableDirectSound();
+// Channels and the sound slots.
+void ClearSoundTables();
+void ClearSoundSlots();
+void FreeSoundSlots();
+// Wave device probe and the 44.1 kHz resampling table.
+void ProbeWave32k();
+void MakeResampleTable();
+// Shutdown.
+void ShutdownDirectSound();
+void DShowShutdown();
+void StopVolumeControl();
+void UnloadOggDll();
+void SilenceSndPlaySound();
+void CdShutdown();
+void MovieShutdown();
+void MidiClose();

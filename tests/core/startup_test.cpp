@@ -1,0 +1,265 @@
+// The program's start and end, run in-process through the entry with the
+// headless backend: configuration file or string table, the locale check,
+// the single instance, the first script, the run to the end, the failures
+// and their boxes, and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "builds/build.h"
+#include "core/config.h"
+#include "core/error.h"
+#include "core/next_program.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "core/wndproc.h"
+#include "platform/box.h"
+#include "platform/path.h"
+#include "platform/sjis.h"
+#include "platform/system.h"
+#include "sound/pending.h"
+#include "tests/support/script_builder.h"
+
+namespace {
+
+using namespace sb;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  std::filesystem::path root, game;
+  std::string mutexName;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvi-startup-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    root = tmpl;
+    game = root / "game";
+    std::filesystem::create_directories(game);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    // Tests run in parallel processes: each takes a mutex of its own.
+    mutexName = "TARVI_TEST_" + std::to_string(getpid());
+  }
+  void TearDown() override {
+    // Later tests in this process see no configuration.
+    for (auto& entry : ConfigEntry) entry[0] = 0;
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(game / name, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+  }
+  void PutText(const std::string& name, const std::string& text) { std::ofstream(game / name, std::ios::binary) << text; }
+
+  // A configuration file: the entries in the file's line order (1-8, 18,
+  // 9-17, 19); `overrides` replace entries by id.
+  void PutConfig(std::vector<std::pair<int, std::string>> overrides = {}) {
+    std::string entries[20] = {"",     "テスト", "800", "600", "42000", "30096", "INIT.SO4", "", "",   "",
+                               "1632", "1204",   "",    "1632", "1204", "",      "テスト",   "", "",   mutexName};
+    for (auto& [id, value] : overrides) entries[id] = value;
+    std::string text;
+    for (int id : ConfigFileOrder) text += entries[id] + "\r\n";
+    PutText("NAVRE.cfg", text);
+  }
+
+  int Run(std::vector<std::string> extra = {}, const BuildConfig* build = &NavreBuild) {
+    std::vector<std::string> args = {"navre", "--headless", "--game-dir", game.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    // The file layer keeps the game folder of its first use; point it here.
+    SetGameFolder(game.c_str());
+    SetCdromFolder(nullptr);
+    argv.push_back(nullptr);
+    return TarviMain((int)args.size(), argv.data(), build);
+  }
+
+  // Box captions and texts are logged in UTF-8.
+  static std::string U8(const char8_t* s) { return (const char*)s; }
+
+  static std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const BoxLogEntry& e : BoxLog()) texts.push_back(e.text);
+    return texts;
+  }
+};
+
+// A script that counts in a loop and ends.
+std::vector<uint8_t> CountingScript() {
+  Script s;
+  s.Op(0x200).Ref(100).Value(0);
+  s.Label("loop");
+  s.Op(0x20C).Ref(100).Value(Var(100)).Value(1);
+  s.Op(0x24E).LabelRef("loop").Value(Var(100) < 1000);
+  s.End();
+  return s.BuildFile();
+}
+
+// A script whose only instruction is undefined: its box shows that the
+// script ran, with the caption and the main text's name.
+std::vector<uint8_t> UndefinedScript() {
+  Script s;
+  s.Op(0x0FFF);
+  s.End();
+  return s.BuildFile();
+}
+
+}  // namespace
+
+TEST_F(StartupTest, RunsTheFirstScriptToItsEndAndExitsZero) {
+  PutConfig();
+  Put("INIT.SO4", CountingScript());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(BoxLog().size(), 0u) << (BoxLog().empty() ? "" : BoxLog()[0].text);
+  EXPECT_EQ(EngineStopped(), 1);
+}
+
+TEST_F(StartupTest, ErrorBoxNamesTheMainTextAndCarriesTheCaption) {
+  PutConfig({{1, "*の冒険"}});
+  Put("INIT.SO4", UndefinedScript());
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].caption, U8(u8"NAVREの冒険"));  // "*" is the program's base name
+  EXPECT_EQ(BoxLog()[0].text, U8(u8"未定義命令です(0) (INIT.SO4)"));
+}
+
+TEST_F(StartupTest, MissingFirstScriptShowsTheBoxAndFails) {
+  PutConfig();
+  EXPECT_NE(Run(), 0);
+  std::vector<std::string> texts = BoxTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), U8(u8"初期化に失敗しました(InitNext)"));
+  EXPECT_EQ(BoxLog().back().caption, U8(u8"テスト"));
+}
+
+TEST_F(StartupTest, SecondInstanceEndsSilently) {
+  PutConfig();
+  Put("INIT.SO4", CountingScript());
+  BOOL exists = FALSE;
+  HANDLE held = CreateMutex(mutexName.c_str(), TRUE, &exists);
+  ASSERT_NE(held, 0u);
+  ASSERT_FALSE(exists);
+  EXPECT_NE(Run(), 0);
+  EXPECT_EQ(BoxLog().size(), 0u);
+  CloseHandle(held);
+
+  // With the first instance gone the program starts again.
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(StartupTest, MutexNameBeginningWithADoubleByteCharacterAllowsSeveralInstances) {
+  PutConfig({{19, "多重"}});
+  Put("INIT.SO4", CountingScript());
+  HANDLE held = CreateMutex(Utf8ToSjisLossy((const char*)u8"多重").c_str(), TRUE, nullptr);
+  EXPECT_EQ(Run(), 0);
+  CloseHandle(held);
+}
+
+TEST_F(StartupTest, NonJapaneseLocaleIsRefused) {
+  PutConfig();
+  Put("INIT.SO4", CountingScript());
+  setenv("LANG", "C", 1);
+  EXPECT_NE(Run(), 0);
+  std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], U8(u8"日本語に対応してません (INIT.SO4)"));
+  EXPECT_EQ(texts[1], U8(u8"初期化に失敗しました(InitNext)"));
+}
+
+TEST_F(StartupTest, StringTableServesWithoutAConfigurationFile) {
+  Put("INIT.SO4", UndefinedScript());
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].caption, "tarvi");
+  EXPECT_STREQ(ConfigString(CfgArchiveData), "NAVRE.DAT");
+  EXPECT_STREQ(ConfigString(CfgMutexName), "TARVI_NAVRE_MAIN");
+  EXPECT_STREQ(ConfigString(CfgVersionFile), "NAVRE.VER");
+}
+
+TEST_F(StartupTest, InstallerRunsItsOwnFirstScript) {
+  // No configuration file: the installer's own string table.
+  Put("SETUP.SO4", UndefinedScript());
+  EXPECT_EQ(Run({}, &SetupBuild), 0);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].caption, U8(u8"【tarvi】セットアップ"));
+  EXPECT_EQ(BoxLog()[0].text, U8(u8"未定義命令です(0) (SETUP.SO4)"));
+  EXPECT_STREQ(ConfigString(CfgInstallDirReg), "");  // stored as a line break
+}
+
+TEST_F(StartupTest, ShortConfigurationFileLeavesTheMissingEntriesEmpty) {
+  PutText("NAVRE.cfg", "短い\r\n800\r\n600\r\n42000\r\n30096\r\nINIT.SO4\r\n");
+  Put("INIT.SO4", CountingScript());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(BoxLog().size(), 0u);
+  EXPECT_STREQ(ConfigString(CfgArchiveData), "");
+  EXPECT_STREQ(ConfigString(CfgMutexName), "");  // no mutex
+}
+
+TEST_F(StartupTest, CaptionLineKeepsItsWholeLineAndIsCutTo255) {
+  PutConfig({{1, std::string(258, 'c')}});  // with its line end, the longest line read whole
+  Put("INIT.SO4", UndefinedScript());
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].caption, std::string(255, 'c'));
+  EXPECT_STREQ(ConfigString(CfgBaseWidth), "800");  // the next line is still entry 2
+}
+
+TEST_F(StartupTest, VariableCountBIsRaisedToHoldEveryStringVariable) {
+  PutConfig({{4, "1000"}, {5, "0"}});
+  Put("INIT.SO4", CountingScript());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(VarCountA, 1000);                          // part of the saved games' layout
+  EXPECT_EQ(VarCountB, 7000 + 64 * 1024 - 2000 - 1000);  // the array reaches the last string
+}
+
+TEST_F(StartupTest, DsnSwitchTurnsDirectSoundOff) {
+  PutConfig();
+  Put("INIT.SO4", CountingScript());
+  SoundMode = 0;
+  EXPECT_EQ(Run({"/dsn"}), 0);
+  EXPECT_EQ(SoundMode, 1);
+}
+
+TEST_F(StartupTest, NothingRunsAfterTheEnd) {
+  PutConfig();
+  Script s;
+  s.End();
+  s.Op(0x0FFF);  // would show a box if anything ran on
+  Put("INIT.SO4", s.BuildFile());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(BoxLog().size(), 0u);
+  // A timer message that arrives late finds the engine stopped.
+  EXPECT_EQ(MainWndProc(1, WM_TIMER, 100, 0), 0);
+  EXPECT_EQ(BoxLog().size(), 0u);
+}
+
+TEST_F(StartupTest, ShutdownToleratesAnEngineThatNeverStarted) {
+  CurrentBuild = &NavreBuild;
+  ShutdownEngine(0);
+  ShutdownEngine(0);
+  EXPECT_EQ(EngineStopped(), 1);
+}
+
+TEST_F(StartupTest, NextProgramFailureOffersRetryUntilCancel) {
+  PutConfig();
+  Put("INIT.SO4", CountingScript());
+  ASSERT_EQ(Run(), 0);
+  strcpy(NextProgramCmd, "NOSUCH.EXE /x");
+  strcpy(NextProgramDir, "C:\\GAMES");
+  BoxQueueAnswer(IDRETRY);
+  BoxQueueAnswer(IDCANCEL);
+  StartNextProgram();
+  std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], U8(u8"NOSUCH.EXE /x の起動に失敗しました dir:C:\\GAMES"));
+  EXPECT_EQ(BoxLog()[0].caption, U8(u8"テスト"));
+  NextProgramCmd[0] = 0;
+}

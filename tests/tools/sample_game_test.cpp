@@ -1,0 +1,101 @@
+// The generated sample game, played by the real player program the way the
+// README's run command does: headless, Japanese locale, exit status 0 and no
+// box on the way.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/script_vars.h"
+#include "core/timer_pass.h"
+#include "files/lzss.h"
+#include "tests/support/script_env.h"
+
+namespace {
+
+// The build folder: this test program lives in its tests/ folder.
+std::filesystem::path BuildDir() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  return std::filesystem::path(self).parent_path().parent_path();
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `command` with stderr captured; returns the exit status.
+int RunCaptured(const std::string& command, std::string* err) {
+  char tmpl[] = "/tmp/tarvi-sample-XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return -1;
+  close(fd);
+  int status = std::system((command + " 2>" + tmpl).c_str());
+  *err = ReadAll(tmpl);
+  std::filesystem::remove(tmpl);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(SampleGame, FilesAreGenerated) {
+  std::filesystem::path sample = BuildDir() / "sample";
+  std::string cfg = ReadAll(sample / "NAVRE.cfg");
+  int lines = 0;
+  for (char c : cfg) lines += c == '\n';
+  EXPECT_EQ(lines, 19);
+  std::string script = ReadAll(sample / "INIT.SO4");
+  ASSERT_GE(script.size(), 8u);
+  // A packed file: the first word is the file's size less the header.
+  uint32_t stored = (uint8_t)script[0] | (uint8_t)script[1] << 8 | (uint8_t)script[2] << 16 | (uint32_t)(uint8_t)script[3] << 24;
+  EXPECT_EQ(stored, script.size() - 8);
+}
+
+TEST(SampleGame, PlayerRunsItToTheEndHeadless) {
+  std::filesystem::path build = BuildDir();
+  ASSERT_TRUE(std::filesystem::exists(build / "navre"));
+  std::string err;
+  int status = RunCaptured("LANG=ja_JP.UTF-8 LC_ALL= '" + (build / "navre").string() + "' --headless --game-dir '" +
+                               (build / "sample").string() + "'",
+                           &err);
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err.find("box"), std::string::npos) << err;
+}
+
+TEST(SampleGame, PlayerRefusesANonJapaneseLocale) {
+  std::filesystem::path build = BuildDir();
+  std::string err;
+  int status = RunCaptured("LANG=C LC_ALL= LC_MESSAGES= '" + (build / "navre").string() + "' --headless --game-dir '" +
+                               (build / "sample").string() + "'",
+                           &err);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(err.find((const char*)u8"日本語に対応してません"), std::string::npos) << err;
+}
+
+TEST(SampleGame, ScriptCountsExpandsAndEnds) {
+  std::string file = ReadAll(BuildDir() / "sample" / "INIT.SO4");
+  ASSERT_GE(file.size(), 8u);
+  const BYTE* stream = (const BYTE*)file.data();
+  std::vector<uint8_t> text(LzssExpandedSize(stream, (DWORD)file.size()));
+  LzssDecode(stream, (DWORD)file.size(), text.data(), (DWORD)text.size());
+
+  sb::ResetScriptEngine();
+  sb::RunText(text);
+  int steps = 0;
+  while (StepInstruction() != -1 && ++steps < 1000) {
+  }
+  EXPECT_LT(steps, 1000);  // the end statement stopped it
+  EXPECT_EQ(GetVar(100), 10);
+  EXPECT_EQ(GetVar(101), 45);
+  EXPECT_STREQ(StringVarText(0, 0), "合計 45 (１０回)");
+  EXPECT_STREQ(StringVarText(1, 0), "[合計 45 (１０回)]");
+}
