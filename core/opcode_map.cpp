@@ -15,6 +15,10 @@ extern const CommandGroup CharClassStatementGroup;   // core/char_class_statemen
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
 extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
 extern const CommandGroup EventStatementGroup;       // core/events.cpp
+extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
+extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
+extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
+extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
@@ -28,6 +32,10 @@ static const CommandGroup* const CommandGroups[] = {
     &StringStatementGroup,
     &ScriptTextStatementGroup,
     &EventStatementGroup,
+    &FileCommandGroup,
+    &SaveCommandGroup,
+    &RegistryCommandGroup,
+    &ShellCommandGroup,
     &PaletteStatementGroup,
 };
 
