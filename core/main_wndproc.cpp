@@ -5,13 +5,14 @@
 #include "core/timer_pass.h"
 #include "core/wndproc.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 
 int ActiveTracking = 1;
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DESTROY:
-      WindowTable[MainWindowRecord].hwnd = 0;
+      AttachMainWindow(0);
       ShutdownEngine(hwnd);
       PostQuitMessage(0);
       return 0;

@@ -19,6 +19,7 @@ extern const CommandGroup FileCommandGroup;          // commands/file_commands.c
 extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
 extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
+extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -35,6 +36,7 @@ static const CommandGroup* const CommandGroups[] = {
     &SaveCommandGroup,
     &RegistryCommandGroup,
     &ShellCommandGroup,
+    &PaletteStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

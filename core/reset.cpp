@@ -10,6 +10,7 @@
 #include "core/wndproc.h"
 #include "files/snapshots.h"
 #include "graphics/pending.h"
+#include "graphics/timed_effect.h"
 #include "text/pending.h"
 
 void ResetEngine() {

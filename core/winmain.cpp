@@ -14,9 +14,12 @@
 #include "core/startup.h"
 #include "core/text_names.h"
 #include "core/wndproc.h"
+#include "dialogs/file_loc.h"
 #include "dialogs/pending.h"
 #include "graphics/display.h"
+#include "graphics/palette_window.h"
 #include "graphics/pending.h"
+#include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/box.h"
 #include "platform/system.h"
@@ -110,7 +113,7 @@ static HWND CreateMainWindow() {
   HWND hwnd = CreateWindowEx(0, MainClassName, ConfigString(CfgCaption), (DWORD)rec->style, x, y,
                              rec->zoomOuterWidth, rec->zoomOuterHeight, 0, 0, AppInstance, nullptr);
   if (!hwnd) return 0;
-  rec->hwnd = hwnd;
+  AttachMainWindow(hwnd);
   SetWindowLong(hwnd, 0, MainWindowRecord);
   return hwnd;
 }

@@ -169,7 +169,7 @@ static int AddItem(const std::vector<std::string>& a) {
   std::string own = OwnProgramFor(words[0]);
   if (!own.empty()) {
     std::string game;
-    if (folder.empty()) game = PlatformGameDir();
+    if (folder.empty()) game = GetGameFolder();
     else if (!WinPathToHost(folder.c_str(), &game, ResolveNewLeaf)) return 0;
     exec = ExecArg(RunningBinaryFolder() + "/" + own) + " --game-dir " + ExecArg(game);
     for (size_t i = 1; i < words.size(); i++) {

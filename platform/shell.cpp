@@ -229,7 +229,7 @@ int StartProgramCopy(const char* copyPath, const char* args) {
   std::vector<std::string> argv{binary};
   if (PlatformIsHeadless()) argv.push_back("--headless");
   argv.push_back("--game-dir");
-  argv.push_back(PlatformGameDir());
+  argv.push_back(GetGameFolder());
   std::vector<std::string> rest = SplitCommandLine((std::string("x ") + args).c_str());
   for (size_t i = 1; i < rest.size(); i++) argv.push_back(rest[i]);
   int ok = SpawnDetached(argv);

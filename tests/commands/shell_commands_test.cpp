@@ -10,6 +10,7 @@
 #include "files/self_delete.h"
 #include "files/shortcut.h"
 #include "platform/com.h"
+#include "platform/path.h"
 #include "platform/progman.h"
 #include "platform/shell.h"
 #include "tests/commands/command_world.h"
@@ -156,6 +157,31 @@ TEST_F(ShellCommandsTest, SelfRemovalAfterTheProgramEnds) {
   std::string temp = (root / "data" / "tarvi" / "drive_c" / "TEMP").string();
   EXPECT_FALSE(std::filesystem::exists(temp + "/DelKQ.bat"));
   EXPECT_FALSE(std::filesystem::exists(temp + "/DelKQ.sh"));
+}
+
+// The relaunch's second half: a copy of a program started from a temporary
+// file on the same game folder, the file removed once the copy runs.
+TEST_F(ShellCommandsTest, ProgramCopyRunsOnTheGameFolder) {
+  std::string navre = ProgramBinary("navre");
+  if (navre.empty()) GTEST_SKIP() << "the player is not built";
+  Script s;
+  s.Op(0x200).Ref(100).Value(5);
+  s.Op(46).Ref(100).Value(1).Str("G:\\OUT.DAT");
+  std::vector<uint8_t> f = s.BuildFile();
+  Put("INIT.SO4", std::string(f.begin(), f.end()));
+  char dir[262], copy[MAX_PATH] = {};
+  GetWorkDirectory(dir);
+  ASSERT_NE(GetTempFileNameA(dir, "Del", 0, copy), 0u);
+  std::string host;
+  ASSERT_TRUE(WinPathToHost(copy, &host, ResolveExisting));
+  std::filesystem::copy_file(navre, host, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  ASSERT_EQ(StartProgramCopy(copy, "/w1 /dG:\\NAVRE.EXE /rG: /f0 /e"), 1);
+  EXPECT_FALSE(std::filesystem::exists(host));
+  for (int i = 0; i < 500 && Get("OUT.DAT").size() < 4; i++) usleep(20000);
+  usleep(100000);
+  ASSERT_EQ(Get("OUT.DAT").size(), 4u);
+  EXPECT_EQ(Get("OUT.DAT")[0], 5);
 }
 
 }  // namespace
