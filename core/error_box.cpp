@@ -9,6 +9,7 @@
 #include "core/text_names.h"
 #include "core/wait_state.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 #include "platform/box.h"
 
 // Configuration entry 1, the caption of every engine box; the build's own
@@ -25,7 +26,7 @@ static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
   char work[WorkSize];
   std::snprintf(work, WorkSize, "%s%s (%s)", text, text2, MainTextName());
   // Record 0's window: none before the main window exists and after it is destroyed.
-  int answer = MessageBox(WindowTable[MainWindowRecord].hwnd, work, EngineCaption(), flags);
+  int answer = MessageBox(RecordWindow(MainWindowRecord), work, EngineCaption(), flags);
   if (pushed) PopWaitState();
   return answer;
 }

@@ -21,13 +21,17 @@
 #include "core/text_names.h"
 #include "core/timer_pass.h"
 #include "core/wait_state.h"
+#include "files/archive.h"
 #include "files/file_access.h"
 #include "files/load_file.h"
-#include "files/pending.h"
 #include "files/registry.h"
+#include "files/snapshots.h"
 #include "graphics/display.h"
 #include "graphics/gauge.h"
+#include "graphics/fill_copy.h"
+#include "graphics/palette.h"
 #include "graphics/pending.h"
+#include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/box.h"
 #include "platform/files.h"
@@ -295,7 +299,7 @@ int InitNext(HWND hwnd) {
   while (!CreateKanjiWindow(hwnd, ConfigNumber(CfgKanjiWidth), ConfigNumber(CfgKanjiHeight))) {
     if (ErrorBox("CreateKanjiWindowに失敗しました", MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return 0;
   }
-  if (!CreateDIB(hwnd, &WindowTable[MainWindowRecord], EngineColourTable(), 8)) return 0;
+  if (!CreateDIB(hwnd, MainWindowRecord, EngineColourTable, 8)) return 0;
   MeasureMenuHeight();
   RegisterWheelMessage();
 

@@ -14,6 +14,7 @@
 #include "dialogs/pending.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 #include "platform/input.h"
 #include "text/pending.h"
 
@@ -80,10 +81,6 @@ static bool IsSkippableMovie(int32_t state) {
 }
 
 static bool IsReleaseWait(int32_t state) { return state == WaitRelease || state == WaitReleaseTick; }
-
-static HWND RecordWindow(int n) {
-  return n >= 0 && n < WindowRecordCount ? WindowTable[n].hwnd : 0;
-}
 
 void AcceptClickWait(int32_t code) {
   WaitClickKey = code;

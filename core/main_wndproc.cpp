@@ -20,7 +20,9 @@
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 #include "graphics/zoom.h"
+#include "platform/box.h"
 #include "platform/input.h"
 #include "sound/pending.h"
 #include "text/pending.h"
@@ -32,6 +34,16 @@ LPARAM LastClientSize = 0;
 HWND ButtonOwner[3];
 int32_t SubWinDragFlag = 0;
 RECT PressWindowRect;
+
+void ResetWindowProcState() {
+  ActiveTracking = 1;
+  ActiveFlag = 1;
+  MenuRevealed = 0;
+  LastClientSize = 0;
+  for (HWND& owner : ButtonOwner) owner = 0;
+  SubWinDragFlag = 0;
+  PressWindowRect = RECT{};
+}
 
 static constexpr UINT WM_APP_DSHOW = WM_APP + 13;
 static constexpr WPARAM IMN_OPENSTATUSWINDOW = 2;
@@ -225,7 +237,7 @@ static LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DESTROY:
-      MainRecord()->hwnd = 0;
+      AttachMainWindow(0);
       ShutdownEngine(hwnd);
       PostQuitMessage(0);
       return 0;

@@ -16,6 +16,11 @@ extern const CommandGroup StringStatementGroup;      // core/string_statements.c
 extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
 extern const CommandGroup EventStatementGroup;       // core/events.cpp
 extern const CommandGroup EventCommandGroup;         // commands/event_commands.cpp
+extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
+extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
+extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
+extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
+extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -29,6 +34,11 @@ static const CommandGroup* const CommandGroups[] = {
     &ScriptTextStatementGroup,
     &EventStatementGroup,
     &EventCommandGroup,
+    &FileCommandGroup,
+    &SaveCommandGroup,
+    &RegistryCommandGroup,
+    &ShellCommandGroup,
+    &PaletteStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

@@ -9,8 +9,9 @@
 #include "core/startup.h"
 #include "core/timer_pass.h"
 #include "core/wndproc.h"
-#include "files/pending.h"
+#include "files/snapshots.h"
 #include "graphics/pending.h"
+#include "graphics/timed_effect.h"
 #include "text/pending.h"
 
 void ResetEngine() {

@@ -3,14 +3,9 @@
 
 #include "core/wait_state.h"
 
-void ApplyPendingPalette() {}
-void StepPaletteFade() {}
 void VolumeTick() {}
 void GaugeTick() {}
 void AnimeTick() {}
-// Nothing is being filled or copied: the wait is over at once.
-void ClsStep() { PopWaitState(); }
-void TransitionStep() { PopWaitState(); }
 int ShowMesStep() { return 0; }
 void StartWaitMark() {}
 void EndWaitMark() {}

@@ -8,16 +8,10 @@
 
 #include "platform/wintypes.h"
 
-// Palette (graphics): pending palette changes, one fade step.
-void ApplyPendingPalette();
-void StepPaletteFade();
 // Per-tick services: volume faders, gauges, animation player.
 void VolumeTick();
 void GaugeTick();
 void AnimeTick();
-// Timed fills and copies: one step each; they pop their state when complete.
-void ClsStep();
-void TransitionStep();
 // Message display: one step (0 done, 1 going on, 2 click stop, 3 timed stop),
 // the click-wait mark, the page clear and the skip arming of the click wait.
 int ShowMesStep();

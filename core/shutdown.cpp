@@ -15,11 +15,17 @@
 #include "core/startup.h"
 #include "core/text_file.h"
 #include "core/timer_pass.h"
+#include "dialogs/file_loc.h"
 #include "dialogs/pending.h"
+#include "files/archive.h"
+#include "files/com_init.h"
 #include "files/find_file.h"
-#include "files/pending.h"
 #include "graphics/display_mode.h"
+#include "files/snapshots.h"
+#include "graphics/palette.h"
+#include "graphics/palette_window.h"
 #include "graphics/pending.h"
+#include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -44,7 +50,8 @@ void QuitProgram() {
   SaveFileLoc();
   QuitFlag = 1;
   // WM_DESTROY runs the shutdown inside this call.
-  HWND main = WindowTable[MainWindowRecord].hwnd;
+  // The real main window: a script may have written anything into the field.
+  HWND main = RecordWindow(MainWindowRecord);
   if (main) DestroyWindow(main);
 }
 
@@ -74,6 +81,7 @@ void ShutdownEngine(HWND hwnd) {
   FreeSoundSlots();
 
   FreeWindowSurfaces();
+  FreeEnginePalette();
 
   if (build->hasSusie) UnloadSusiePlugins();
   FreeSnapshots();

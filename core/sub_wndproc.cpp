@@ -8,6 +8,7 @@
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 #include "graphics/zoom.h"
 #include "platform/input.h"
 
@@ -19,11 +20,12 @@ static int RecordOf(HWND hwnd) {
 }
 
 void PaintRecord(HWND hwnd, int n) {
-  const WindowRecord* rec = &WindowTable[n];
-  if (!rec->bitmap) return;
+  const WindowSurface* surface = RecordSurface(n);
+  if (!surface) return;
+  const WindowRecord& rec = WindowTable[n];
   SelectEnginePalette(hwnd);
   // Drawn at the zoom, so an uncovered zoomed window shows its whole picture.
-  ScaledBitBlt(hwnd, 0, 0, rec->width, rec->height, rec->bitmap, 0, 0, SRCCOPY);
+  ScaledBitBlt(hwnd, 0, 0, rec.width, rec.height, surface->bitmap, 0, 0, SRCCOPY);
   RestorePalette(hwnd);
 }
 
@@ -32,7 +34,7 @@ LRESULT QueryNewPalette(HWND hwnd) {
   if (focus) {
     for (int i = 0; i < WindowRecordCount; i++) {
       WindowRecord& rec = WindowTable[i];
-      if (rec.hwnd != focus) continue;
+      if (RecordWindow(i) != focus) continue;
       if (rec.paletteRealised == 1) return 0;
       rec.paletteRealised = 1;
       RepaintWithPalette(i);
@@ -49,7 +51,7 @@ LRESULT QueryNewPalette(HWND hwnd) {
 
 static bool HasDragBand(const WindowRecord& rec) { return rec.dragLeft != -1; }
 
-static HWND MainWindow() { return WindowTable[MainWindowRecord].hwnd; }
+static HWND MainWindow() { return RecordWindow(MainWindowRecord); }
 
 // Outside the band's inner rectangle; bands wider than half the window
 // shrink to a quarter of it on both sides.
@@ -110,7 +112,7 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WindowRecord& rec = WindowTable[n];
   switch (msg) {
     case WM_DESTROY:
-      rec.hwnd = 0;
+      if (RecordWindow(n) == hwnd) SetRecordWindow(n, 0, 0);
       break;
     case WM_MOVE: {
       POINT at = PointFromLParam(lParam);

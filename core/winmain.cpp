@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "builds/build.h"
+#include "commands/pending.h"
 #include "core/config.h"
 #include "core/error.h"
 #include "core/frame.h"
@@ -14,9 +15,12 @@
 #include "core/startup.h"
 #include "core/text_names.h"
 #include "core/wndproc.h"
+#include "dialogs/file_loc.h"
 #include "dialogs/pending.h"
 #include "graphics/display.h"
+#include "graphics/palette_window.h"
 #include "graphics/pending.h"
+#include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/box.h"
 #include "platform/system.h"
@@ -66,6 +70,7 @@ int ScanDsnSwitch(const char* cmdLine) {
 }
 
 static int RegisterEngineClasses() {
+  SetClassMenuLoader(LoadMenuResource);
   WNDCLASS wc{};
   wc.style = CS_OWNDC;
   wc.lpfnWndProc = MainWndProc;
@@ -110,7 +115,7 @@ static HWND CreateMainWindow() {
   HWND hwnd = CreateWindowEx(0, MainClassName, ConfigString(CfgCaption), (DWORD)rec->style, x, y,
                              rec->zoomOuterWidth, rec->zoomOuterHeight, 0, 0, AppInstance, nullptr);
   if (!hwnd) return 0;
-  rec->hwnd = hwnd;
+  AttachMainWindow(hwnd);
   SetWindowLong(hwnd, 0, MainWindowRecord);
   return hwnd;
 }
@@ -121,6 +126,7 @@ static int RegisterDebugWindowClasses() {
 
 int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
   AppInstance = instance;
+  ResetWindowProcState();
   MainTextName()[0] = 0;
 
   if (ScanDsnSwitch(cmdLine)) DisableDirectSound();

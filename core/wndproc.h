@@ -38,6 +38,9 @@ constexpr WORD MenuIdAbout = 0xFFFF;
 constexpr WORD MenuIdClose = 0xFFFE;
 constexpr WORD MenuIdMaximise = 0xFFFD;
 
+// The procedures' own state as a fresh program has it.
+void ResetWindowProcState();
+
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -6,10 +6,6 @@ int RegisterRegWin() { return 1; }
 int RegisterFileWin() { return 1; }
 int RegisterWinWin() { return 1; }
 int RegisterDebWin() { return 1; }
-// Reads the debug windows' flags and positions.
-void LoadFileLoc() {}
-// Writes them back when the file existed at start.
-void SaveFileLoc() {}
 // Reopen each window that was open at the last end.
 void RestoreDebWin() {}
 void RestoreFileWin() {}

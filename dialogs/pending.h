@@ -1,5 +1,4 @@
-// Start-up and quit steps of the debug windows and their positions file,
-// which arrive later; until then each does nothing (class registration
+// Start-up and quit steps of the debug windows, which arrive later; until then each does nothing (class registration
 // reports success).
 #pragma once
 #include "platform/wintypes.h"
@@ -8,8 +7,6 @@ int RegisterRegWin();
 int RegisterFileWin();
 int RegisterWinWin();
 int RegisterDebWin();
-void LoadFileLoc();
-void SaveFileLoc();
 void RestoreDebWin();
 void RestoreFileWin();
 void RestoreRegWin();

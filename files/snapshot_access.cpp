@@ -1,16 +1,9 @@
 // The strided copies between snapshots and variables, over the snapshot
-// words that the save data hands out.
+// words that the save data hands out (files/snapshots.cpp).
 #include "files/snapshot_access.h"
 
 #include "core/script_vars.h"
 #include "core/strided.h"
-
-// The snapshot table arrives with the save data; until then no slot holds a
-// snapshot.
-int32_t* SnapshotWords(int32_t slot, uint32_t* words) {
-  *words = 0;
-  return nullptr;
-}
 
 void CopySnapshotToVars(int32_t slot, int32_t srcNumber, int32_t dstVar, int32_t count, int32_t srcStep,
                         int32_t dstStep) {

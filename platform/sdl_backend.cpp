@@ -187,6 +187,10 @@ bool SdlBackendStart() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // A click that activates a window also reaches it, as on the classic system.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Windows are drawn from memory by the software renderer; no graphics
+  // driver is loaded behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "tarvi: cannot open the display (%s); running headless\n", SDL_GetError());
     return false;

@@ -115,8 +115,9 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle) {
     fprintf(stderr, "tarvi: no window on the display: %s\n", SDL_GetError());
     return false;
   }
-  r.ren = SDL_CreateRenderer(r.win, -1, SDL_RENDERER_ACCELERATED);
-  if (!r.ren) r.ren = SDL_CreateRenderer(r.win, -1, SDL_RENDERER_SOFTWARE);
+  // The software renderer: frames are whole pictures copied from memory,
+  // and it needs no graphics driver, so every display behaves the same.
+  r.ren = SDL_CreateRenderer(r.win, -1, SDL_RENDERER_SOFTWARE);
   if (!r.ren) {
     fprintf(stderr, "tarvi: no renderer for a window: %s\n", SDL_GetError());
     SDL_DestroyWindow(r.win);

@@ -470,7 +470,9 @@ static void ZPlace(Window* w, HWND after, bool ownerOrder) {
   std::vector<HWND> owned;
   for (HWND o : ZOrder)
     if (W(o)->owner == h) owned.push_back(o);
-  for (size_t k = owned.size(); k-- > 0;) {
+  // Each goes directly above the owner in turn, top first, so they keep
+  // their order among themselves.
+  for (size_t k = 0; k < owned.size(); k++) {
     Window* ow = W(owned[k]);
     ZRemove(ZOrder, owned[k]);
     auto it = std::find(ZOrder.begin(), ZOrder.end(), h);

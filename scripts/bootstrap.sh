@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   locales xvfb xauth imagemagick python3 python3-pil
+  liblnk-utils
 )
 
 SUDO=""
@@ -33,4 +34,10 @@ cmake --build build -j"$(nproc)"
 
 args=(--game-dir build/sample)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then args=(--headless "${args[@]}"); fi
-LANG=ja_JP.UTF-8 ./build/navre "${args[@]}"
+if LANG=ja_JP.UTF-8 ./build/navre "${args[@]}"; then
+  echo "bootstrap: the sample game ran to its end (build/sample)."
+else
+  status=$?
+  echo "bootstrap: the sample game failed with status $status." >&2
+  exit "$status"
+fi

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,25 +61,56 @@ TEST(SampleGame, FilesAreGenerated) {
   EXPECT_EQ(stored, script.size() - 8);
 }
 
-TEST(SampleGame, PlayerRunsItToTheEndHeadless) {
-  std::filesystem::path build = BuildDir();
-  ASSERT_TRUE(std::filesystem::exists(build / "navre"));
+// A copy of the sample whose mutex is this test's own, so parallel tests
+// and a sample started by hand do not take each other for a second instance.
+class SamplePlayer : public ::testing::Test {
+ protected:
+  std::filesystem::path root;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvi-sampletest-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    root = tmpl;
+    std::filesystem::path sample = BuildDir() / "sample";
+    std::filesystem::create_directories(root / "game");
+    std::filesystem::copy_file(sample / "INIT.SO4", root / "game" / "INIT.SO4");
+    std::string cfg = ReadAll(sample / "NAVRE.cfg");
+    size_t last = cfg.rfind("TARVI_*_SAMPLE");
+    ASSERT_NE(last, std::string::npos);
+    cfg.replace(last, strlen("TARVI_*_SAMPLE"), "TARVI_SAMPLETEST_" + std::to_string(getpid()));
+    std::ofstream(root / "game" / "NAVRE.cfg", std::ios::binary) << cfg;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  int RunPlayer(const std::string& env, std::string* err) {
+    // The player's own folders (registry store, drive C:) stay inside the test's.
+    std::string dirs = " XDG_DATA_HOME='" + (root / "data").string() + "' XDG_CONFIG_HOME='" + (root / "config").string() + "'";
+    return RunCaptured(env + dirs + " '" + (BuildDir() / "navre").string() + "' --headless --game-dir '" +
+                           (root / "game").string() + "'",
+                       err);
+  }
+};
+
+TEST_F(SamplePlayer, RunsItToTheEndHeadless) {
   std::string err;
-  int status = RunCaptured("LANG=ja_JP.UTF-8 LC_ALL= '" + (build / "navre").string() + "' --headless --game-dir '" +
-                               (build / "sample").string() + "'",
-                           &err);
-  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(RunPlayer("LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES=", &err), 0) << err;
   EXPECT_EQ(err.find("box"), std::string::npos) << err;
 }
 
-TEST(SampleGame, PlayerRefusesANonJapaneseLocale) {
-  std::filesystem::path build = BuildDir();
+TEST_F(SamplePlayer, RefusesANonJapaneseLocale) {
   std::string err;
-  int status = RunCaptured("LANG=C LC_ALL= LC_MESSAGES= '" + (build / "navre").string() + "' --headless --game-dir '" +
-                               (build / "sample").string() + "'",
-                           &err);
-  EXPECT_NE(status, 0);
+  EXPECT_NE(RunPlayer("LANG=C LC_ALL= LC_MESSAGES=", &err), 0);
   EXPECT_NE(err.find((const char*)u8"日本語に対応してません"), std::string::npos) << err;
+}
+
+TEST_F(SamplePlayer, MissingFirstScriptShowsTheBoxAndFails) {
+  std::filesystem::remove(root / "game" / "INIT.SO4");
+  std::string err;
+  EXPECT_NE(RunPlayer("LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES=", &err), 0);
+  EXPECT_NE(err.find((const char*)u8"初期化に失敗しました(InitNext)"), std::string::npos) << err;
 }
 
 TEST(SampleGame, ScriptCountsExpandsAndEnds) {

@@ -1,0 +1,209 @@
+// Fills and copies of a full 800 x 600 surface against memcpy of the same
+// bytes: the kernels alone and through ClsWindow and CopyWindowRect on
+// window records; and one step of a palette fade with the main window and
+// a popup shown.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core/script_vars.h"
+#include "graphics/fill_copy.h"
+#include "graphics/palette.h"
+#include "graphics/window_place.h"
+#include "graphics/window_record.h"
+#include "graphics/window_surface.h"
+#include "platform/headless.h"
+#include "platform/window.h"
+#include "graphics/pixel_ops.h"
+
+namespace {
+
+const int W = 800, H = 600;
+
+struct Surface {
+  int bpp, stride;
+  std::vector<BYTE> px;
+  explicit Surface(int bpp_) : bpp(bpp_), stride(W * bpp_ / 8), px((size_t)stride * H) {}
+};
+
+
+// A picture with a keyed background: an opaque disc on key colour 0.
+void Sprite(Surface& s) {
+  std::mt19937 rng(5);
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      bool inside = (x - 400) * (x - 400) + (y - 300) * (y - 300) < 250 * 250;
+      for (int b = 0; b < s.bpp / 8; b++)
+        s.px[(size_t)y * s.stride + x * (s.bpp / 8) + b] = inside ? (BYTE)(1 + rng() % 255) : 0;
+    }
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  size_t n = (size_t)W * H * state.range(0) / 8;
+  std::vector<BYTE> a(n, 1), b(n);
+  for (auto _ : state) {
+    memcpy(b.data(), a.data(), n);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * n);
+}
+BENCHMARK(BM_Memcpy)->Arg(8)->Arg(24);
+
+void BM_Fill8(benchmark::State& state) {
+  Surface d(8);
+  for (auto _ : state) {
+    FillRect8(d.px.data(), d.stride, W, H, 7, 1);
+    benchmark::DoNotOptimize(d.px.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+}
+BENCHMARK(BM_Fill8);
+
+void BM_Fill24(benchmark::State& state) {
+  Surface d(24);
+  BYTE c[3] = {1, 2, 3};
+  for (auto _ : state) {
+    FillRect24(d.px.data(), d.stride, W, H, c, 1);
+    benchmark::DoNotOptimize(d.px.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+}
+BENCHMARK(BM_Fill24);
+
+void BM_Copy8(benchmark::State& state) {
+  Surface s(8), d(8);
+  Sprite(s);
+  int key = (int)state.range(0);
+  for (auto _ : state) {
+    CopyRect8(d.px.data(), d.stride, s.px.data(), s.stride, W, H, key, 1);
+    benchmark::DoNotOptimize(d.px.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+}
+BENCHMARK(BM_Copy8)->Arg(-1)->Arg(0);
+
+void BM_Copy8To24(benchmark::State& state) {
+  Surface s(8), d(24);
+  Sprite(s);
+  uint32_t pal[256];
+  for (int i = 0; i < 256; i++) pal[i] = (uint32_t)i * 0x010203;
+  int key = (int)state.range(0);
+  for (auto _ : state) {
+    CopyRect8To24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, pal, key, 1);
+    benchmark::DoNotOptimize(d.px.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+}
+BENCHMARK(BM_Copy8To24)->Arg(-1)->Arg(0);
+
+void BM_Copy24(benchmark::State& state) {
+  Surface s(24), d(24);
+  Sprite(s);
+  BYTE key[3] = {0, 0, 0};
+  const BYTE* k = state.range(0) ? key : nullptr;
+  for (auto _ : state) {
+    CopyRect24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, k, 1);
+    benchmark::DoNotOptimize(d.px.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+}
+BENCHMARK(BM_Copy24)->Arg(0)->Arg(1);
+
+// Window records on the headless platform: record 0 shown in the main
+// window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
+// 8-bit popup (14).
+LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+void MakeRecord(HWND main, int n, int kind, int w, int h, int bpp) {
+  WindowRecord& rec = WindowTable[n];
+  rec.kind = kind;
+  rec.width = w;
+  rec.height = h;
+  rec.style = (int32_t)WS_POPUP;
+  PlaceWindow(main, n, 0, 0, 0);
+  CreateDIB(main, n, EngineColourTable, bpp);
+}
+
+void SetUpRecords() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  HeadlessReset();
+  AllocScriptVars(ScriptVarMinimum);
+  SetSystemVarStartValues();
+  for (const char* name : {"TARVI_Main", "TARVI_SubWin"}) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = BenchProc;
+    wc.cbWndExtra = 4;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+  }
+  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
+  ShowWindow(main, SW_SHOW);
+  AttachMainWindow(main);
+  WindowTable[0].kind = 1;
+  WindowTable[0].width = W;
+  WindowTable[0].height = H;
+  BuildIdentityPalette();
+  CreateDIB(main, 0, EngineColourTable, 8);
+  MakeRecord(main, 10, 0, W, H, 8);
+  MakeRecord(main, 11, 0, W, H, 8);
+  MakeRecord(main, 12, 0, W, H, 24);
+  MakeRecord(main, 13, 0, W, H, 24);
+  MakeRecord(main, 14, 1, 400, 300, 8);
+  DetectMmx();
+  // Sources: the keyed disc picture.
+  for (int n : {10, 12}) {
+    const WindowSurface* s = RecordSurface(n);
+    Surface pic(s->bitsPerPixel);
+    Sprite(pic);
+    for (int y = 0; y < H; y++) memcpy(s->bits + (size_t)y * s->rowBytes, pic.px.data() + (size_t)y * pic.stride, pic.stride);
+  }
+}
+
+void BM_ClsWindow(benchmark::State& state) {
+  SetUpRecords();
+  int n = (int)state.range(0);
+  for (auto _ : state) ClsWindow(0, 0x123456, n == 13, n, 0, 0, W, H, 0);
+  state.SetBytesProcessed((int64_t)state.iterations() * W * H * RecordSurface(n)->bitsPerPixel / 8);
+}
+BENCHMARK(BM_ClsWindow)->Arg(11)->Arg(13);
+
+// Arguments: source record, destination record, key.
+void BM_CopyWindowRect(benchmark::State& state) {
+  SetUpRecords();
+  int src = (int)state.range(0), dst = (int)state.range(1), key = (int)state.range(2);
+  for (auto _ : state) CopyWindowRect(0, key, 0, src, 0, 0, W, H, dst, 0, 0, 0);
+  state.SetBytesProcessed((int64_t)state.iterations() * W * H * RecordSurface(dst)->bitsPerPixel / 8);
+}
+BENCHMARK(BM_CopyWindowRect)
+    ->Args({10, 11, -1})
+    ->Args({10, 11, 0})
+    ->Args({12, 13, -1})
+    ->Args({12, 13, 0})
+    ->Args({10, 13, -1})
+    ->Args({10, 13, 0});
+
+// One timed-fade step: the level moves, entries 10-245 are faded, and every
+// 8-bit surface gets the table, the shown ones redrawn.
+void BM_FadeStep(benchmark::State& state) {
+  SetUpRecords();
+  SetVar(VarFadeStep, 1);
+  for (auto _ : state) {
+    SetVar(VarFadeTarget, GetVar(VarFadeLevel) > 256 ? 0 : 511);
+    StepPaletteFade();
+  }
+}
+BENCHMARK(BM_FadeStep);
+
+// The screen update of the whole main window alone.
+void BM_PresentMain(benchmark::State& state) {
+  SetUpRecords();
+  for (auto _ : state) UpdateWindowRect(0, 0, 0, W, H);
+  state.SetItemsProcessed((int64_t)state.iterations() * W * H);
+}
+BENCHMARK(BM_PresentMain);
+
+}  // namespace

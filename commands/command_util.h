@@ -1,0 +1,27 @@
+// Helpers the file, save, registry and shell command groups share: text
+// operands that a command expands again before every retry, and the bounds
+// of variable blocks and string destinations given by scripts.
+#pragma once
+#include <cstdint>
+
+#include "platform/wintypes.h"
+
+// Where a block of `count` variables from `first` fits the array: the count
+// clamped to what lies inside (0 when `first` is no variable).
+uint32_t ClampVarCount(int32_t first, int32_t count);
+// The variables from `first` as bytes and how many bytes remain to the
+// array's end; null when `first` is no variable.
+BYTE* VarBytes(int32_t first, DWORD* room);
+// String n at byte k as a destination for at most `size` bytes (clamped to
+// the array); null when the position is outside. `*room` is the usable size.
+char* StringDest(int32_t n, int32_t k, int32_t size, DWORD* room);
+// Copies `text` into a destination of `room` bytes, cut and NUL-terminated.
+void CopyCut(char* dest, DWORD room, const char* text);
+
+// Text operands re-read from the same place before each try: Mark() keeps
+// the operands' start, Rewind() goes back to it.
+struct OperandMark {
+  uint32_t pc;
+  void Mark();
+  void Rewind() const;
+};

@@ -1,0 +1,224 @@
+// Questions about files and archive members by name (existence, offsets,
+// sizes, times, attributes), copying a member out to a file, and second
+// handles on a file or member for readers that keep their own position.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/error.h"
+#include "files/archive.h"
+#include "files/file_access.h"
+#include "files/lzss.h"
+#include "platform/box.h"
+
+constexpr DWORD ArchiveOpenFlags = 0x08000127;
+constexpr DWORD ExtractChunk = 0x100000;
+
+static WORD LoadU16(const BYTE* p) { return (WORD)(p[0] | p[1] << 8); }
+static DWORD LoadU32(const BYTE* p) { return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24; }
+
+// Seeks to an unsigned 32-bit position from the start.
+static bool SeekTo(HANDLE h, DWORD offset) {
+  LONG high = 0;
+  SetLastError(ERROR_SUCCESS);
+  DWORD r = SetFilePointer(h, (LONG)offset, &high, FILE_BEGIN);
+  return !(r == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
+}
+
+static HANDLE OpenPlainOnSearchPath(const char* name) { return OpenFileSearch(name, GENERIC_READ, 0, nullptr); }
+
+int PlainFileExists(const char* name) {
+  HANDLE h = OpenPlainOnSearchPath(name);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  CloseHandle(h);
+  return 1;
+}
+
+int ArchiveMemberExists(const char* name) {
+  MemberRecord m;
+  return GetMemberRecord(name, &m);
+}
+
+int FileExistsAnywhere(const char* name) { return PlainFileExists(name) || ArchiveMemberExists(name); }
+
+LONG GetArchiveMemberOffset(const char* name) {
+  MemberRecord m;
+  return GetMemberRecord(name, &m) ? (LONG)m.offset : -1;
+}
+
+LONG GetArchiveMemberSize(const char* name) {
+  MemberRecord m;
+  return GetMemberRecord(name, &m) ? (LONG)m.size : -1;
+}
+
+int GetPlainFileTime(SYSTEMTIME* out, const char* name) {
+  HANDLE h = OpenPlainOnSearchPath(name);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  FILETIME write, local;
+  int ok = GetFileTime(h, nullptr, nullptr, &write) && FileTimeToLocalFileTime(&write, &local) &&
+           FileTimeToSystemTime(&local, out);
+  CloseHandle(h);
+  return ok;
+}
+
+// The DOS stamp is local time already, so no conversion is applied.
+int GetArchiveMemberTime(SYSTEMTIME* out, const char* name) {
+  MemberRecord m;
+  if (!GetMemberRecord(name, &m)) return 0;
+  memset(out, 0, sizeof *out);
+  if (!m.tag) return 1;
+  FILETIME t;
+  if (DosDateTimeToFileTime(LoadU16(m.tag + 2), LoadU16(m.tag + 4), &t)) FileTimeToSystemTime(&t, out);
+  return 1;
+}
+
+int GetFileTimeAny(SYSTEMTIME* out, const char* name) {
+  if (GetPlainFileTime(out, name)) return 1;
+  return GetArchiveMemberTime(out, name);
+}
+
+int SetFileTimeAny(const SYSTEMTIME* localTime, const char* name) {
+  HANDLE h = OpenFileSearch(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return ArchiveMemberExists(name);
+  FILETIME local, utc;
+  int ok = SystemTimeToFileTime(localTime, &local) && LocalFileTimeToFileTime(&local, &utc) &&
+           SetFileTime(h, nullptr, nullptr, &utc);
+  CloseHandle(h);
+  return ok;
+}
+
+// The value of the last of the bits 0x01, 0x02, 0x04, 0x10, 0x20 set in the
+// attribute byte, as the query reports it.
+static DWORD LastAttributeBit(BYTE a) {
+  DWORD v = 0;
+  for (DWORD bit : {0x01u, 0x02u, 0x04u, 0x10u, 0x20u})
+    if (a & bit) v = bit;
+  return v;
+}
+
+int GetArchiveMemberInfo(const char* name, FILETIME* utc, DWORD* attributes) {
+  MemberRecord m;
+  if (!GetMemberRecord(name, &m)) return 0;
+  *attributes = 0;
+  if (!m.tag) return 1;
+  FILETIME local;
+  if (DosDateTimeToFileTime(LoadU16(m.tag + 2), LoadU16(m.tag + 4), &local)) LocalFileTimeToFileTime(&local, utc);
+  *attributes = LastAttributeBit(m.tag[0]);
+  return 1;
+}
+
+// Gives an extracted file the member's time stamp and attributes.
+static void ApplyMemberMetadata(const char* path, const BYTE* tag) {
+  if (!tag) return;
+  HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, ArchiveOpenFlags, 0);
+  if (h != INVALID_HANDLE_VALUE) {
+    FILETIME local, utc;
+    if (DosDateTimeToFileTime(LoadU16(tag + 2), LoadU16(tag + 4), &local) && LocalFileTimeToFileTime(&local, &utc))
+      SetFileTime(h, nullptr, nullptr, &utc);
+    CloseHandle(h);
+  }
+  BYTE a = tag[0];
+  DWORD value = (a & 0x20) ? 0x20 : (a & 0x10) ? 0x10 : (a & 0x04) ? 0x04 : (a & 0x02) ? 0x02 : (a & 0x01);
+  SetFileAttributesA(path, value);
+}
+
+static int FailExtraction(const char* path) {
+  CloseCurrentFile();
+  DeleteFileA(path);
+  return 0;
+}
+
+// Looks the member up and positions its slot's data file at it.
+static int SeekToMember(const char* member, MemberRecord* m, HANDLE* data) {
+  if (!GetMemberRecord(member, m)) return 0;
+  *data = ArchiveSlotHandle(m->slot);
+  return SeekTo(*data, m->offset);
+}
+
+int ExtractArchiveMember(const char* member, const char* destination) {
+  MemberRecord m;
+  HANDLE data;
+  if (!SeekToMember(member, &m, &data)) return 0;
+  char path[MAX_PATH] = {};
+  if (OpenWriteFile(destination, 0, path) != 0) return 0;
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[ExtractChunk]);
+  if (!buffer) return FailExtraction(path);
+  for (DWORD remaining = m.size; remaining > 0;) {
+    DWORD want = remaining < ExtractChunk ? remaining : ExtractChunk, got = 0, written = 0;
+    // A read that brings nothing before the member's end means a shortened data file.
+    if (!ReadFile(data, buffer.get(), want, &got, nullptr) || got == 0) return FailExtraction(path);
+    if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction(path);
+    remaining -= got;
+  }
+  if (!CloseCurrentFile()) return FailExtraction(path);
+  ApplyMemberMetadata(path, m.tag);
+  return 1;
+}
+
+int ExtractArchiveMemberLzss(const char* member, const char* destination) {
+  MemberRecord m;
+  HANDLE data;
+  if (!SeekToMember(member, &m, &data)) return 0;
+  char path[MAX_PATH] = {};
+  if (OpenWriteFile(destination, 0, path) != 0) return 0;
+  std::unique_ptr<BYTE[]> stored(new (std::nothrow) BYTE[m.size ? m.size : 1]);
+  DWORD got = 0;
+  if (!stored || !ReadFile(data, stored.get(), m.size, &got, nullptr) || got != m.size) return FailExtraction(path);
+
+  const BYTE* out = stored.get();
+  DWORD outSize = got;
+  std::unique_ptr<BYTE[]> expanded;
+  if (got >= LzssHeaderSize && (uint64_t)LoadU32(stored.get()) + 8 == got) {
+    DWORD size = LzssExpandedSize(stored.get(), got);
+    for (;;) {
+      // A header claiming more than the stream can carry is refused like a
+      // failed allocation.
+      if (size <= LzssMaxExpansion(got)) expanded.reset(new (std::nothrow) BYTE[size ? size : 1]);
+      if (expanded) break;
+      std::string text = std::string(path) + " の memory が確保できません";
+      if (ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return FailExtraction(path);
+    }
+    LzssDecode(stored.get(), got, expanded.get(), LzssNoLimit);
+    out = expanded.get();
+    outSize = size;
+  }
+  DWORD written = 0;
+  if (outSize > 0 && !WriteCurrentFile(out, outSize, &written, 0)) return FailExtraction(path);
+  if (!CloseCurrentFile()) return FailExtraction(path);
+  ApplyMemberMetadata(path, m.tag);
+  return 1;
+}
+
+HANDLE OpenFileHandle(const char* name, DWORD* size) {
+  size_t n = strlen(name);
+  if (n >= MAX_PATH) n = MAX_PATH - 1;
+  memcpy(gCurrentFile.name, name, n);
+  gCurrentFile.name[n] = 0;
+  for (;;) {
+    HANDLE h = OpenPlainOnSearchPath(name);
+    if (h != INVALID_HANDLE_VALUE) {
+      DWORD end = SetFilePointer(h, 0, nullptr, FILE_END);
+      if (end == INVALID_SET_FILE_POINTER || SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+      }
+      *size = end;
+      return h;
+    }
+    MemberRecord m;
+    if (GetMemberRecord(name, &m)) {
+      h = CreateFileA(ArchiveSlotDataPath(m.slot), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      ArchiveOpenFlags, 0);
+      if (h == INVALID_HANDLE_VALUE) return h;
+      if (!SeekTo(h, m.offset)) {
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+      }
+      *size = m.size;
+      return h;
+    }
+    std::string text = std::string(name) + " が open できません";
+    if (ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return INVALID_HANDLE_VALUE;
+  }
+}

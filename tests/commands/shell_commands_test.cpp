@@ -1,0 +1,187 @@
+// Processes, shell verbs, Program Manager groups, shortcuts and self-removal
+// from scripts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "core/script_vars.h"
+#include "core/text_names.h"
+#include "files/com_init.h"
+#include "files/self_delete.h"
+#include "files/shortcut.h"
+#include "platform/com.h"
+#include "platform/path.h"
+#include "platform/progman.h"
+#include "platform/shell.h"
+#include "tests/commands/command_world.h"
+#include "tests/support/lnk_reader.h"
+#include "tests/support/program_run.h"
+
+using namespace sb;
+
+namespace {
+
+class ShellCommandsTest : public CommandWorld {
+ protected:
+  void SetUp() override {
+    CommandWorld::SetUp();
+    ProgmanReset();
+  }
+};
+
+TEST_F(ShellCommandsTest, ShortcutThatLnkinfoReads) {
+  Put("NAVRE.EXE", "program");
+  Script s;
+  s.Op(66).Str("G:\\LINKS");
+  s.Op(220).Str("G:\\NAVRE.EXE").Str("G:\\LINKS\\ゲーム.lnk");
+  ASSERT_TRUE(Run(s));
+  std::string host = (game / "LINKS" / u8"ゲーム.lnk").string();
+  std::string bytes = Get(std::string("LINKS/") + U8(u8"ゲーム.lnk"));
+  LnkInfo info = ReadLnkBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(info.valid);
+  EXPECT_EQ(info.localPath, "G:\\NAVRE.EXE");
+  EXPECT_EQ(info.description, "Shortcut to NAVRE.EXE");
+  EXPECT_EQ(info.workingDir, "G:\\");
+  if (LnkinfoAvailable()) {
+    std::string out = RunLnkinfo(host);
+    EXPECT_NE(out.find("Local path\t\t\t: G:\\NAVRE.EXE"), std::string::npos) << out;
+  }
+}
+
+TEST_F(ShellCommandsTest, ShortcutFailureAsks) {
+  BoxQueueAnswer(IDCANCEL);
+  Script s;
+  s.Op(220).Str("G:\\NAVRE.EXE").Str("G:\\NO\\SUCH\\X.lnk");
+  s.Op(0x7FF);
+  ASSERT_TRUE(Run(s));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"short cut の作成に失敗しました"), 0), 0u);
+}
+
+TEST_F(ShellCommandsTest, OverlongShortcutPathIsRefused) {
+  // 259 characters fit the link's 260-character path buffer with its NUL; 260 do not.
+  std::string folder = "G:";
+  for (int i = 0; i < 24; i++) folder += "\\DDDDDDDDD";  // 24 x 10 characters
+  std::string host = game.string();
+  for (int i = 0; i < 24; i++) host += "/DDDDDDDDD";
+  std::filesystem::create_directories(host);
+  std::string fits = folder + "\\LLLLLLLLLLLL.lnk";   // 242 + 17 = 259
+  std::string over = folder + "\\LLLLLLLLLLLLL.lnk";  // 260
+  ASSERT_EQ(fits.size(), 259u);
+  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", fits.c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", over.c_str()), 0);
+}
+
+TEST_F(ShellCommandsTest, ComCount) {
+  ResetComCalls();
+  ComInit();
+  ComInit();
+  ComUninit();
+  ComUninit();
+  ComUninit();  // at 0: nothing
+  EXPECT_EQ(CoInitializeCalls(), 1);
+  EXPECT_EQ(CoUninitializeCalls(), 1);
+  ComInit();
+  ComUninitAll();
+  EXPECT_EQ(ComInitCount(), 0);
+  EXPECT_EQ(CoUninitializeCalls(), 2);
+}
+
+TEST_F(ShellCommandsTest, ProgramManagerAndShellVerbs) {
+  Put("README.TXT", "r");
+  Script s;
+  s.Op(74).Str("[CreateGroup(Tarvi)][AddItem(G:\\NAVRE.EXE,Play)]");
+  s.Op(221).Str("open").Str("G:\\README.TXT").Value(1);
+  ASSERT_TRUE(Run(s));
+  EXPECT_TRUE(std::filesystem::exists(root / "data" / "applications" / "Tarvi" / "Play.desktop"));
+  ASSERT_FALSE(ShellExecuteLog().empty());
+  EXPECT_EQ(ShellExecuteLog().back(), "open|G:\\README.TXT");
+
+  BoxQueueAnswer(IDCANCEL);
+  Script bad;
+  bad.Op(74).Str("[Reload()]");
+  bad.Op(0x7FF);
+  ASSERT_TRUE(Run(bad));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"Program Manager の起動に失敗しました"), 0), 0u);
+}
+
+TEST_F(ShellCommandsTest, CreateProcessRetriesWithFreshOperands) {
+  // Not one of our programs: each try fails, and the box shows the texts as
+  // expanded for that try.
+  BoxQueueAnswer(IDRETRY);
+  BoxQueueAnswer(IDCANCEL);
+  Script s;
+  s.Op(59).Str("notepad.exe").Str("C:\\");
+  s.Op(0x7FF);
+  ASSERT_TRUE(Run(s));
+  ASSERT_EQ(BoxTexts().size(), 2u);
+  EXPECT_EQ(BoxTexts()[1].rfind(U8(u8"notepad.exe の起動に失敗しました dir:C:\\"), 0), 0u) << BoxTexts()[1];
+  EXPECT_STREQ(TextNameSlots[NameCreateProcess1], "notepad.exe");
+}
+
+TEST(SelfDeleteBatch, Text) {
+  char text[1200];
+  FormatSelfDeleteBatch(text, "G:\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat");
+  EXPECT_STREQ(text,
+               ":Repeat\r\ndel \"G:\\PELDRIN.EXE\"\r\nif exist \"G:\\PELDRIN.EXE\" goto Repeat\r\n"
+               "rmdir \"G:\"\r\ndel \"C:\\TEMP\\DelKQ.bat\"\r\n");
+}
+
+TEST_F(ShellCommandsTest, WorkDirectory) {
+  char dir[262];
+  GetWorkDirectory(dir);
+  EXPECT_STREQ(dir, "C:\\TEMP\\");
+}
+
+// The uninstaller removes its own program file and the emptied game folder
+// once it has ended.
+TEST_F(ShellCommandsTest, SelfRemovalAfterTheProgramEnds) {
+  std::string peldrin = ProgramBinary("peldrin");
+  if (peldrin.empty()) GTEST_SKIP() << "the uninstaller is not built";
+  std::filesystem::path folder = root / "installed";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "PELDRIN.EXE") << "uninstaller";
+  std::ofstream(folder / "DATA.TXT") << "data";
+  Script s;
+  s.Op(70).Str("G:\\DATA.TXT");
+  s.Op(70).Str("G:\\UNINST.SO4");
+  s.Op(71);
+  std::vector<uint8_t> f = s.BuildFile();
+  std::ofstream(folder / "UNINST.SO4", std::ios::binary).write((const char*)f.data(), (std::streamsize)f.size());
+  ASSERT_EQ(RunProgram(peldrin, folder.string()), 0);
+  for (int i = 0; i < 300 && std::filesystem::exists(folder); i++)
+    usleep(20000);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  // The batch and its twin are gone too.
+  std::string temp = (root / "data" / "tarvi" / "drive_c" / "TEMP").string();
+  EXPECT_FALSE(std::filesystem::exists(temp + "/DelKQ.bat"));
+  EXPECT_FALSE(std::filesystem::exists(temp + "/DelKQ.sh"));
+}
+
+// The relaunch's second half: a copy of a program started from a temporary
+// file on the same game folder, the file removed once the copy runs.
+TEST_F(ShellCommandsTest, ProgramCopyRunsOnTheGameFolder) {
+  std::string navre = ProgramBinary("navre");
+  if (navre.empty()) GTEST_SKIP() << "the player is not built";
+  Script s;
+  s.Op(0x200).Ref(100).Value(5);
+  s.Op(46).Ref(100).Value(1).Str("G:\\OUT.DAT");
+  std::vector<uint8_t> f = s.BuildFile();
+  Put("INIT.SO4", std::string(f.begin(), f.end()));
+  char dir[262], copy[MAX_PATH] = {};
+  GetWorkDirectory(dir);
+  ASSERT_NE(GetTempFileNameA(dir, "Del", 0, copy), 0u);
+  std::string host;
+  ASSERT_TRUE(WinPathToHost(copy, &host, ResolveExisting));
+  std::filesystem::copy_file(navre, host, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  ASSERT_EQ(StartProgramCopy(copy, "/w1 /dG:\\NAVRE.EXE /rG: /f0 /e"), 1);
+  EXPECT_FALSE(std::filesystem::exists(host));
+  for (int i = 0; i < 500 && Get("OUT.DAT").size() < 4; i++) usleep(20000);
+  usleep(100000);
+  ASSERT_EQ(Get("OUT.DAT").size(), 4u);
+  EXPECT_EQ(Get("OUT.DAT")[0], 5);
+}
+
+}  // namespace

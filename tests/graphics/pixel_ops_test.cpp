@@ -1,0 +1,197 @@
+// The rectangle kernels against a pixel-by-pixel reference: random surfaces,
+// odd positions and widths, copies within one surface that overlap, both
+// paths (vector and one by one).
+#include "graphics/pixel_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Surf {
+  int w, h, bpp, stride;
+  std::vector<BYTE> px;
+  Surf(int w_, int h_, int bpp_) : w(w_), h(h_), bpp(bpp_) {
+    stride = (w + 7) / 8 * 8 * (bpp / 8);
+    px.resize((size_t)stride * h);
+  }
+  BYTE* At(int x, int y) { return px.data() + (size_t)y * stride + x * (bpp / 8); }
+};
+
+void Randomise(Surf& s, std::mt19937& rng, int colours) {
+  for (BYTE& b : s.px) b = (BYTE)(rng() % colours);
+}
+
+// Long runs of one of three values, so whole vector blocks match a key or
+// miss it.
+void RandomRuns(Surf& s, std::mt19937& rng) {
+  for (size_t i = 0; i < s.px.size();) {
+    size_t run = 1 + rng() % 150;
+    BYTE v = (BYTE)(rng() % 3);
+    for (; run-- && i < s.px.size(); i++) s.px[i] = v;
+  }
+}
+
+// One pixel at a time, rows top down, each row left to right.
+void RefCopy(Surf& d, int dx, int dy, Surf& s, int sx, int sy, int w, int h, int key,
+             const uint32_t* pal, const BYTE* key24) {
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      BYTE* sp = s.At(sx + x, sy + y);
+      BYTE* dp = d.At(dx + x, dy + y);
+      if (s.bpp == 8 && d.bpp == 8) {
+        if (key < 0 || *sp != key) *dp = *sp;
+      } else if (s.bpp == 8) {
+        if (key >= 0 && *sp == key) continue;
+        uint32_t c = pal[*sp];
+        dp[0] = c & 0xFF, dp[1] = (c >> 8) & 0xFF, dp[2] = (c >> 16) & 0xFF;
+      } else {
+        BYTE b = sp[0], g = sp[1], r = sp[2];
+        if (key24 && b == key24[0] && g == key24[1] && r == key24[2]) continue;
+        dp[0] = b, dp[1] = g, dp[2] = r;
+      }
+    }
+}
+
+void RefFill(Surf& d, int x0, int y0, int w, int h, const BYTE* c) {
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) memcpy(d.At(x0 + x, y0 + y), c, d.bpp / 8);
+}
+
+void Copy(Surf& d, int dx, int dy, Surf& s, int sx, int sy, int w, int h, int key,
+          const uint32_t* pal, const BYTE* key24, int fast) {
+  if (s.bpp == 8 && d.bpp == 8)
+    CopyRect8(d.At(dx, dy), d.stride, s.At(sx, sy), s.stride, w, h, key, fast);
+  else if (s.bpp == 8)
+    CopyRect8To24(d.At(dx, dy), d.stride, s.At(sx, sy), s.stride, w, h, pal, key, fast);
+  else
+    CopyRect24(d.At(dx, dy), d.stride, s.At(sx, sy), s.stride, w, h, key24, fast);
+}
+
+struct Rect {
+  int x, y, w, h;
+};
+
+// Odd positions and widths most of the time, now and then widths around the
+// vector step.
+Rect RandomRect(std::mt19937& rng, int sw, int sh) {
+  int w = 1 + (int)(rng() % sw);
+  if (rng() % 3 == 0) w = std::min(sw, 15 + (int)(rng() % 3));
+  if (w % 2 == 0 && w > 1 && rng() % 2) w--;
+  int h = 1 + (int)(rng() % sh);
+  int x = (int)(rng() % (sw - w + 1));
+  if (x % 2 == 0 && x + w < sw && rng() % 2) x++;
+  int y = (int)(rng() % (sh - h + 1));
+  return {x, y, w, h};
+}
+
+TEST(PixelOps, CopiesBetweenSurfacesMatchTheReference) {
+  std::mt19937 rng(12345);
+  uint32_t pal[256];
+  for (uint32_t& c : pal) c = rng() & 0xFFFFFF;
+  const int depths[3][2] = {{8, 8}, {8, 24}, {24, 24}};
+  for (auto& dep : depths)
+    for (int fast = 0; fast <= 1; fast++)
+      for (int round = 0; round < 300; round++) {
+        Surf s(37 + (int)(rng() % 120), 5 + (int)(rng() % 20), dep[0]);
+        Surf d(37 + (int)(rng() % 120), 5 + (int)(rng() % 20), dep[1]);
+        // Few colours or long runs, so keys match often and blocks mix.
+        if (round % 3 == 2)
+          RandomRuns(s, rng);
+        else
+          Randomise(s, rng, round % 3 ? 3 : 256);
+        Randomise(d, rng, 256);
+        Rect r = RandomRect(rng, std::min(s.w, d.w), std::min(s.h, d.h));
+        int sx = (int)(rng() % (s.w - r.w + 1)), sy = (int)(rng() % (s.h - r.h + 1));
+        int key = rng() % 3 == 0 ? -1 : (int)(rng() % 3);
+        BYTE key24[3] = {(BYTE)(rng() % 3), (BYTE)(rng() % 3), (BYTE)(rng() % 3)};
+        const BYTE* k24 = key < 0 ? nullptr : key24;
+        Surf want = d;
+        RefCopy(want, r.x, r.y, s, sx, sy, r.w, r.h, key, pal, k24);
+        Copy(d, r.x, r.y, s, sx, sy, r.w, r.h, key, pal, k24, fast);
+        ASSERT_EQ(want.px, d.px) << "depth " << dep[0] << "->" << dep[1] << " fast " << fast
+                                 << " round " << round;
+      }
+}
+
+TEST(PixelOps, OverlappingCopiesWithinOneSurfaceMatchTheReference) {
+  std::mt19937 rng(777);
+  for (int bpp : {8, 24})
+    for (int fast = 0; fast <= 1; fast++)
+      for (int round = 0; round < 400; round++) {
+        Surf s(41 + (int)(rng() % 120), 6 + (int)(rng() % 12), bpp);
+        if (round % 3 == 2)
+          RandomRuns(s, rng);
+        else
+          Randomise(s, rng, round % 3 ? 2 : 256);
+        // Source and destination close together, often in the same rows.
+        int w = 1 + (int)(rng() % (s.w - 4));
+        int h = 1 + (int)(rng() % (s.h - 2));
+        int sx = (int)(rng() % (s.w - w + 1)), sy = (int)(rng() % (s.h - h + 1));
+        int dx = std::clamp(sx + (int)(rng() % 9) - 4, 0, s.w - w);
+        int dy = rng() % 2 ? sy : std::clamp(sy + (int)(rng() % 3) - 1, 0, s.h - h);
+        int key = rng() % 2 ? -1 : (int)(rng() % 2);
+        BYTE key24[3] = {(BYTE)key, (BYTE)key, (BYTE)key};
+        const BYTE* k24 = key < 0 ? nullptr : key24;
+        Surf want = s;
+        RefCopy(want, dx, dy, want, sx, sy, w, h, key, nullptr, k24);
+        Copy(s, dx, dy, s, sx, sy, w, h, key, nullptr, k24, fast);
+        ASSERT_EQ(want.px, s.px) << "bpp " << bpp << " fast " << fast << " round " << round
+                                 << " from " << sx << "," << sy << " to " << dx << "," << dy
+                                 << " size " << w << "x" << h;
+      }
+}
+
+TEST(PixelOps, FillsMatchTheReference) {
+  std::mt19937 rng(99);
+  for (int bpp : {8, 24})
+    for (int fast = 0; fast <= 1; fast++)
+      for (int round = 0; round < 200; round++) {
+        Surf s(33 + (int)(rng() % 70), 3 + (int)(rng() % 20), bpp);
+        Randomise(s, rng, 256);
+        Rect r = RandomRect(rng, s.w, s.h);
+        BYTE c[3] = {(BYTE)rng(), (BYTE)rng(), (BYTE)rng()};
+        Surf want = s;
+        RefFill(want, r.x, r.y, r.w, r.h, c);
+        if (bpp == 8)
+          FillRect8(s.At(r.x, r.y), s.stride, r.w, r.h, c[0], fast);
+        else
+          FillRect24(s.At(r.x, r.y), s.stride, r.w, r.h, c, fast);
+        ASSERT_EQ(want.px, s.px) << "bpp " << bpp << " fast " << fast << " round " << round;
+      }
+}
+
+TEST(PixelOps, CopyOneRowLowerRepeatsTheFirstRow) {
+  for (int fast = 0; fast <= 1; fast++) {
+    Surf s(16, 10, 8);
+    for (size_t i = 0; i < s.px.size(); i++) s.px[i] = (BYTE)i;
+    std::vector<BYTE> first(s.At(2, 1), s.At(2, 1) + 9);
+    CopyRect8(s.At(2, 2), s.stride, s.At(2, 1), s.stride, 9, 8, -1, fast);
+    for (int y = 1; y <= 9; y++)
+      EXPECT_EQ(first, std::vector<BYTE>(s.At(2, y), s.At(2, y) + 9)) << "row " << y;
+  }
+}
+
+TEST(PixelOps, KeyedCopyFiveWideTouchesNothingToTheRight) {
+  for (int fast = 0; fast <= 1; fast++) {
+    Surf s(32, 20, 8), d(32, 20, 8);
+    for (BYTE& b : s.px) b = 7;
+    for (BYTE& b : d.px) b = 1;
+    CopyRect8(d.At(3, 0), d.stride, s.At(3, 0), s.stride, 5, 20, 0, fast);
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 32; x++) EXPECT_EQ(*d.At(x, y), (x >= 3 && x < 8) ? 7 : 1);
+  }
+}
+
+TEST(PixelOps, FourWideFillAtTheLeftEdgeEqualsPixelByPixel) {
+  Surf s(16, 4, 24), want(16, 4, 24);
+  BYTE c[3] = {1, 2, 3};
+  FillRect24(s.At(0, 0), s.stride, 4, 4, c, 1);
+  RefFill(want, 0, 0, 4, 4, c);
+  EXPECT_EQ(want.px, s.px);
+}
+
+}  // namespace

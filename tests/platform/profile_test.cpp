@@ -1,0 +1,38 @@
+// win.ini writes: sections and keys ignoring case, removal, the file's place.
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/file_fixture.h"
+
+namespace {
+
+class ProfileTest : public FileWorld {
+ protected:
+  std::string Ini() {
+    std::string host;
+    WinPathToHost(ProfilePath().c_str(), &host, ResolveNewLeaf);
+    return Get(host);
+  }
+  std::string Read(const char* section, const char* key) {
+    char buf[64];
+    GetProfileStringA(section, key, "-", buf, sizeof buf);
+    return buf;
+  }
+};
+
+TEST_F(ProfileTest, WritesAndReplaces) {
+  EXPECT_EQ(ProfilePath(), "C:\\WINDOWS\\WIN.INI");
+  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\"));
+  ASSERT_TRUE(WriteProfileStringA("Other", "A", "1"));
+  ASSERT_TRUE(WriteProfileStringA("game", "PATH", "C:\\GAME"));  // same key, other case
+  ASSERT_TRUE(WriteProfileStringA("Game", "Mode", "2"));
+  EXPECT_EQ(Ini(), "[Game]\r\nPath=C:\\GAME\r\nMode=2\r\n[Other]\r\nA=1\r\n");
+  EXPECT_EQ(Read("GAME", "mode"), "2");
+  ASSERT_TRUE(WriteProfileStringA("Game", "Path", nullptr));
+  EXPECT_EQ(Read("Game", "Path"), "-");
+  ASSERT_TRUE(WriteProfileStringA("Other", nullptr, nullptr));
+  EXPECT_EQ(Ini(), "[Game]\r\nMode=2\r\n");
+}
+
+}  // namespace
