@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "core/command_table.h"
-#include "core/error.h"
 #include "core/expr.h"
 #include "core/script_text.h"
 #include "core/script_vars.h"
 #include "core/timer_pass.h"
 #include "core/wait_state.h"
 #include "platform/backend.h"
-
-// Weak stand-in while the start-up code that owns the quit routine has not
-// landed; the engine's definition takes over once it exists.
-[[gnu::weak]] void QuitProgram() {}
 
 namespace {
 

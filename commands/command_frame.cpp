@@ -3,6 +3,7 @@
 
 #include "core/expand.h"
 #include "core/expr.h"
+#include "core/input.h"
 #include "core/run_pending.h"
 #include "core/script_vars.h"
 #include "core/timer_pass.h"
@@ -73,7 +74,7 @@ void BeginDialogCommand(int textInput) {
 int32_t EndDialogCommand(int textInput) {
   if (textInput) EnableIme(0);
   PopWaitState();
-  while (GetAsyncKeyState(VK_LBUTTON) != 0) {
+  while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
   }
   InputReleaseBits = 0;
   FlushInput();

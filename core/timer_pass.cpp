@@ -7,6 +7,7 @@
 #include "commands/command_frame.h"
 #include "core/command_table.h"
 #include "core/error.h"
+#include "core/input.h"
 #include "core/run_pending.h"
 #include "core/script_text.h"
 #include "core/script_vars.h"
@@ -99,8 +100,8 @@ static void ReleaseTest() {
   allUp &= KeyUp(VK_ESCAPE);
   allUp &= KeyUp(VK_CONTROL);
   allUp &= KeyUp(VK_NUMPAD0);
-  allUp &= KeyUp(VK_LBUTTON);
-  allUp &= KeyUp(VK_RBUTTON);
+  allUp &= KeyUp(PrimaryButtonVk);
+  allUp &= KeyUp(SecondaryButtonVk);
   allUp &= KeyUp(VK_MBUTTON);
   if (allUp) InputReleaseBits |= 1;
 }
@@ -112,7 +113,7 @@ static void SkippableMovie(int (*isPlaying)()) {
     return;
   }
   if (ActiveFlag != 1) return;
-  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000) ||
+  if ((GetAsyncKeyState(PrimaryButtonVk) & 0x8000) || (GetAsyncKeyState(SecondaryButtonVk) & 0x8000) ||
       (GetAsyncKeyState(VK_MBUTTON) & 0x8000)) {
     PopWaitState();
     InputReleaseBits = 0;

@@ -7,21 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/config.h"
 #include "core/paths.h"
 #include "files/file_access.h"
 #include "files/registry.h"
 #include "resources/string_table.h"
-
-// The build configuration arrives with start-up; until it has landed the
-// prompt shows no caption or text.
-#if __has_include("core/config.h")
-#include "core/config.h"
-static const char* DiscCaption() { return ConfigString(CfgDiscCaption); }
-static const char* DiscText() { return ConfigString(CfgDiscText); }
-#else
-static const char* DiscCaption() { return ""; }
-static const char* DiscText() { return ""; }
-#endif
 
 // Until the directory dialog is built, the prompt is always cancelled.
 static int CancelDiscDialog(char* folder, DWORD size, const char* title, const char* text) { return 0; }
@@ -37,7 +27,7 @@ static void CopyBounded(char* dest, size_t size, const char* src) {
 // Entry 15 of the program's own string table, not the configuration file's
 // replacement of it: where an accepted folder is remembered.
 static bool ResourceCdromRegPath(char* dest, int size) {
-  if (LoadStringA(15, dest, size) <= 0) return false;
+  if (LoadStringA(CfgCdromDirReg, dest, size) <= 0) return false;
   unsigned char first = (unsigned char)dest[0];
   return first >= 0x20 && first <= 0x7F;
 }
@@ -45,8 +35,8 @@ static bool ResourceCdromRegPath(char* dest, int size) {
 HANDLE RunDiscPrompt(const char* name, DWORD access, char* outPath, const char* lastTried) {
   char title[256];
   char text[256];
-  CopyBounded(title, sizeof title, DiscCaption());
-  CopyBounded(text, sizeof text, DiscText());
+  CopyBounded(title, sizeof title, ConfigString(CfgDiscCaption));
+  CopyBounded(text, sizeof text, ConfigString(CfgDiscText));
 
   char previous[SearchDirSize];
   memcpy(previous, CdromDir, SearchDirSize);

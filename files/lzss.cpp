@@ -86,6 +86,7 @@ DWORD LzssDecode(const BYTE* stream, DWORD streamLength, BYTE* dest, DWORD maxim
   while (out < end) {
     if (inEnd - in >= FastIn && end - out >= FastOut) {
       DWORD flags = *in++;
+#pragma GCC unroll 8
       for (int bit = 0; bit < 8; bit++, flags >>= 1) {
         if (flags & 1) {
           *out++ = *in++;
