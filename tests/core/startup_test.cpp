@@ -12,15 +12,18 @@
 
 #include "builds/build.h"
 #include "core/config.h"
+#include "core/frame.h"
 #include "core/error.h"
 #include "core/next_program.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/wndproc.h"
+#include "graphics/window_record.h"
 #include "platform/box.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "sound/pending.h"
 #include "tests/support/script_builder.h"
 
@@ -184,14 +187,46 @@ TEST_F(StartupTest, StringTableServesWithoutAConfigurationFile) {
   EXPECT_STREQ(ConfigString(CfgVersionFile), "NAVRE.VER");
 }
 
-TEST_F(StartupTest, InstallerRunsItsOwnFirstScript) {
-  // No configuration file: the installer's own string table.
-  Put("SETUP.SO4", UndefinedScript());
+TEST_F(StartupTest, EachBuildRunsItsOwnFirstScriptWithItsOwnTable) {
+  struct Case {
+    const BuildConfig* build;
+    const char* script;
+    const char8_t* caption;
+  } cases[] = {
+      {&NavreBuild, "INIT.SO4", u8"tarvi"},
+      {&SetupBuild, "SETUP.SO4", u8"【tarvi】セットアップ"},
+      {&PeldrinBuild, "UNINST.SO4", u8"【tarvi】アンインストール"},
+  };
+  for (const Case& c : cases) {
+    // No configuration file: the build's own string table.
+    Put(c.script, UndefinedScript());
+    EXPECT_EQ(Run({}, c.build), 0) << c.script;
+    ASSERT_EQ(BoxLog().size(), 1u) << c.script;
+    EXPECT_EQ(BoxLog()[0].caption, U8(c.caption));
+    EXPECT_EQ(BoxLog()[0].text, U8(u8"未定義命令です(0) (") + c.script + ")");
+    // The main window as start-up placed it: the script area plus the frames of the build's style.
+    const WindowRecord& main = WindowTable[MainWindowRecord];
+    EXPECT_EQ((uint32_t)main.style, c.build->mainWindowStyle);
+    EXPECT_EQ(main.width, 800);
+    EXPECT_EQ(main.height, 600);
+    EXPECT_EQ(main.kind, 1);
+    EXPECT_EQ(main.outerWidth, 800 + 2 * GetFrameX(&main));
+    // Before the window exists the menu bar counts with the system's height.
+    EXPECT_EQ(main.outerHeight,
+              600 + 2 * GetFrameY(&main) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(main.zoomOuterWidth, main.outerWidth);  // zoom 100%
+    EXPECT_EQ(main.zoomOuterHeight, main.outerHeight);
+    EXPECT_EQ(main.hwnd, 0u);  // gone with the end
+    std::filesystem::remove(game / c.script);
+  }
+  EXPECT_STREQ(ConfigString(CfgInstallDirReg), "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NAVRE.EXE\\Path");
+}
+
+TEST_F(StartupTest, EmptyTableEntriesAreEmptyAfterTheCut) {
+  Put("SETUP.SO4", CountingScript());
   EXPECT_EQ(Run({}, &SetupBuild), 0);
-  ASSERT_EQ(BoxLog().size(), 1u);
-  EXPECT_EQ(BoxLog()[0].caption, U8(u8"【tarvi】セットアップ"));
-  EXPECT_EQ(BoxLog()[0].text, U8(u8"未定義命令です(0) (SETUP.SO4)"));
   EXPECT_STREQ(ConfigString(CfgInstallDirReg), "");  // stored as a line break
+  EXPECT_STREQ(ConfigString(CfgVersionFile), "");
 }
 
 TEST_F(StartupTest, ShortConfigurationFileLeavesTheMissingEntriesEmpty) {
