@@ -249,7 +249,3 @@ void ClearWaitKeys() {
   WaitClickKey = 0;
   SelectKey = 0;
 }
-
-void ClearKeyModeTable() {
-  for (uint8_t& m : KeyModeTable) m = 0;
-}

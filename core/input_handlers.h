@@ -26,8 +26,6 @@ void OnMButtonDown(int n, int x, int y);
 void OnMButtonUp(int n, int x, int y);
 void OnMouseMove(int n, int x, int y);
 
-// Forgets every key registered for the key event.
-void ClearKeyModeTable();
 // Clears the wait-key table, the click-wait code and the choice key.
 void ClearWaitKeys();
 

@@ -2,6 +2,7 @@
 // restarts the script, every subsystem's per-game state goes back to its
 // start, in a fixed order.
 #include "commands/pending.h"
+#include "core/events.h"
 #include "core/frame.h"
 #include "core/input_handlers.h"
 #include "core/wheel.h"

@@ -18,7 +18,11 @@ POINT WindowOffsets[WindowRecordCount];
 
 static const char SubWindowClass[] = "TARVI_SubWin";
 
-static int32_t ZoomedSize(int scale, int32_t size) { return (int32_t)((int64_t)scale * size / 100); }
+// Sizes are worked in 64 bits and stored as 32-bit fields: a script may have
+// written anything into the fields they start from.
+static int32_t Field(int64_t v) { return (int32_t)v; }
+
+static int32_t ZoomedSize(int scale, int32_t size) { return Field((int64_t)scale * size / 100); }
 
 static void ComputeZoomedClient(WindowRecord& rec) {
   rec.zoomClientWidth = ZoomedSize(DisplayScaleX, rec.width);
@@ -37,15 +41,16 @@ int PlaceWindow(HWND parent, int n, int zKey, int x, int y) {
   }
   ComputeZoomedClient(rec);
   int fx = GetFrameX(&rec), fy = GetFrameY(&rec), top = GetFrameTop(&rec);
-  rec.outerWidth = 2 * fx + rec.width;
-  rec.outerHeight = rec.height + fy + top;
-  rec.zoomOuterWidth = rec.outerWidth - rec.width + rec.zoomClientWidth;
-  rec.zoomOuterHeight = fy + top + rec.zoomClientHeight;
+  rec.outerWidth = Field(2 * fx + (int64_t)rec.width);
+  rec.outerHeight = Field((int64_t)rec.height + fy + top);
+  rec.zoomOuterWidth = Field((int64_t)rec.outerWidth - rec.width + rec.zoomClientWidth);
+  rec.zoomOuterHeight = Field((int64_t)fy + top + rec.zoomClientHeight);
 
   RECT pr = {0, 0, 0, 0};
   GetWindowRect(parent, &pr);
   const WindowRecord& main = WindowTable[MainWindowRecord];
-  POINT p = {pr.left + GetFrameX(&main) + x - fx, pr.top + GetFrameTop(&main) + y - top};
+  POINT p = {Field((int64_t)pr.left + GetFrameX(&main) + x - fx),
+             Field((int64_t)pr.top + GetFrameTop(&main) + y - top)};
   if (FullScreenFlag == 1) {
     ClampWindowPos(&p, n, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
   } else {
@@ -115,8 +120,8 @@ void ClampWindowPos(POINT* p, int n, int screenW, int screenH) {
 POINT UpdateZoomedWindowSize(int n) {
   WindowRecord& rec = WindowTable[n];
   ComputeZoomedClient(rec);
-  rec.zoomOuterWidth = rec.zoomClientWidth - rec.width + rec.outerWidth;
-  rec.zoomOuterHeight = rec.outerHeight - rec.height + rec.zoomClientHeight;
+  rec.zoomOuterWidth = Field((int64_t)rec.zoomClientWidth - rec.width + rec.outerWidth);
+  rec.zoomOuterHeight = Field((int64_t)rec.outerHeight - rec.height + rec.zoomClientHeight);
   RECT r = {0, 0, 0, 0};
   GetWindowRect(RecordWindow(n), &r);
   return {r.left, r.top};
@@ -128,15 +133,14 @@ static POINT ClientOrigin(HWND hwnd) {
   return o;
 }
 
+// Only shown records' entries are read back, so only theirs are kept.
 int SaveWindowOffsets(HWND mainWindow) {
   POINT origin = ClientOrigin(mainWindow);
   for (int n = 1; n < WindowRecordCount; n++) {
-    if (RecordInUse(n) && WindowTable[n].kind == 1) {
-      WindowOffsets[n] = {0, 0};
-      if (RecordWindow(n)) WindowOffsets[n] = UpdateZoomedWindowSize(n);
-    }
-    WindowOffsets[n].x -= origin.x;
-    WindowOffsets[n].y -= origin.y;
+    if (!RecordInUse(n) || WindowTable[n].kind != 1) continue;
+    POINT p = {0, 0};
+    if (RecordWindow(n)) p = UpdateZoomedWindowSize(n);
+    WindowOffsets[n] = {Field((int64_t)p.x - origin.x), Field((int64_t)p.y - origin.y)};
   }
   return 1;
 }
@@ -170,7 +174,7 @@ int ResizeWin1(HWND mainWindow) {
   POINT origin = ClientOrigin(mainWindow);
   for (int n = 1; n < WindowRecordCount; n++) {
     if (!ShownWithWindow(n)) continue;
-    POINT p = {WindowOffsets[n].x + origin.x, WindowOffsets[n].y + origin.y};
+    POINT p = {Field((int64_t)WindowOffsets[n].x + origin.x), Field((int64_t)WindowOffsets[n].y + origin.y)};
     ClampWindowPos(&p, n, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
     if (!MoveWithRetry(n, p, "画面のサイズの変更ができません(MoveWindow/ResizeWin1)")) return 0;
   }

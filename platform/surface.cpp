@@ -27,6 +27,10 @@ struct Screen {
   std::vector<DWORD> pixels;
 };
 
+// Screen images cover at most this many client pixels a side; a window
+// zoomed far beyond any display keeps its top-left part.
+const int ScreenImageMax = 4096;
+
 std::map<HBITMAP, std::unique_ptr<Dib>> Dibs;
 HBITMAP NextBitmap = 1;
 std::map<HWND, Screen> Screens;
@@ -44,7 +48,8 @@ Screen* ScreenOf(HWND hwnd) {
     Screens.erase(hwnd);
     return nullptr;
   }
-  int w = std::max(0, (int)(rc.right - rc.left)), h = std::max(0, (int)(rc.bottom - rc.top));
+  int w = std::clamp((int)(rc.right - rc.left), 0, ScreenImageMax);
+  int h = std::clamp((int)(rc.bottom - rc.top), 0, ScreenImageMax);
   Screen& s = Screens[hwnd];
   if (s.width != w || s.height != h) {
     std::vector<DWORD> px((size_t)w * h, 0);

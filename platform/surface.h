@@ -6,8 +6,8 @@
 // area; there are no device contexts, a window is the destination.
 //
 // Every window has a screen image of its client area (0x00RRGGBB per
-// pixel), kept here whatever the backend; headless runs read it back and
-// log every presented rectangle for tests.
+// pixel, at most 4096 pixels a side), kept here whatever the backend;
+// headless runs read it back and log every presented rectangle for tests.
 #pragma once
 #include <cstddef>
 

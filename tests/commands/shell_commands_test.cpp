@@ -150,11 +150,14 @@ TEST_F(ShellCommandsTest, SelfRemovalAfterTheProgramEnds) {
   std::vector<uint8_t> f = s.BuildFile();
   std::ofstream(folder / "UNINST.SO4", std::ios::binary).write((const char*)f.data(), (std::streamsize)f.size());
   ASSERT_EQ(RunProgram(peldrin, folder.string()), 0);
-  for (int i = 0; i < 300 && std::filesystem::exists(folder); i++)
-    usleep(20000);
-  EXPECT_FALSE(std::filesystem::exists(folder));
-  // The batch and its twin are gone too.
+  // The batch and its twin delete themselves last, after the folder.
   std::string temp = (root / "data" / "tarvi" / "drive_c" / "TEMP").string();
+  auto done = [&] {
+    return !std::filesystem::exists(folder) && !std::filesystem::exists(temp + "/DelKQ.bat") &&
+           !std::filesystem::exists(temp + "/DelKQ.sh");
+  };
+  for (int i = 0; i < 300 && !done(); i++) usleep(20000);
+  EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_FALSE(std::filesystem::exists(temp + "/DelKQ.bat"));
   EXPECT_FALSE(std::filesystem::exists(temp + "/DelKQ.sh"));
 }

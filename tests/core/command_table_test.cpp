@@ -19,12 +19,15 @@ TEST(CommandTable, FillStoresTheDefinedHandlersOverUndefined) {
     EXPECT_EQ(CommandTable[0], _end);
     EXPECT_EQ(CommandTable[1], _end);
     // The holes of the main set and the unused ranges stay undefined.
-    for (int op : {0x026, 0x04E, 0x090, 0x0A7, 0x0EC, 0x0FF, 0x104, 0x31F, 0x41C, 0xFFF})
+    for (int op : {0x026, 0x04E, 0x090, 0x0A7, 0x0EC, 0x0FF, 0x104, 0x41C, 0xFFF})
       EXPECT_EQ(CommandTable[op], UndefinedCommand) << op;
     EXPECT_EQ(CommandTable[208], _save_grph);
     EXPECT_EQ(CommandTable[209], GradationCopyLib);
     EXPECT_EQ(CommandTable[224], IconLib);
     EXPECT_EQ(CommandTable[231], MesLib);
+    // The uninstaller has no extension opcodes.
+    if (build == &PeldrinBuild)
+      for (int op = 0x300; op <= 0x31F; op++) EXPECT_EQ(CommandTable[op], UndefinedCommand) << op;
   }
   CurrentBuild = &NavreBuild;
 }

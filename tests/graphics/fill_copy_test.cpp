@@ -318,3 +318,17 @@ TEST_F(FillCopyTest, RectangleTransfersOfTwentyFourBitRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DetectMmx, FindsTheInstructionsOnThisProcessor) {
+  MmxAvailable = 0;
+  DetectMmx();
+#if defined(__x86_64__)
+  EXPECT_EQ(MmxAvailable, 1);
+#else
+  EXPECT_EQ(MmxAvailable, 0);
+#endif
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "graphics/display.h"
@@ -172,6 +173,24 @@ TEST_F(WindowPlaceTest, OffsetsSurviveAModeChange) {
   POINT after = ClientOrigin(RecordWindow(5)), m2 = ClientOrigin(main);
   EXPECT_EQ(after.x - m2.x, before.x - m.x);
   EXPECT_EQ(after.y - m2.y, before.y - m.y);
+}
+
+TEST_F(WindowPlaceTest, SizesScriptsWroteDoNotOverflow) {
+  ASSERT_TRUE(MakeRecord(5, 1, 50, 60, 100, 40, 8, WS_CAPTION));
+  WindowRecord& rec = WindowTable[5];
+  rec.outerWidth = INT32_MAX;
+  rec.width = INT32_MIN;
+  rec.outerHeight = INT32_MIN;
+  rec.height = INT32_MAX;
+  UpdateZoomedWindowSize(5);
+  SaveWindowOffsets(main);
+  ResizeWin1(main);
+  ASSERT_TRUE(SetWindowPar(main, 10000, 10000));
+  ASSERT_TRUE(SetWindowPar(main, 100, 100));
+  rec.zoomOuterWidth = INT32_MIN;
+  POINT p = {INT32_MAX, INT32_MIN};
+  ClampWindowPos(&p, 5, INT32_MAX, INT32_MIN);
+  EXPECT_TRUE(IsWindow(RecordWindow(5)));
 }
 
 TEST_F(WindowPlaceTest, UnmaximizeKeepsTheMaximisedTopLeft) {

@@ -1,0 +1,36 @@
+// Every test program gets its own runtime, configuration and data folders, so
+// test programs running side by side never share lock files, registry files or
+// the C: drive. Fixtures that need their own folders still set them.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+struct TestFolders {
+  std::string root;
+  pid_t owner = getpid();  // a forked child must not remove its parent's folders
+  TestFolders() {
+    // A test program started again by one of its own tests shares its folders.
+    if (getenv("TARVI_TEST_FOLDERS")) return;
+    char pattern[] = "/tmp/tarvi-test-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    root = pattern;
+    for (const char* name : {"runtime", "config", "data"})
+      std::filesystem::create_directories(root + "/" + name);
+    setenv("TARVI_TEST_FOLDERS", root.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  }
+  ~TestFolders() {
+    std::error_code ec;
+    if (!root.empty() && getpid() == owner) std::filesystem::remove_all(root, ec);
+  }
+};
+
+TestFolders folders;
+
+}  // namespace
