@@ -42,11 +42,7 @@ int RestoreSnapshot(int index) {
 int SaveSnapshotRaw(int index, const char* name, int box) {
   BYTE* block = SnapshotBlock(index);
   if (!block) return 0;
-  if (OpenWriteFile(name, box) != 0) return 0;
-  DWORD written = 0;
-  int ok = WriteCurrentFile(block, SaveBlockSize(), &written, box);
-  if (!CloseCurrentFile()) ok = 0;
-  return ok;
+  return SaveFile(name, block, SaveBlockSize(), box);
 }
 
 int SaveSnapshot(int index, const char* name, int pack, int box) {
