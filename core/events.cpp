@@ -57,6 +57,10 @@ void ClearEvent(ScriptEvent event) {
   EventModeOf(event) = EventOff;
 }
 
+void ClearKeyModeTable() {
+  for (uint8_t& mode : KeyModeTable) mode = 0;
+}
+
 void SetTimerEventInterval(int32_t passes) {
   TimerEventInterval = passes;
   RestartTimerCountdown();

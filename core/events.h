@@ -38,6 +38,9 @@ extern int32_t KeyEventCode;         // virtual key, or 1, 2, 4 for the buttons
 extern int32_t KeyEventKind;         // 1 press, 2 release
 extern uint8_t KeyModeTable[256];    // per virtual key: bit 0 press, bit 1 release raise the key event
 
+// Forgets every registered key (the engine reset).
+void ClearKeyModeTable();
+
 // The mode of an event, by kind.
 int32_t& EventModeOf(ScriptEvent event);
 

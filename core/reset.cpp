@@ -2,8 +2,10 @@
 // restarts the script, every subsystem's per-game state goes back to its
 // start, in a fixed order.
 #include "commands/pending.h"
+#include "core/events.h"
 #include "core/frame.h"
-#include "core/pending.h"
+#include "core/input_handlers.h"
+#include "core/wheel.h"
 #include "core/run_pending.h"
 #include "core/startup.h"
 #include "core/timer_pass.h"

@@ -7,6 +7,7 @@
 #include "core/script_text.h"
 #include "core/script_vars.h"
 #include "core/soc_stack.h"
+#include "core/startup.h"
 #include "core/timer_pass.h"
 #include "core/wait_state.h"
 #include "tests/core/script_folder.h"
@@ -218,6 +219,18 @@ TEST_F(Events, ResetScriptStacksDropsLabelEvents) {
   EXPECT_EQ(SocStackDepth, 0);
   EXPECT_EQ(WaitStateDepth, 0);
   EXPECT_EQ(CurrentWaitState, WaitRun);
+}
+
+// The engine reset (start-up, loaded games) forgets every registered key
+// along with the label events.
+TEST_F(Events, ResetForgetsRegisteredKeys) {
+  uint32_t handler = RunCounterWithHandler();
+  SetEventLabel(KeyEvent, handler);
+  const uint8_t keys[] = {0x01, 0x0D, 0x20, 0x41, 0xFF};
+  for (uint8_t vk : keys) KeyModeTable[vk] = 3;
+  ::ResetEngine();
+  for (int vk = 0; vk < 256; vk++) EXPECT_EQ(KeyModeTable[vk], 0) << vk;
+  EXPECT_EQ(KeyEventMode, EventOff);
 }
 
 // Clearing the key event keeps its mode for 0xEB to restore.
