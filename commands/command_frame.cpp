@@ -3,6 +3,7 @@
 
 #include "core/expand.h"
 #include "core/expr.h"
+#include "core/input_handlers.h"
 #include "core/input.h"
 #include "core/run_pending.h"
 #include "core/script_vars.h"

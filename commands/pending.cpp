@@ -12,3 +12,5 @@ void DestroyMenus() {}
 void ResetIconLibSelection() {}
 // Shows the cursor when it is hidden.
 void RestoreCursorShown() {}
+// Any resource gives the same empty menu bar.
+uint32_t LoadMenuResource(uint32_t, int resource) { return resource ? 1u : 0u; }

@@ -1,6 +1,8 @@
 // Start-up, reset and shutdown steps of the command libraries, which arrive
 // later; until then each does nothing.
 #pragma once
+#include <cstdint>
+
 #include "platform/wintypes.h"
 
 // Menu table: cleared at start, entry 0 the main window's menu, destroyed at the end.
@@ -11,3 +13,7 @@ void DestroyMenus();
 void ResetIconLibSelection();
 // Shows the cursor again when a script hid it (CursorShown back to 1).
 void RestoreCursorShown();
+// The main window class's menu resource as a menu handle, so the window has
+// its menu bar (and the client area the frame routines expect) until the
+// menus themselves arrive.
+uint32_t LoadMenuResource(uint32_t instance, int resource);

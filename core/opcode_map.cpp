@@ -15,6 +15,7 @@ extern const CommandGroup CharClassStatementGroup;   // core/char_class_statemen
 extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
 extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
 extern const CommandGroup EventStatementGroup;       // core/events.cpp
+extern const CommandGroup EventCommandGroup;         // commands/event_commands.cpp
 extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
 extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
 extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
@@ -32,6 +33,7 @@ static const CommandGroup* const CommandGroups[] = {
     &StringStatementGroup,
     &ScriptTextStatementGroup,
     &EventStatementGroup,
+    &EventCommandGroup,
     &FileCommandGroup,
     &SaveCommandGroup,
     &RegistryCommandGroup,

@@ -15,12 +15,10 @@ int32_t MesPageFull = 0;
 int32_t AutoClickFlag = 0;
 void ClearTextPage(int32_t) {}
 void ArmMesSkip() {}
-int32_t ActiveFlag = 1;
 int MovieIsPlaying() { return 0; }
 int CdIsPlaying() { return 0; }
 int DShowIsPlaying() { return 0; }
 int CopyFileMeter(int32_t) { return 0; }
 int CopyKVX2FileMeter(int32_t) { return 0; }
 int32_t ImeAllowed = 0;
-void FlushInput() {}
 void EnableIme(BOOL) {}

@@ -23,8 +23,6 @@ extern int32_t MesPageFull;      // the last click stop was a full page
 extern int32_t AutoClickFlag;
 void ClearTextPage(int32_t record);
 void ArmMesSkip();
-// Window activation: 1 while the application is active.
-extern int32_t ActiveFlag;
 // Media polls: 1 while playing.
 int MovieIsPlaying();
 int CdIsPlaying();
@@ -35,5 +33,4 @@ int CopyKVX2FileMeter(int32_t report);
 // Input: the mouse buttons as the engine assigns them, the input flush, the
 // input method around text-input dialogs.
 extern int32_t ImeAllowed;
-void FlushInput();
 void EnableIme(BOOL on);

@@ -12,6 +12,7 @@
 #include "core/script_text.h"
 #include "core/script_vars.h"
 #include "core/wait_state.h"
+#include "core/wndproc.h"
 #include "graphics/palette.h"
 #include "graphics/timed_effect.h"
 #include "platform/box.h"

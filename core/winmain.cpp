@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "builds/build.h"
+#include "commands/pending.h"
 #include "core/config.h"
 #include "core/error.h"
 #include "core/frame.h"
@@ -69,6 +70,7 @@ int ScanDsnSwitch(const char* cmdLine) {
 }
 
 static int RegisterEngineClasses() {
+  SetClassMenuLoader(LoadMenuResource);
   WNDCLASS wc{};
   wc.style = CS_OWNDC;
   wc.lpfnWndProc = MainWndProc;
@@ -124,6 +126,7 @@ static int RegisterDebugWindowClasses() {
 
 int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
   AppInstance = instance;
+  ResetWindowProcState();
   MainTextName()[0] = 0;
 
   if (ScanDsnSwitch(cmdLine)) DisableDirectSound();

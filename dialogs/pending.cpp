@@ -18,3 +18,12 @@ void SaveRegWinPos() {}
 void SaveWinWinPos() {}
 // Destroys the log window.
 void CloseDebWin() {}
+// Open or close each debug window.
+void ToggleDebWin(HANDLE) {}
+void ToggleFileWin(HANDLE) {}
+void ToggleRegWin(HANDLE) {}
+void ToggleWinWin(HANDLE) {}
+// Shows the About box.
+void AboutBox(HWND) {}
+// Answers as cancelled.
+int RefreshRateDialog(HWND) { return 2; }

@@ -110,9 +110,10 @@ static void ApplyMemberMetadata(const char* path, const BYTE* tag) {
   SetFileAttributesA(path, value);
 }
 
-static int FailExtraction(const char* path) {
-  CloseCurrentFile();
-  DeleteFileA(path);
+// A failed extraction leaves no partial file: a destination that existed
+// keeps its old contents, a new one is removed.
+static int FailExtraction() {
+  AbandonCurrentFile();
   return 0;
 }
 
@@ -133,15 +134,15 @@ int ExtractArchiveMember(const char* member, const char* destination) {
   char path[MAX_PATH] = {};
   if (!BeginExtraction(member, destination, &m, &data, path)) return 0;
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[ExtractChunk]);
-  if (!buffer) return FailExtraction(path);
+  if (!buffer) return FailExtraction();
   for (DWORD remaining = m.size; remaining > 0;) {
     DWORD want = remaining < ExtractChunk ? remaining : ExtractChunk, got = 0, written = 0;
     // A read that brings nothing before the member's end means a shortened data file.
-    if (!ReadFile(data, buffer.get(), want, &got, nullptr) || got == 0) return FailExtraction(path);
-    if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction(path);
+    if (!ReadFile(data, buffer.get(), want, &got, nullptr) || got == 0) return FailExtraction();
+    if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction();
     remaining -= got;
   }
-  if (!CloseCurrentFile()) return FailExtraction(path);
+  if (!CloseCurrentFile()) return FailExtraction();
   ApplyMemberMetadata(path, m.tag);
   return 1;
 }
@@ -153,7 +154,7 @@ int ExtractArchiveMemberLzss(const char* member, const char* destination) {
   if (!BeginExtraction(member, destination, &m, &data, path)) return 0;
   std::unique_ptr<BYTE[]> stored(new (std::nothrow) BYTE[m.size ? m.size : 1]);
   DWORD got = 0;
-  if (!stored || !ReadFile(data, stored.get(), m.size, &got, nullptr) || got != m.size) return FailExtraction(path);
+  if (!stored || !ReadFile(data, stored.get(), m.size, &got, nullptr) || got != m.size) return FailExtraction();
 
   const BYTE* out = stored.get();
   DWORD outSize = got;
@@ -165,15 +166,15 @@ int ExtractArchiveMemberLzss(const char* member, const char* destination) {
       // failed allocation.
       if (size <= LzssMaxExpansion(got)) expanded.reset(new (std::nothrow) BYTE[size ? size : 1]);
       if (expanded) break;
-      if (!AskRetry(path, " の memory が確保できません")) return FailExtraction(path);
+      if (!AskRetry(path, " の memory が確保できません")) return FailExtraction();
     }
     LzssDecode(stored.get(), got, expanded.get(), LzssNoLimit);
     out = expanded.get();
     outSize = size;
   }
   DWORD written = 0;
-  if (outSize > 0 && !WriteCurrentFile(out, outSize, &written, 0)) return FailExtraction(path);
-  if (!CloseCurrentFile()) return FailExtraction(path);
+  if (outSize > 0 && !WriteCurrentFile(out, outSize, &written, 0)) return FailExtraction();
+  if (!CloseCurrentFile()) return FailExtraction();
   ApplyMemberMetadata(path, m.tag);
   return 1;
 }

@@ -53,20 +53,11 @@ void RestoreSaveBlock(const BYTE* block, DWORD available) {
   }
 }
 
-int SaveBlockRaw(const BYTE* block, const char* name, int box) {
-  if (OpenWriteFile(name, box) != 0) return 0;
-  DWORD written = 0;
-  int ok = WriteCurrentFile(block, SaveBlockSize(), &written, box);
-  // The old file is replaced only at the close; a failed replacement keeps it.
-  if (!CloseCurrentFile()) ok = 0;
-  return ok;
-}
-
 int SaveGameRaw(const char* name, int box) {
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
   if (!block) return 0;
   BuildSaveBlock(block.get());
-  return SaveBlockRaw(block.get(), name, box);
+  return SaveFile(name, block.get(), SaveBlockSize(), box);
 }
 
 int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFlag, int box) {
@@ -75,8 +66,8 @@ int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFl
   DWORD written = 0;
   int ok = WriteCurrentFile(header, SaveHeaderSize, &written, box);
   if (ok) ok = WriteCurrentFile(data, count, &written, box);
-  if (!CloseCurrentFile()) ok = 0;
-  return ok;
+  // The old save is replaced only when the whole new one was written.
+  return FinishWriteFile(ok);
 }
 
 int SaveBlockToFile(const BYTE* block, const char* name, int pack, int box) {

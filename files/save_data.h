@@ -21,8 +21,6 @@ DWORD SaveBlockSize();
 void BuildSaveBlock(BYTE* block);
 void RestoreSaveBlock(const BYTE* block, DWORD available);
 
-// Writes a block of SaveBlockSize() bytes as it is, without the header.
-int SaveBlockRaw(const BYTE* block, const char* name, int box);
 int SaveGameRaw(const char* name, int box);
 int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFlag, int box);
 // Packs the block when `pack` is set and the stream is smaller.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "files/file_access.h"
 #include "files/save_data.h"
 #include "files/snapshot_access.h"
 
@@ -39,7 +40,7 @@ int RestoreSnapshot(int index) {
 int SaveSnapshotRaw(int index, const char* name, int box) {
   BYTE* block = SnapshotBlock(index);
   if (!block) return 0;
-  return SaveBlockRaw(block, name, box);
+  return SaveFile(name, block, SaveBlockSize(), box);
 }
 
 int SaveSnapshot(int index, const char* name, int pack, int box) {

@@ -6,8 +6,6 @@
 void InitBlendTables() {}
 // Resets the animation slots.
 void ResetAnimeSlots() {}
-// Restores the display mode the program found.
-void RestoreDisplayAtExit(HWND) {}
 // Unloads the picture plug-ins.
 void UnloadSusiePlugins() {}
 // Frees the chip store.

@@ -9,8 +9,6 @@
 void InitBlendTables();
 // Animation player: AnimeOn off, phase counter 11, highest slot 31, every slot idle at its first operation.
 void ResetAnimeSlots();
-// Puts the display mode back at the end.
-void RestoreDisplayAtExit(HWND hwnd);
 // Picture plug-ins, chips and sprite memory.
 void UnloadSusiePlugins();
 void ChipFree();

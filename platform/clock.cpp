@@ -12,10 +12,27 @@
 static std::atomic<bool> Virtual{true};
 static std::atomic<uint64_t> VirtualMicros{10000ull * 1000};
 static std::atomic<uint32_t> QueryCostMicros{50};
+static bool LocalTimePinned = false;
+static SYSTEMTIME PinnedLocalTime;
+
+// The script slice reads the clock after every instruction, so a cheap read
+// matters. The coarse monotonic clock costs a fraction of the precise one;
+// it is taken when it ticks at least every 4 ms, about as finely as the
+// classic millisecond clock itself moves.
+static constexpr long CoarseEnoughNanos = 4000000;
+
+static clockid_t PickHostClock() {
+  timespec res;
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 && res.tv_nsec <= CoarseEnoughNanos)
+    return CLOCK_MONOTONIC_COARSE;
+  return CLOCK_MONOTONIC;
+}
+
+static const clockid_t HostClock = PickHostClock();
 
 static DWORD HostMillis() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(HostClock, &ts);
   return (DWORD)((uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000);
 }
 
@@ -40,6 +57,31 @@ void ClockCharge() {
 void ClockReset() {
   VirtualMicros = 10000ull * 1000;
   QueryCostMicros = 50;
+  LocalTimePinned = false;
+}
+
+void HeadlessSetLocalTime(const SYSTEMTIME* time) {
+  LocalTimePinned = time != nullptr;
+  if (time) PinnedLocalTime = *time;
+}
+
+void GetLocalTime(SYSTEMTIME* out) {
+  if (LocalTimePinned) {
+    *out = PinnedLocalTime;
+    return;
+  }
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local;
+  localtime_r(&ts.tv_sec, &local);
+  out->wYear = (WORD)(local.tm_year + 1900);
+  out->wMonth = (WORD)(local.tm_mon + 1);
+  out->wDayOfWeek = (WORD)local.tm_wday;
+  out->wDay = (WORD)local.tm_mday;
+  out->wHour = (WORD)local.tm_hour;
+  out->wMinute = (WORD)local.tm_min;
+  out->wSecond = (WORD)(local.tm_sec > 59 ? 59 : local.tm_sec);
+  out->wMilliseconds = (WORD)(ts.tv_nsec / 1000000);
 }
 
 void HeadlessSetClock(DWORD ms) { VirtualMicros = (uint64_t)ms * 1000; }

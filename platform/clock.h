@@ -6,6 +6,9 @@
 DWORD timeGetTime();
 DWORD GetTickCount();
 void Sleep(DWORD ms);
+// The local date and time (weekday 0 = Sunday). Headless runs may pin it
+// (see headless.h) so a run repeats exactly.
+void GetLocalTime(SYSTEMTIME* out);
 
 // Deadlines compare wrap-safely.
 inline bool TimeReached(DWORD now, DWORD deadline) { return (int32_t)(now - deadline) >= 0; }

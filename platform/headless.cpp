@@ -8,12 +8,14 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/user_action.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
-enum EventKind : uint8_t { EvKey, EvMove, EvButton, EvWheel };
+enum EventKind : uint8_t { EvKey, EvMove, EvButton, EvWheel, EvClose, EvMaximise, EvSize, EvApp };
 
 struct TimedInput {
   DWORD at;
@@ -41,6 +43,13 @@ void HeadlessScheduleKey(DWORD at, UINT vk, BOOL down) { Schedule(at, EvKey, (in
 void HeadlessScheduleMouseMove(DWORD at, int x, int y) { Schedule(at, EvMove, x, y); }
 void HeadlessScheduleButton(DWORD at, UINT vk, BOOL down) { Schedule(at, EvButton, (int)vk, down); }
 void HeadlessScheduleWheel(DWORD at, int delta) { Schedule(at, EvWheel, delta, 0); }
+void HeadlessScheduleClose(DWORD at, HWND hwnd) { Schedule(at, EvClose, (int)hwnd, 0); }
+void HeadlessScheduleMaximise(DWORD at, HWND hwnd) { Schedule(at, EvMaximise, (int)hwnd, 0); }
+void HeadlessScheduleSize(DWORD at, HWND hwnd, int clientWidth, int clientHeight) {
+  Schedule(at, EvSize, (int)hwnd,
+           (int)((uint32_t)(clientWidth & 0xFFFF) | ((uint32_t)(clientHeight & 0xFFFF) << 16)));
+}
+void HeadlessScheduleAppActive(DWORD at, BOOL active) { Schedule(at, EvApp, active ? 1 : 0, 0); }
 int HeadlessPendingInput() { return (int)Timeline.size(); }
 
 static void HeadlessPump() {
@@ -52,6 +61,10 @@ static void HeadlessPump() {
       case EvMove: InputMouseMoveEvent(e.a, e.b); break;
       case EvButton: InputButtonEvent((UINT)e.a, e.b); break;
       case EvWheel: InputWheelEvent(e.a); break;
+      case EvClose: UserCloseWindow((HWND)e.a); break;
+      case EvMaximise: UserMaximiseWindow((HWND)e.a); break;
+      case EvSize: UserSizeWindow((HWND)e.a, (int)((uint32_t)e.b & 0xFFFF), (int)((uint32_t)e.b >> 16)); break;
+      case EvApp: UserActivateApp(e.a); break;
     }
   }
 }
@@ -82,18 +95,85 @@ static void HeadlessWake() {}
 
 static int HeadlessBox(HWND, const std::string&, const std::string&, UINT) { return 0; }
 
-const PlatformBackend HeadlessBackend = {"headless", HeadlessPump, HeadlessWait, HeadlessWake,
-                                         HeadlessBox, nullptr};
+// ---- cursor ----
+
+static bool CursorVisible = true;
+static POINT LastWarp{-1, -1};
+static void HeadlessShowCursor(bool visible) { CursorVisible = visible; }
+static void HeadlessWarp(int x, int y) { LastWarp = POINT{x, y}; }
+BOOL HeadlessCursorVisible() { return CursorVisible ? 1 : 0; }
+POINT HeadlessLastWarp() { return LastWarp; }
+
+// ---- display modes ----
+
+static const DisplayModeInfo DefaultDesktop{1024, 768, 32, 60};
+static DisplayModeInfo Desktop = DefaultDesktop;
+static std::vector<DisplayModeInfo> Modes;
+static std::deque<LONG> DisplayAnswers;
+static std::vector<DisplayModeInfo> Switches;
+
+static void DefaultModes() {
+  Modes.clear();
+  static const DWORD Sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+  for (const auto& sz : Sizes)
+    for (DWORD bpp : {8u, 16u, 32u}) Modes.push_back({sz[0], sz[1], bpp, 60});
+}
+
+static bool HeadlessEnumMode(DWORD index, DisplayModeInfo* out) {
+  if (index >= Modes.size()) return false;
+  *out = Modes[index];
+  return true;
+}
+
+static void HeadlessDesktopMode(DisplayModeInfo* out) { *out = Desktop; }
+
+static LONG HeadlessSwitchMode(const DisplayModeInfo& m, bool test) {
+  LONG answer;
+  if (!DisplayAnswers.empty()) {
+    answer = DisplayAnswers.front();
+    DisplayAnswers.pop_front();
+  } else {
+    auto fits = [&m](const DisplayModeInfo& x) {
+      return x.width == m.width && x.height == m.height && x.bitsPerPixel == m.bitsPerPixel;
+    };
+    answer = fits(Desktop) || std::any_of(Modes.begin(), Modes.end(), fits) ? DISP_CHANGE_SUCCESSFUL
+                                                                              : DISP_CHANGE_BADMODE;
+  }
+  if (!test && answer == DISP_CHANGE_SUCCESSFUL) Switches.push_back(m);
+  return answer;
+}
+
+void HeadlessSetDisplayModes(const DisplayModeInfo* modes, int count) {
+  Modes.assign(modes, modes + (count > 0 ? count : 0));
+}
+void HeadlessQueueDisplayAnswer(LONG answer) { DisplayAnswers.push_back(answer); }
+int HeadlessDisplayAnswersLeft() { return (int)DisplayAnswers.size(); }
+const std::vector<DisplayModeInfo>& HeadlessModeSwitches() { return Switches; }
+
+const PlatformBackend HeadlessBackend = {
+    "headless",         HeadlessPump,       HeadlessWait,      HeadlessWake,
+    HeadlessBox,        nullptr,            nullptr,           HeadlessShowCursor,
+    HeadlessWarp,       HeadlessEnumMode,   HeadlessDesktopMode, HeadlessSwitchMode};
 
 void HeadlessSetBoxDuration(DWORD ms) { BoxDuration = ms; }
 DWORD HeadlessBoxDuration() { return BoxDuration; }
-void HeadlessSetScreen(int width, int height) { ScreenSetSize(width, height); }
+void HeadlessSetScreen(int width, int height) {
+  Desktop.width = (DWORD)width;
+  Desktop.height = (DWORD)height;
+  DisplayReset();
+}
 void HeadlessSetAppActive(BOOL active) { WindowSetAppActive(active != 0); }
 
 void HeadlessResetState() {
   Timeline.clear();
   TimelineSeq = 0;
   BoxDuration = 200;
+  CursorVisible = true;
+  LastWarp = POINT{-1, -1};
+  Desktop = DefaultDesktop;
+  DefaultModes();
+  DisplayAnswers.clear();
+  Switches.clear();
 }
 
 void HeadlessReset() {
@@ -108,6 +188,6 @@ void HeadlessReset() {
   HeadlessResetState();
   BoxClearAnswers();
   BoxLogClear();
-  ScreenSetSize(1024, 768);
+  DisplayReset();
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
 }

@@ -36,6 +36,7 @@ void InputReset() {
   Last = LastClick{};
   DragWnd = 0;
   InputSetSwapButtons(0);
+  CursorReset();
 }
 
 SHORT GetAsyncKeyState(int vk) {
@@ -58,10 +59,26 @@ BOOL GetCursorPos(POINT* pt) {
   return 1;
 }
 
+// The pointer moves at once for the program; a windowing backend moves the
+// host pointer too (its own motion report then repeats the position).
 BOOL SetCursorPos(int x, int y) {
   InputMouseMoveEvent(x, y);
+  if (Backend()->WarpCursor) Backend()->WarpCursor(x, y);
   return 1;
 }
+
+// The cursor shows while the count is 0 or more.
+static int CursorShowCount = 0;
+
+int ShowCursor(BOOL show) {
+  bool wasVisible = CursorShowCount >= 0;
+  CursorShowCount += show ? 1 : -1;
+  bool visible = CursorShowCount >= 0;
+  if (visible != wasVisible && Backend()->ShowCursor) Backend()->ShowCursor(visible);
+  return CursorShowCount;
+}
+
+void CursorReset() { CursorShowCount = 0; }
 
 UINT GetDoubleClickTime() { return 500; }
 
@@ -71,6 +88,11 @@ static void SetKey(UINT vk, bool down) {
     KeyLatch[vk] = 1;
   }
   KeyDown[vk] = down ? 1 : 0;
+}
+
+void InputSetKeyState(UINT vk, bool down) {
+  if (vk == 0 || vk > 255) return;
+  SetKey(vk, down);
 }
 
 void InputKeyEvent(UINT vk, BOOL down) {
@@ -236,5 +258,6 @@ bool InputCook(RawKind kind, MSG* m, bool* hooked) {
   *hooked = false;
   if (kind == RawKey) return CookKey(m);
   if (kind == RawMouse) return CookMouse(m);
+  if (kind == RawWindow) return UserActionCook(m);
   return false;
 }

@@ -73,7 +73,11 @@ SHORT GetAsyncKeyState(int vk);
 // down (the value is negative), bit 1 toggled (Caps Lock, Num Lock).
 SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* pt);
+// Moves the pointer (a windowing backend warps the host pointer).
 BOOL SetCursorPos(int x, int y);
+// Adds 1 (show) or -1 to the cursor's show count and returns the new count;
+// the cursor is visible while the count is 0 or more.
+int ShowCursor(BOOL show);
 UINT GetDoubleClickTime();
 
 // Hooks: the keyboard hook sees key input and the mouse hook mouse input as

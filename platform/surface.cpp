@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/window.h"
 
 namespace {
@@ -160,6 +161,12 @@ UINT GetDIBColorTable(HBITMAP bitmap, UINT start, UINT count, RGBQUAD* colours) 
   return count;
 }
 
+// Logs a drawn rectangle and hands it to the backend, which shows it.
+static void PresentRect(HWND dst, const RECT& r) {
+  Presented.push_back({dst, r});
+  if (Backend()->Present) Backend()->Present(dst, r);
+}
+
 BOOL BitBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int sy, DWORD rop) {
   return StretchBlt(dst, x, y, w, h, src, sx, sy, w, h, rop);
 }
@@ -174,7 +181,7 @@ BOOL StretchBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int s
   if (!ClipToScreen(*s, x, y, w, h, r)) return 1;
   if (w == sw && h == sh) {
     CopyUnscaled(*d, *s, r, sx - x, sy - y);
-    Presented.push_back({dst, r});
+    PresentRect(dst, r);
     return 1;
   }
   for (int py = r.top; py < r.bottom; py++) {
@@ -187,7 +194,7 @@ BOOL StretchBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int s
       out[px] = DibPixel(*d, (int)fx, (int)fy);
     }
   }
-  Presented.push_back({dst, r});
+  PresentRect(dst, r);
   return 1;
 }
 
@@ -198,6 +205,15 @@ BOOL GetScreenPixel(HWND hwnd, int x, int y, DWORD* rgb) {
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
   *rgb = s.pixels[(size_t)y * s.width + x];
   return 1;
+}
+
+bool ScreenImageOf(HWND hwnd, int* width, int* height, const DWORD** pixels) {
+  Screen* s = ScreenOf(hwnd);
+  if (!s) return false;
+  *width = s->width;
+  *height = s->height;
+  *pixels = s->pixels.data();
+  return true;
 }
 
 size_t PresentedCount() { return Presented.size(); }

@@ -78,14 +78,14 @@ int PlatformInit(int* argc, char** argv) {
   *argc = out;
   argv[out] = nullptr;
 
-  // Without a display there is nothing else to run on. The windowing
-  // backend is not built yet, so a run with a display is headless too.
+  // Without a display there is nothing else to run on; a display that
+  // cannot be opened leaves the run headless too.
   const char* display = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   Headless = headless || noDisplay;
-  Headless = true;
   HeadlessReset();
+  if (!Headless && !SdlBackendStart()) Headless = true;
 
   std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
   struct stat st;
@@ -104,7 +104,7 @@ int PlatformInit(int* argc, char** argv) {
   return 1;
 }
 
-void PlatformShutdown() {}
+void PlatformShutdown() { SdlBackendStop(); }
 
 int PlatformIsHeadless() { return Headless ? 1 : 0; }
 

@@ -218,6 +218,8 @@ HWND WindowTopLevel(HWND hwnd) {
   return w ? w->hwnd : 0;
 }
 
+std::vector<HWND> WindowTopLevels() { return ZOrder; }
+
 BOOL IsWindowVisible(HWND hwnd) {
   Window* w = W(hwnd);
   while (w) {
@@ -321,9 +323,13 @@ BOOL SetWindowText(HWND hwnd, const char* text) {
   return SendMessage(hwnd, WM_SETTEXT, 0, (LPARAM)(text ? text : "")) ? 1 : 0;
 }
 
+static void Notify(HWND h);
+
 void WindowStoreText(HWND hwnd, const char* text) {
   Window* w = W(hwnd);
-  if (w) w->title = text ? text : "";
+  if (!w) return;
+  w->title = text ? text : "";
+  Notify(hwnd);
 }
 
 int GetWindowText(HWND hwnd, char* buffer, int size) {
@@ -623,6 +629,7 @@ static void BroadcastActivateApp(bool active) {
 }
 
 HWND GetActiveWindow() { return ActiveWnd; }
+bool WindowAppIsActive() { return AppActive; }
 HWND GetForegroundWindow() { return AppActive ? ActiveWnd : 0; }
 HWND GetFocus() { return FocusWnd; }
 

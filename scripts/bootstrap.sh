@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  locales xvfb xauth python3 python3-pil
+  locales xvfb xauth imagemagick python3 python3-pil
   liblnk-utils
 )
 

@@ -31,3 +31,11 @@ void CdShutdown() {}
 void MovieShutdown() {}
 // Closes MIDI.
 void MidiClose() {}
+// No volumes are kept and no media plays yet.
+void RestoreVolumesOnDeactivate() {}
+void ApplyVolumesOnActivate() {}
+void OnMixerChange(uintptr_t, intptr_t) {}
+void CdOnNotify(uintptr_t, intptr_t) {}
+void MidiOnNotify(uintptr_t, intptr_t) {}
+void MovieOnNotify(uintptr_t, intptr_t) {}
+void DShowOnEvent() {}

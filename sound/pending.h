@@ -2,6 +2,7 @@
 // then each does nothing. The sound mode is kept already, so the command
 // line's DSN switch is remembered.
 #pragma once
+#include <cstdint>
 
 // 0 DirectSound not started, -1 ready, 1 switched off for this run.
 extern int SoundMode;
@@ -24,3 +25,13 @@ void SilenceSndPlaySound();
 void CdShutdown();
 void MovieShutdown();
 void MidiClose();
+// The main window's media and volume messages: volumes around a change of
+// activation, the mixer's change notice, and the end notices of CD audio,
+// MIDI, MCI movies and DirectShow movies.
+void RestoreVolumesOnDeactivate();
+void ApplyVolumesOnActivate();
+void OnMixerChange(uintptr_t wParam, intptr_t lParam);
+void CdOnNotify(uintptr_t wParam, intptr_t lParam);
+void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
+void MovieOnNotify(uintptr_t wParam, intptr_t lParam);
+void DShowOnEvent();

@@ -20,8 +20,6 @@ void ResetMesState() {}
 void ResetSelectKeys() {}
 // Removes every click area.
 void ClearClickAreas() {}
-// Clears the wait-key table and the click and selection keys.
-void ClearWaitKeys() {}
 // Forgets the click-wait mark's resume slot.
 void ResetWaitMark() {}
 // Clears the choice and layout flags.
@@ -38,3 +36,29 @@ void DeleteUserCharSheet() {}
 void FreeBackupKanjiWindow() {}
 // Deletes the drawing font and the message font.
 void DeleteTextFonts() {}
+// The choice screen takes no input yet; click areas take none.
+int32_t SelectKeyWarp = 0;
+void SelectTab(HWND) {}
+void SelectEnterDown(HWND) {}
+void SelectEnterUp(HWND) {}
+void SelectLeft(HWND) {}
+void SelectUp(HWND) {}
+void SelectRight(HWND) {}
+void SelectDown(HWND) {}
+void SelectCancel(HWND) {}
+void SelectNumpad2(HWND) {}
+void SelectNumpad4(HWND) {}
+void SelectNumpad6(HWND) {}
+void SelectNumpad8(HWND) {}
+int IsSelectVKeyAssigned(UINT) { return 0; }
+void SelectVKeyDown(HWND, UINT) {}
+void SelectLButtonDown(HWND, int, int) {}
+void SelectLButtonUp(HWND, int, int) {}
+void SelectRButtonUp(HWND, int, int) {}
+void SelectMButtonUp(HWND, int, int) {}
+void SelectMouseMove(int, int, int) {}
+int ClickAreaLButtonDown(int, int, int) { return 0; }
+int ClickAreaLButtonUp(int, int, int) { return 0; }
+int ClickAreaMouseMove(int, int, int) { return 0; }
+void SkipMesIfDue() {}
+void SkipMesIfArmed() {}

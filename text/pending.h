@@ -2,6 +2,8 @@
 // which arrives later; until then each does nothing (the creators report
 // success).
 #pragma once
+#include <cstdint>
+
 #include "platform/wintypes.h"
 
 // The message font (size in pixels, double-size flag, face).
@@ -20,8 +22,6 @@ void ResetMesState();
 // Choice keys and click areas.
 void ResetSelectKeys();
 void ClearClickAreas();
-// Wait keys: WaitKeyTable, WaitClickKey, SelectKey.
-void ClearWaitKeys();
 // Click-wait mark: its resume slot -1.
 void ResetWaitMark();
 // Choice and layout flags: SelectKeyWarp, TextVertical, SelectStartMode.
@@ -34,3 +34,35 @@ void DeleteKanjiWindow();
 void DeleteUserCharSheet();
 void FreeBackupKanjiWindow();
 void DeleteTextFonts();
+
+// The choice screen's input (the input handlers call these in the choice
+// wait state). SelectKeyWarp: 1 when a press of the primary button is
+// followed at once by its release.
+extern int32_t SelectKeyWarp;
+void SelectTab(HWND hwnd);
+void SelectEnterDown(HWND hwnd);
+void SelectEnterUp(HWND hwnd);
+void SelectLeft(HWND hwnd);
+void SelectUp(HWND hwnd);
+void SelectRight(HWND hwnd);
+void SelectDown(HWND hwnd);
+void SelectCancel(HWND hwnd);
+void SelectNumpad2(HWND hwnd);
+void SelectNumpad4(HWND hwnd);
+void SelectNumpad6(HWND hwnd);
+void SelectNumpad8(HWND hwnd);
+// 1 when the key is one of the choice keys the script assigned.
+int IsSelectVKeyAssigned(UINT vk);
+void SelectVKeyDown(HWND hwnd, UINT vk);
+void SelectLButtonDown(HWND hwnd, int x, int y);
+void SelectLButtonUp(HWND hwnd, int x, int y);
+void SelectRButtonUp(HWND hwnd, int x, int y);
+void SelectMButtonUp(HWND hwnd, int x, int y);
+void SelectMouseMove(int record, int x, int y);
+// Click areas see the mouse first: 1 when they took the input.
+int ClickAreaLButtonDown(int record, int x, int y);
+int ClickAreaLButtonUp(int record, int x, int y);
+int ClickAreaMouseMove(int record, int x, int y);
+// The message display's skip on Return, Space and the primary button.
+void SkipMesIfDue();
+void SkipMesIfArmed();

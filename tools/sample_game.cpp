@@ -1,6 +1,8 @@
 // Writes the sample game that the README's run command plays: a
 // configuration file and a first script that counts in a loop, expands the
-// result into string variables and ends. The script is assembled with the
+// result into string variables, shows its window in a faded red for a few
+// seconds and ends. Space turns the window green (the key event); closing
+// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. The script is assembled with the
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
 //
@@ -19,6 +21,14 @@ using namespace sb;
 static constexpr uint32_t Counter = 100;
 static constexpr uint32_t Sum = 101;
 static constexpr uint32_t Limit = 102;
+static constexpr uint32_t MenuId = 103;
+static constexpr uint32_t VarFadeTarget = 1003;  // the timed fade stays where the level is put
+
+// Opcodes and values of the commands the showing part uses.
+static constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43;
+static constexpr uint16_t OpSaveVars = 46, OpSetKeyEvent = 168, OpSetKeyMode = 172;
+static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
+static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 10000;
 
 static std::vector<uint8_t> SampleScript() {
   Script s;
@@ -32,6 +42,22 @@ static std::vector<uint8_t> SampleScript() {
   // String 0: "合計 45 (１０回)"; string 1 quotes string 0 through a reference.
   s.Op(0x237).Value(0).Value(0).Str("合計 $AR101 ($NR100回)");
   s.Op(0x237).Value(1).Value(0).Str("[`0]");
+  // The window's surface is all colour 0: it follows the fade at half level.
+  s.Op(OpSetPaletteFlag).Value(0).Value(1);
+  s.Op(0x200).Ref(VarFadeTarget).Value(HalfLevel);
+  s.Op(OpSetPaletteLevel).Value(HalfLevel);
+  s.Op(OpSetPalette).Value(0).Value(255).Value(0).Value(0);
+  s.Op(OpSetKeyEvent).LabelRef("key");
+  s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
+  s.Op(OpSetMenuEvent).LabelRef("menu");
+  s.Op(OpWait).Value(ShowMs);
+  s.End();
+  s.Label("key");
+  s.Op(OpSetPalette).Value(0).Value(0).Value(255).Value(0);
+  s.Op(OpEventReturn);
+  s.Label("menu");
+  s.Op(OpGetMenuId).Ref(MenuId);
+  s.Op(OpSaveVars).Ref(MenuId).Value(1).Str("MENU.DAT");
   s.End();
   return s.Build();
 }

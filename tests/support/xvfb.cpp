@@ -1,0 +1,254 @@
+// The virtual X display of the real-window tests (see xvfb.h). The few X
+// calls are looked up in libX11 and libXtst when the first display starts.
+#include "tests/support/xvfb.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace xt {
+namespace {
+
+using XDisplay = void;
+using Window = unsigned long;
+using Atom = unsigned long;
+
+struct ClientMessage {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  XDisplay* display;
+  Window window;
+  Atom messageType;
+  int format;
+  long data[5];
+};
+union Event {
+  int type;
+  ClientMessage client;
+  long pad[24];
+};
+constexpr int ClientMessageType = 33;
+
+struct XLib {
+  bool loaded = false;
+  XDisplay* (*OpenDisplay)(const char*);
+  int (*CloseDisplay)(XDisplay*);
+  Window (*DefaultRootWindow)(XDisplay*);
+  int (*QueryTree)(XDisplay*, Window, Window*, Window*, Window**, unsigned*);
+  int (*FetchName)(XDisplay*, Window, char**);
+  int (*Free)(void*);
+  int (*GetGeometry)(XDisplay*, Window, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+  int (*TranslateCoordinates)(XDisplay*, Window, Window, int, int, int*, int*, Window*);
+  Atom (*InternAtom)(XDisplay*, const char*, int);
+  int (*SendEvent)(XDisplay*, Window, int, long, Event*);
+  unsigned char (*KeysymToKeycode)(XDisplay*, unsigned long);
+  int (*SetInputFocus)(XDisplay*, Window, int, unsigned long);
+  int (*Sync)(XDisplay*, int);
+  int (*TestFakeKeyEvent)(XDisplay*, unsigned, int, unsigned long);
+};
+XLib X;
+
+template <class F>
+bool Find(void* lib, const char* name, F* out) {
+  *out = lib ? (F)dlsym(lib, name) : nullptr;
+  return *out != nullptr;
+}
+
+bool LoadX(std::string* why) {
+  if (X.loaded) return true;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+  bool ok = Find(x11, "XOpenDisplay", &X.OpenDisplay) && Find(x11, "XCloseDisplay", &X.CloseDisplay) &&
+            Find(x11, "XDefaultRootWindow", &X.DefaultRootWindow) && Find(x11, "XQueryTree", &X.QueryTree) &&
+            Find(x11, "XFetchName", &X.FetchName) && Find(x11, "XFree", &X.Free) &&
+            Find(x11, "XGetGeometry", &X.GetGeometry) &&
+            Find(x11, "XTranslateCoordinates", &X.TranslateCoordinates) &&
+            Find(x11, "XInternAtom", &X.InternAtom) && Find(x11, "XSendEvent", &X.SendEvent) &&
+            Find(x11, "XKeysymToKeycode", &X.KeysymToKeycode) &&
+            Find(x11, "XSetInputFocus", &X.SetInputFocus) && Find(x11, "XSync", &X.Sync);
+  // Without the test extension keys cannot be typed; the rest still works.
+  Find(xtst, "XTestFakeKeyEvent", &X.TestFakeKeyEvent);
+  if (!ok) {
+    *why = "libX11 is not available";
+    return false;
+  }
+  X.loaded = true;
+  return true;
+}
+
+}  // namespace
+
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool HaveProgram(const char* program) {
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool Start(Display* d, std::string* why) {
+  if (!LoadX(why)) return false;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *why = "no pipe";
+    return false;
+  }
+  pid_t pid = fork();
+  if (pid < 0) {
+    *why = "no fork";
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-br", "-nolisten",
+           "tcp", (char*)nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  d->server = pid;
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    *why = "Xvfb did not start";
+    Stop(d);
+    return false;
+  }
+  d->name = ":" + number;
+  d->x = X.OpenDisplay(d->name.c_str());
+  if (!d->x) {
+    *why = "cannot connect to " + d->name;
+    Stop(d);
+    return false;
+  }
+  return true;
+}
+
+void Stop(Display* d) {
+  if (d->x) X.CloseDisplay(d->x);
+  d->x = nullptr;
+  if (d->server > 0) {
+    kill(d->server, SIGTERM);
+    int status;
+    waitpid(d->server, &status, 0);
+  }
+  d->server = 0;
+}
+
+unsigned long FindWindow(Display* d, const char* title, int ms) {
+  int64_t end = xt::NowMs() + ms;
+  do {
+    Window root = X.DefaultRootWindow(d->x), rootOut, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (X.QueryTree(d->x, root, &rootOut, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; i++) {
+        char* name = nullptr;
+        if (X.FetchName(d->x, children[i], &name) && name) {
+          if (strcmp(name, title) == 0) found = children[i];
+          X.Free(name);
+        }
+      }
+      if (children) X.Free(children);
+    }
+    if (found) return found;
+    usleep(50 * 1000);
+  } while (xt::NowMs() < end);
+  return 0;
+}
+
+bool WindowRect(Display* d, unsigned long window, int* x, int* y, int* w, int* h) {
+  Window root, child;
+  int gx, gy;
+  unsigned gw, gh, border, depth;
+  if (!X.GetGeometry(d->x, window, &root, &gx, &gy, &gw, &gh, &border, &depth)) return false;
+  if (!X.TranslateCoordinates(d->x, window, root, 0, 0, x, y, &child)) return false;
+  *w = (int)gw;
+  *h = (int)gh;
+  return true;
+}
+
+bool PressKey(Display* d, unsigned long window, unsigned long keysym) {
+  if (!X.TestFakeKeyEvent) return false;
+  unsigned code = X.KeysymToKeycode(d->x, keysym);
+  if (!code) return false;
+  X.SetInputFocus(d->x, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+  X.TestFakeKeyEvent(d->x, code, 1, 0);
+  X.TestFakeKeyEvent(d->x, code, 0, 0);
+  X.Sync(d->x, 0);
+  return true;
+}
+
+bool RequestClose(Display* d, unsigned long window) {
+  Event e;
+  memset(&e, 0, sizeof e);
+  e.client.type = ClientMessageType;
+  e.client.window = window;
+  e.client.messageType = X.InternAtom(d->x, "WM_PROTOCOLS", 0);
+  e.client.format = 32;
+  e.client.data[0] = (long)X.InternAtom(d->x, "WM_DELETE_WINDOW", 0);
+  bool ok = X.SendEvent(d->x, window, 0, 0, &e) != 0;
+  X.Sync(d->x, 0);
+  return ok;
+}
+
+bool Capture(Display* d, Screenshot* shot, std::string* why) {
+  char path[] = "/tmp/tarvi-shot-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) {
+    *why = "no temporary file";
+    return false;
+  }
+  close(fd);
+  std::string command = "import -display " + d->name + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
+  bool ok = std::system(command.c_str()) == 0;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> shot->width >> shot->height >> maxval;
+  in.get();
+  ok = ok && in && magic == "P6" && maxval == 255 && shot->width > 0 && shot->height > 0;
+  if (ok) {
+    std::vector<unsigned char> raw((size_t)shot->width * shot->height * 3);
+    in.read((char*)raw.data(), (std::streamsize)raw.size());
+    ok = (size_t)in.gcount() == raw.size();
+    shot->pixels.resize((size_t)shot->width * shot->height);
+    for (size_t i = 0; ok && i < shot->pixels.size(); i++)
+      shot->pixels[i] = (uint32_t)raw[3 * i] << 16 | (uint32_t)raw[3 * i + 1] << 8 | raw[3 * i + 2];
+  }
+  std::remove(path);
+  if (!ok) *why = "import gave no picture";
+  return ok;
+}
+
+}  // namespace xt

@@ -1,0 +1,54 @@
+// A virtual X display for tests of real windows: starts Xvfb on a free
+// display, finds a program's window by its title, sends it keys and the
+// window manager's close request, and reads the screen through ImageMagick's
+// `import`. The X libraries are opened at run time, so test programs need
+// no X development files; every step reports failure instead of aborting,
+// and tests skip when Xvfb or `import` is missing.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xt {
+
+// A monotonic clock in milliseconds, for the tests' time limits.
+int64_t NowMs();
+
+// True when `program` is found on PATH.
+bool HaveProgram(const char* program);
+
+struct Display {
+  pid_t server = 0;
+  std::string name;  // ":N"
+  void* x = nullptr; // the client connection
+};
+
+// Starts Xvfb (black root, 1280x1024x24) and connects to it; false with the
+// reason in `why`.
+bool Start(Display* d, std::string* why);
+void Stop(Display* d);
+
+// A top-level window whose title is `title`, waiting up to `ms`; 0 when
+// none appears.
+unsigned long FindWindow(Display* d, const char* title, int ms);
+// The window's client area on the screen.
+bool WindowRect(Display* d, unsigned long window, int* x, int* y, int* w, int* h);
+// Gives the window the keyboard focus and presses and releases the key with
+// the X key symbol `keysym` (0x20 Space, 0xff1b Escape).
+bool PressKey(Display* d, unsigned long window, unsigned long keysym);
+// The window manager's close request (WM_DELETE_WINDOW).
+bool RequestClose(Display* d, unsigned long window);
+
+// The whole screen through `import`, as rows of 0xRRGGBB.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height ? pixels[(size_t)y * width + x] : 0xFFFFFFFFu;
+  }
+};
+bool Capture(Display* d, Screenshot* shot, std::string* why);
+
+}  // namespace xt

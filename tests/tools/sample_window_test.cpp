@@ -1,0 +1,149 @@
+// The sample game in a real window on a virtual X display: the window has
+// the configured client size and shows record 0's surface in the faded red
+// the script sets, Space (registered for the key event) turns it green, and
+// closing the window reaches the script as menu id 0xFFFE, which it writes
+// to MENU.DAT before it ends. Skipped when Xvfb or ImageMagick is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BuildDir() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  return fs::path(self).parent_path().parent_path();
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr uint32_t FadedRed = 0x800000;  // red at fade level 128
+constexpr uint32_t FadedGreen = 0x008000;
+
+class SampleWindow : public ::testing::Test {
+ protected:
+  xt::Display display;
+  fs::path root;
+  pid_t player = 0;
+
+  void SetUp() override {
+    if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
+    std::string why;
+    if (!xt::Start(&display, &why)) GTEST_SKIP() << why;
+    char tmpl[] = "/tmp/tarvi-window-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    root = tmpl;
+    fs::create_directories(root / "game");
+    fs::copy_file(BuildDir() / "sample" / "INIT.SO4", root / "game" / "INIT.SO4");
+    std::string cfg = ReadAll(BuildDir() / "sample" / "NAVRE.cfg");
+    size_t mutex = cfg.rfind("TARVI_*_SAMPLE");
+    ASSERT_NE(mutex, std::string::npos);
+    cfg.replace(mutex, strlen("TARVI_*_SAMPLE"), "TARVI_WINDOWTEST_" + std::to_string(getpid()));
+    std::ofstream(root / "game" / "NAVRE.cfg", std::ios::binary) << cfg;
+  }
+
+  void TearDown() override {
+    if (player > 0) {
+      kill(player, SIGKILL);
+      waitpid(player, nullptr, 0);
+    }
+    xt::Stop(&display);
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+
+  void StartPlayer() {
+    player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+      setenv("DISPLAY", display.name.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("LANG", "ja_JP.UTF-8", 1);
+      unsetenv("LC_ALL");
+      unsetenv("LC_MESSAGES");
+      setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+      // No session bus: the host's input-method support gives up at once.
+      setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+      std::string game = (root / "game").string();
+      std::string program = (BuildDir() / "navre").string();
+      execl(program.c_str(), program.c_str(), "--game-dir", game.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+  }
+
+  // Waits up to `ms` for the player to end; its exit status, or -1.
+  int WaitPlayer(int ms) {
+    int64_t end = xt::NowMs() + ms;
+    while (xt::NowMs() < end) {
+      int status;
+      if (waitpid(player, &status, WNOHANG) == player) {
+        player = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(20 * 1000);
+    }
+    return -1;
+  }
+
+  // Takes screenshots until the client area's corners and centre show
+  // `colour`, for up to `ms`.
+  bool WaitForColour(int x, int y, int w, int h, uint32_t colour, int ms, xt::Screenshot* shot) {
+    int64_t end = xt::NowMs() + ms;
+    std::string why;
+    do {
+      if (xt::Capture(&display, shot, &why) && shot->At(x, y) == colour && shot->At(x + w - 1, y + h - 1) == colour &&
+          shot->At(x + w / 2, y + h / 2) == colour)
+        return true;
+      usleep(50 * 1000);
+    } while (xt::NowMs() < end);
+    return false;
+  }
+};
+
+TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
+  StartPlayer();
+  unsigned long window = xt::FindWindow(&display, "tarvi sample", 5000);
+  ASSERT_NE(window, 0u) << "no window appeared";
+  int x, y, w, h;
+  ASSERT_TRUE(xt::WindowRect(&display, window, &x, &y, &w, &h));
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForColour(x, y, w, h, FadedRed, 4000, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+  // Nothing is drawn outside the client area.
+  EXPECT_EQ(shot.At(x - 1, y - 1), 0u);
+  EXPECT_EQ(shot.At(x + w, y + h), 0u);
+
+  if (xt::PressKey(&display, window, 0x20)) {
+    EXPECT_TRUE(WaitForColour(x, y, w, h, FadedGreen, 3000, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+  }
+
+  ASSERT_TRUE(xt::RequestClose(&display, window));
+  EXPECT_EQ(WaitPlayer(5000), 0);
+  std::string menu = ReadAll(root / "game" / "MENU.DAT");
+  ASSERT_EQ(menu.size(), 4u);
+  EXPECT_EQ((uint8_t)menu[0], 0xFE);
+  EXPECT_EQ((uint8_t)menu[1], 0xFF);
+  EXPECT_EQ((uint8_t)menu[2], 0);
+  EXPECT_EQ((uint8_t)menu[3], 0);
+}
+
+}  // namespace
