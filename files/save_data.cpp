@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "core/error.h"
 #include "core/script_vars.h"
@@ -14,7 +13,6 @@
 #include "core/text_names.h"
 #include "files/file_access.h"
 #include "files/lzss.h"
-#include "platform/box.h"
 
 static const BYTE SaveMagic[3] = {0x00, 0xFF, 0x80};
 
@@ -98,9 +96,10 @@ static int64_t ReadUpTo(void* buffer, DWORD count) {
   return got;
 }
 
-int LoadGameRaw(const char* name) {
-  DWORD size = 0;
-  if (OpenReadFile(name, &size) != 0) return 0;
+// Reads the rest of the current file, `size` bytes, as a save block into the
+// live variables and closes it: a shorter block restores what it holds, a
+// longer one only the block. 1, or 0 when the read failed.
+static int RestoreFromCurrentFile(DWORD size) {
   DWORD want = size < SaveBlockSize() ? size : SaveBlockSize();
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
   int64_t got = block ? ReadUpTo(block.get(), want) : -1;
@@ -110,10 +109,13 @@ int LoadGameRaw(const char* name) {
   return 1;
 }
 
-static bool AskOpen(const char* name) {
-  std::string text = std::string(name) + " が open できません";
-  return ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+int LoadGameRaw(const char* name) {
+  DWORD size = 0;
+  if (OpenReadFile(name, &size) != 0) return 0;
+  return RestoreFromCurrentFile(size);
 }
+
+static bool AskOpen(const char* name) { return AskRetry(name, " が open できません"); }
 
 // Allocates through the save readers' retry box; null after Cancel. A size
 // above `limit` cannot be genuine and is refused like a failed allocation.
@@ -167,15 +169,7 @@ int LoadGame(const char* name) {
   DWORD size;
   BYTE flag;
   if (!OpenSaveFile(name, &size, &flag)) return 0;
-  if (flag == 0) {
-    DWORD want = size < SaveBlockSize() ? size : SaveBlockSize();
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
-    int64_t got = block ? ReadUpTo(block.get(), want) : -1;
-    CloseCurrentFile();
-    if (got < 0) return 0;
-    RestoreSaveBlock(block.get(), (DWORD)got);
-    return 1;
-  }
+  if (flag == 0) return RestoreFromCurrentFile(size);
   std::unique_ptr<BYTE[]> data;
   DWORD expanded, decoded;
   if (!ExpandSaveStream(name, size, &data, &expanded, &decoded)) return 0;

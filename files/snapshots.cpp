@@ -2,7 +2,6 @@
 // are checked on every access.
 #include "files/snapshots.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -14,13 +13,12 @@ static std::unique_ptr<BYTE[]> Snapshots[SnapshotCount];
 
 static bool ValidIndex(int index) { return index >= 0 && index < SnapshotCount; }
 
-void ClearSnapshots() {
-  for (auto& s : Snapshots) s.reset();
-}
-
 void FreeSnapshots() {
   for (auto& s : Snapshots) s.reset();
 }
+
+// The table owns its blocks, so forgetting them frees them too.
+void ClearSnapshots() { FreeSnapshots(); }
 
 BYTE* SnapshotBlock(int index) { return ValidIndex(index) ? Snapshots[index].get() : nullptr; }
 
