@@ -59,64 +59,54 @@ static size_t RoomAt(int32_t n, int32_t k) {
 // --- cat and cpy ----------------------------------------------------------
 
 enum CopyKind { ByteWise, MultiByte };
+// Whether the statement is an n-form, with a count after its source.
+enum CountForm { Whole, Counted };
 
-// cat: n, source.
-template <SourceForm Form, CopyKind Kind>
+// cat: n, source; the n-forms stop after count bytes or characters.
+template <SourceForm Form, CopyKind Kind, CountForm Count>
 static int32_t Cat() {
   ScriptPc += 4;
   int32_t n = EvalExpr();
   std::string src = FetchSource<Form>();
+  size_t count = Count == Counted ? FetchCount() : 0;
   size_t dstLen = strlen(StringVarText(n, 0));
   EditString(n, 0, dstLen + src.size() + 1, [&](char* d) {
-    if (Kind == MultiByte) _mbscat(d, src.c_str());
-    else strcat(d, src.c_str());
+    if (Count == Counted) {
+      if (Kind == MultiByte) _mbsncat(d, src.c_str(), count);
+      else strncat(d, src.c_str(), count);
+    } else {
+      if (Kind == MultiByte) _mbscat(d, src.c_str());
+      else strcat(d, src.c_str());
+    }
   });
   return 0;
 }
 
-// n-cat: n, source, count (bytes or characters).
-template <SourceForm Form, CopyKind Kind>
-static int32_t NCat() {
-  ScriptPc += 4;
-  int32_t n = EvalExpr();
-  std::string src = FetchSource<Form>();
-  size_t count = FetchCount();
-  size_t dstLen = strlen(StringVarText(n, 0));
-  EditString(n, 0, dstLen + src.size() + 1, [&](char* d) {
-    if (Kind == MultiByte) _mbsncat(d, src.c_str(), count);
-    else strncat(d, src.c_str(), count);
-  });
-  return 0;
-}
-
-// cpy: n, k, source; the terminator is copied too.
-template <SourceForm Form, CopyKind Kind>
+// cpy: n, k, source, the terminator copied too. The n-forms copy count
+// bytes or characters: a shorter source is padded with NULs and a longer
+// one gets no terminator.
+template <SourceForm Form, CopyKind Kind, CountForm Count>
 static int32_t Cpy() {
   ScriptPc += 4;
   int32_t n = EvalExpr();
   int32_t k = EvalExpr();
   std::string src = FetchSource<Form>();
-  EditString(n, k, src.size() + 1, [&](char* d) {
-    if (Kind == MultiByte) _mbscpy(d, src.c_str());
-    else strcpy(d, src.c_str());
-  });
-  return 0;
-}
-
-// n-cpy: n, k, source, count; a shorter source is padded with NULs and a
-// longer one gets no terminator.
-template <SourceForm Form, CopyKind Kind>
-static int32_t NCpy() {
-  ScriptPc += 4;
-  int32_t n = EvalExpr();
-  int32_t k = EvalExpr();
-  std::string src = FetchSource<Form>();
-  size_t count = FetchCount();
-  size_t room = RoomAt(n, k);
-  if (count > room) count = room;  // every counted unit writes at least one byte
-  EditString(n, k, src.size() + count + 2, [&](char* d) {
-    if (Kind == MultiByte) _mbsncpy(d, src.c_str(), count);
-    else strncpy(d, src.c_str(), count);
+  size_t need = src.size() + 1;
+  size_t count = 0;
+  if (Count == Counted) {
+    count = FetchCount();
+    size_t room = RoomAt(n, k);
+    if (count > room) count = room;  // every counted unit writes at least one byte
+    need = src.size() + count + 2;
+  }
+  EditString(n, k, need, [&](char* d) {
+    if (Count == Counted) {
+      if (Kind == MultiByte) _mbsncpy(d, src.c_str(), count);
+      else strncpy(d, src.c_str(), count);
+    } else {
+      if (Kind == MultiByte) _mbscpy(d, src.c_str());
+      else strcpy(d, src.c_str());
+    }
   });
   return 0;
 }
@@ -266,30 +256,30 @@ static int32_t ExchangeStrings() {
 }
 
 static const CommandEntry StringRows[] = {
-    {0x45D, Cat<FromText, ByteWise>},
-    {0x45E, Cat<FromString, ByteWise>},
-    {0x484, Cat<FromRaw, ByteWise>},
-    {0x45F, Cat<FromText, MultiByte>},
-    {0x460, Cat<FromString, MultiByte>},
-    {0x485, Cat<FromRaw, MultiByte>},
-    {0x461, NCat<FromText, ByteWise>},
-    {0x462, NCat<FromString, ByteWise>},
-    {0x486, NCat<FromRaw, ByteWise>},
-    {0x463, NCat<FromText, MultiByte>},
-    {0x464, NCat<FromString, MultiByte>},
-    {0x487, NCat<FromRaw, MultiByte>},
-    {0x465, Cpy<FromText, ByteWise>},
-    {0x466, Cpy<FromString, ByteWise>},
-    {0x488, Cpy<FromRaw, ByteWise>},
-    {0x467, Cpy<FromText, MultiByte>},
-    {0x468, Cpy<FromString, MultiByte>},
-    {0x489, Cpy<FromRaw, MultiByte>},
-    {0x469, NCpy<FromText, ByteWise>},
-    {0x46A, NCpy<FromString, ByteWise>},
-    {0x48A, NCpy<FromRaw, ByteWise>},
-    {0x46B, NCpy<FromText, MultiByte>},
-    {0x46C, NCpy<FromString, MultiByte>},
-    {0x48B, NCpy<FromRaw, MultiByte>},
+    {0x45D, Cat<FromText, ByteWise, Whole>},
+    {0x45E, Cat<FromString, ByteWise, Whole>},
+    {0x484, Cat<FromRaw, ByteWise, Whole>},
+    {0x45F, Cat<FromText, MultiByte, Whole>},
+    {0x460, Cat<FromString, MultiByte, Whole>},
+    {0x485, Cat<FromRaw, MultiByte, Whole>},
+    {0x461, Cat<FromText, ByteWise, Counted>},
+    {0x462, Cat<FromString, ByteWise, Counted>},
+    {0x486, Cat<FromRaw, ByteWise, Counted>},
+    {0x463, Cat<FromText, MultiByte, Counted>},
+    {0x464, Cat<FromString, MultiByte, Counted>},
+    {0x487, Cat<FromRaw, MultiByte, Counted>},
+    {0x465, Cpy<FromText, ByteWise, Whole>},
+    {0x466, Cpy<FromString, ByteWise, Whole>},
+    {0x488, Cpy<FromRaw, ByteWise, Whole>},
+    {0x467, Cpy<FromText, MultiByte, Whole>},
+    {0x468, Cpy<FromString, MultiByte, Whole>},
+    {0x489, Cpy<FromRaw, MultiByte, Whole>},
+    {0x469, Cpy<FromText, ByteWise, Counted>},
+    {0x46A, Cpy<FromString, ByteWise, Counted>},
+    {0x48A, Cpy<FromRaw, ByteWise, Counted>},
+    {0x46B, Cpy<FromText, MultiByte, Counted>},
+    {0x46C, Cpy<FromString, MultiByte, Counted>},
+    {0x48B, Cpy<FromRaw, MultiByte, Counted>},
     {0x46D, Atoi<FromText>},
     {0x46E, Atoi<FromString>},
     {0x48C, Atoi<FromRaw>},

@@ -18,7 +18,7 @@ char CdromDir[SearchDirSize];
 char InstallDir[SearchDirSize];
 char ProgramDir[SearchDirSize];
 
-CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0};
+CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0, false};
 
 // Sequential reading, with the attribute bits the open has always passed
 // (they are ignored for an existing file).
@@ -98,16 +98,21 @@ HANDLE OpenFileSearch(const char* name, DWORD access, int promptAllowed, char* o
   return RunDiscPrompt(name, access, outPath, name);
 }
 
-// Closes a plain current file; a member's handle belongs to its slot. False
-// when the close failed, which for a written file means its data did not
-// replace the old contents.
-static bool ReleaseCurrentFile() {
+// Closes a plain current file; a member's handle belongs to its slot. A file
+// that is given up, or that a write has failed on, is abandoned: what was
+// written never replaces the file it was going to replace. False when the
+// file's data did not take the old contents' place.
+static bool ReleaseCurrentFile(bool giveUp = false) {
   bool ok = true;
-  if (gCurrentFile.handle != INVALID_HANDLE_VALUE && gCurrentFile.slotMark == 0)
-    ok = CloseHandle(gCurrentFile.handle) != FALSE;
+  bool abandon = giveUp || gCurrentFile.writeFailed;
+  if (gCurrentFile.handle != INVALID_HANDLE_VALUE && gCurrentFile.slotMark == 0) {
+    if (abandon) AbandonFile(gCurrentFile.handle);
+    else ok = CloseHandle(gCurrentFile.handle) != FALSE;
+  }
   gCurrentFile.handle = INVALID_HANDLE_VALUE;
   gCurrentFile.slotMark = 0;
-  return ok;
+  gCurrentFile.writeFailed = false;
+  return ok && !abandon;
 }
 
 static void BeginCurrentFile(const char* name) {
@@ -210,18 +215,31 @@ int WriteCurrentFile(const void* buffer, DWORD count, DWORD* bytesWritten, int b
     // A short write loses data as surely as a failed one.
     if (WriteFile(gCurrentFile.handle, buffer, count, bytesWritten, nullptr) && *bytesWritten == count)
       return 1;
-    if (!box) return 0;
-    if (!Ask(gCurrentFile.name, " が書き込めません")) {
-      ReleaseCurrentFile();
+    if (!box) {
+      gCurrentFile.writeFailed = true;
       return 0;
     }
+    if (!Ask(gCurrentFile.name, " が書き込めません")) {
+      ReleaseCurrentFile(true);
+      return 0;
+    }
+    // A retry writes the same bytes again where the failed write began.
+    if (*bytesWritten) SetFilePointer(gCurrentFile.handle, -(LONG)*bytesWritten, nullptr, FILE_CURRENT);
   }
+}
+
+void AbandonCurrentFile() { ReleaseCurrentFile(true); }
+
+int FinishWriteFile(int written) {
+  if (!written) {
+    AbandonCurrentFile();
+    return 0;
+  }
+  return CloseCurrentFile();
 }
 
 int SaveFile(const char* name, const void* buffer, DWORD count, int box) {
   if (OpenWriteFile(name, box) != 0) return 0;
   DWORD written = 0;
-  int result = WriteCurrentFile(buffer, count, &written, box);
-  if (!CloseCurrentFile()) result = 0;
-  return result;
+  return FinishWriteFile(WriteCurrentFile(buffer, count, &written, box));
 }
