@@ -150,40 +150,27 @@ static int32_t IntToText() {
 
 // --- comparisons ------------------------------------------------------------
 
-using Compare = int (*)(const char*, const char*);
+// Every comparison is a counted one; the whole-string forms compare without
+// a limit, which is what strcmp, _stricmp, _mbscmp and _mbsicmp are.
 using CompareN = int (*)(const char*, const char*, size_t);
 
-static int ByteCompare(const char* a, const char* b) { return strcmp(a, b); }
 static int ByteCompareN(const char* a, const char* b, size_t n) { return strncmp(a, b, n); }
-static int MbCompare(const char* a, const char* b) { return _mbscmp(a, b); }
 static int MbCompareN(const char* a, const char* b, size_t n) { return _mbsncmp(a, b, n); }
-static int MbICompare(const char* a, const char* b) { return _mbsicmp(a, b); }
 static int MbICompareN(const char* a, const char* b, size_t n) { return _mbsnicmp(a, b, n); }
 
-// r, n, k, source: 0 when equal, 1 when not.
-template <SourceForm Form, Compare Cmp>
-static int32_t CompareWhole() {
+// r, n, k, source: 0 when equal, 1 when not. The n-forms compare the first
+// count bytes or characters, their count before a text or raw source and
+// after another string's m, j.
+template <SourceForm Form, CompareN Cmp, CountForm Count>
+static int32_t CompareStrings() {
   ScriptPc += 4;
   int32_t r = EvalExprRef();
   int32_t n = EvalExpr();
   int32_t k = EvalExpr();
+  size_t count = (size_t)-1;
+  if (Count == Counted && Form != FromString) count = FetchCount();
   std::string src = FetchSource<Form>();
-  SetVar((uint32_t)r, Cmp(StringVarText(n, k), src.c_str()) == 0 ? 0 : 1);
-  return 0;
-}
-
-// r, n, k, count, text (or raw); r, n, k, m, j, count for the form that
-// compares with another string.
-template <SourceForm Form, CompareN Cmp>
-static int32_t CompareCounted() {
-  ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  int32_t n = EvalExpr();
-  int32_t k = EvalExpr();
-  size_t count = 0;
-  if (Form != FromString) count = FetchCount();
-  std::string src = FetchSource<Form>();
-  if (Form == FromString) count = FetchCount();
+  if (Count == Counted && Form == FromString) count = FetchCount();
   SetVar((uint32_t)r, Cmp(StringVarText(n, k), src.c_str(), count) == 0 ? 0 : 1);
   return 0;
 }
@@ -284,30 +271,30 @@ static const CommandEntry StringRows[] = {
     {0x46E, Atoi<FromString>},
     {0x48C, Atoi<FromRaw>},
     {0x46F, IntToText},
-    {0x470, CompareWhole<FromText, ByteCompare>},
-    {0x471, CompareWhole<FromString, ByteCompare>},
-    {0x48D, CompareWhole<FromRaw, ByteCompare>},
-    {0x472, CompareWhole<FromText, _stricmp>},
-    {0x473, CompareWhole<FromString, _stricmp>},
-    {0x48E, CompareWhole<FromRaw, _stricmp>},
-    {0x474, CompareCounted<FromText, ByteCompareN>},
-    {0x475, CompareCounted<FromString, ByteCompareN>},
-    {0x48F, CompareCounted<FromRaw, ByteCompareN>},
-    {0x476, CompareCounted<FromText, _strnicmp>},
-    {0x477, CompareCounted<FromString, _strnicmp>},
-    {0x490, CompareCounted<FromRaw, _strnicmp>},
-    {0x478, CompareWhole<FromText, MbCompare>},
-    {0x479, CompareWhole<FromString, MbCompare>},
-    {0x491, CompareWhole<FromRaw, MbCompare>},
-    {0x47A, CompareWhole<FromText, MbICompare>},
-    {0x47B, CompareWhole<FromString, MbICompare>},
-    {0x492, CompareWhole<FromRaw, MbICompare>},
-    {0x47C, CompareCounted<FromText, MbCompareN>},
-    {0x47D, CompareCounted<FromString, MbCompareN>},
-    {0x493, CompareCounted<FromRaw, MbCompareN>},
-    {0x47E, CompareCounted<FromText, MbICompareN>},
-    {0x47F, CompareCounted<FromString, MbICompareN>},
-    {0x494, CompareCounted<FromRaw, MbICompareN>},
+    {0x470, CompareStrings<FromText, ByteCompareN, Whole>},
+    {0x471, CompareStrings<FromString, ByteCompareN, Whole>},
+    {0x48D, CompareStrings<FromRaw, ByteCompareN, Whole>},
+    {0x472, CompareStrings<FromText, _strnicmp, Whole>},
+    {0x473, CompareStrings<FromString, _strnicmp, Whole>},
+    {0x48E, CompareStrings<FromRaw, _strnicmp, Whole>},
+    {0x474, CompareStrings<FromText, ByteCompareN, Counted>},
+    {0x475, CompareStrings<FromString, ByteCompareN, Counted>},
+    {0x48F, CompareStrings<FromRaw, ByteCompareN, Counted>},
+    {0x476, CompareStrings<FromText, _strnicmp, Counted>},
+    {0x477, CompareStrings<FromString, _strnicmp, Counted>},
+    {0x490, CompareStrings<FromRaw, _strnicmp, Counted>},
+    {0x478, CompareStrings<FromText, MbCompareN, Whole>},
+    {0x479, CompareStrings<FromString, MbCompareN, Whole>},
+    {0x491, CompareStrings<FromRaw, MbCompareN, Whole>},
+    {0x47A, CompareStrings<FromText, MbICompareN, Whole>},
+    {0x47B, CompareStrings<FromString, MbICompareN, Whole>},
+    {0x492, CompareStrings<FromRaw, MbICompareN, Whole>},
+    {0x47C, CompareStrings<FromText, MbCompareN, Counted>},
+    {0x47D, CompareStrings<FromString, MbCompareN, Counted>},
+    {0x493, CompareStrings<FromRaw, MbCompareN, Counted>},
+    {0x47E, CompareStrings<FromText, MbICompareN, Counted>},
+    {0x47F, CompareStrings<FromString, MbICompareN, Counted>},
+    {0x494, CompareStrings<FromRaw, MbICompareN, Counted>},
     {0x480, Length<FromText, Bytes>},
     {0x481, Length<FromString, Bytes>},
     {0x495, Length<FromRaw, Bytes>},

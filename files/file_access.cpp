@@ -27,7 +27,6 @@ static constexpr DWORD ReadOpenFlags = FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUT
                                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY;
 static_assert(ReadOpenFlags == 0x08000127);
 
-static constexpr UINT RetryFlags = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
 // Copies at most MAX_PATH - 1 bytes, never splitting a double-byte character.
 static void CopyPath(char* dest, const char* src) {
@@ -41,10 +40,6 @@ static void CopyPath(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
-static bool Ask(const char* name, const char* what) {
-  std::string text = std::string(name) + what;
-  return ErrorBox(text.c_str(), RetryFlags) == IDRETRY;
-}
 
 bool NameHasFolder(const char* name) {
   for (const char* p = name; *p;) {
@@ -144,7 +139,7 @@ int OpenReadFile(const char* name, DWORD* size) {
       return 0;
     }
 
-    if (!Ask(name, " が open できません")) return -1;
+    if (!AskRetry(name, " が open できません")) return -1;
   }
 }
 
@@ -152,7 +147,7 @@ int ReadCurrentFile(void* buffer, DWORD count, DWORD* bytesRead) {
   for (;;) {
     *bytesRead = 0;
     if (ReadFile(gCurrentFile.handle, buffer, count, bytesRead, nullptr)) return 1;
-    if (!Ask(gCurrentFile.name, " が読み込めません")) {
+    if (!AskRetry(gCurrentFile.name, " が読み込めません")) {
       ReleaseCurrentFile();
       return 0;
     }
@@ -176,7 +171,7 @@ int LoadFilePart(const char* name, void* buffer, DWORD capacity, DWORD offset, D
     // Relative to the current position, which is the start of the data for
     // a member as for a plain file.
     while (!SeekFile(gCurrentFile.handle, offset, FILE_CURRENT)) {
-      if (!Ask(name, " が open できません")) {
+      if (!AskRetry(name, " が open できません")) {
         CloseCurrentFile();
         return 0;
       }
@@ -205,7 +200,7 @@ int OpenWriteFile(const char* name, int box, char* createdPath) {
       gCurrentFile.handle = h;
       return 0;
     }
-    if (!box || !Ask(name, " が create できません")) return -1;
+    if (!box || !AskRetry(name, " が create できません")) return -1;
   }
 }
 
@@ -219,7 +214,7 @@ int WriteCurrentFile(const void* buffer, DWORD count, DWORD* bytesWritten, int b
       gCurrentFile.writeFailed = true;
       return 0;
     }
-    if (!Ask(gCurrentFile.name, " が書き込めません")) {
+    if (!AskRetry(gCurrentFile.name, " が書き込めません")) {
       ReleaseCurrentFile(true);
       return 0;
     }
