@@ -57,7 +57,9 @@ TEST_F(PaletteTest, IdentityPaletteAtStart) {
     EXPECT_EQ(PaletteFadeFlags[i], fixed ? 0 : 1) << i;
     EXPECT_EQ(EnginePalette.palPalEntry[i].peFlags, fixed ? 0 : PC_RESERVED) << i;
     EXPECT_EQ(Table(i), BasePalette[i]) << i;
-    if (!fixed) EXPECT_EQ(BasePalette[i], 0u);
+    if (!fixed) {
+      EXPECT_EQ(BasePalette[i], 0u);
+    }
   }
   // Record 0's surface starts with this table.
   RGBQUAD q[256];
