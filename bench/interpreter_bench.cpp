@@ -79,6 +79,8 @@ void Prepare() {
   NonstopFlag = 0;
   RunAheadCount = 0;
   SetMainText(MakeScriptText(LoopText(INT32_MAX)));
+  // A repetition starts where the loop counter is zero again.
+  SetVar(10, 0);
 }
 
 // The dispatch alone: instruction after instruction.

@@ -15,9 +15,12 @@
 #include "core/text_names.h"
 #include "files/archive.h"
 #include "files/copy_file_exp.h"
+#include "files/copy_meter.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/shell.h"
+#include "platform/system.h"
+#include "core/wait_state.h"
 
 static char* NameSlot(int slot) { return TextNameSlots[slot]; }
 static char* FetchName(int slot) { return FetchTextInto(NameSlot(slot), TextNameSize); }
@@ -132,6 +135,42 @@ static int32_t _copy_file_exp() {
                             "CopyFileExpに失敗しました");
 }
 
+// 176: source, destination, chunk, source window, x, y, bar width, bar
+// height, destination window, x, y, [&r]. Newer systems copy at once with
+// the bar drawn as the copy goes; older ones step the copy in the run loop,
+// which sets r when it ends.
+static int32_t _copy_file_metered() {
+  SkipCommandHeader();
+  char* from = FetchName(NameCopyFileMeter1);
+  char* to = FetchName(NameCopyFileMeter2);
+  int32_t chunk = EvalExpr();
+  CopyMeterBar bar;
+  bar.srcWindow = EvalExpr();
+  bar.srcX = EvalExpr();
+  bar.srcY = EvalExpr();
+  bar.width = EvalExpr();
+  bar.height = EvalExpr();
+  bar.dstWindow = EvalExpr();
+  bar.dstX = EvalExpr();
+  bar.dstY = EvalExpr();
+  ReadOptionalResultVar();
+  OSVERSIONINFO version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  bool synchronous = GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+                     version.dwMajorVersion >= 5;
+  if (synchronous)
+    return RunReportedCommand([&](int32_t) { return CopyFileExMeter(from, to, bar); }, "CopyFileExMeterに失敗しました");
+  for (;;) {
+    if (InitCopyFileMeter(from, to, chunk, bar, ErrorReportFlag)) {
+      CopyMeterReportTo(ErrorReportFlag, ResultVarIndex);
+      PushWaitState(WaitCopyFileMeter);
+      return 1;
+    }
+    if (ErrorReportFlag == 0) return FinishReportedCommand(0);
+    if (!CommandRetry("InitCopyFileMeterに失敗しました")) return -1;
+  }
+}
+
 // 70: name. Clears the read-only bit, then deletes; each step asks
 // Retry/Cancel while it fails.
 static int32_t _delete_file() {
@@ -203,7 +242,7 @@ static const CommandEntry FileCommands[] = {
     {45, _exist_file},        {68, _pattern_exists},      {61, _get_windows_dir},  {62, _get_system_dir},
     {63, _get_current_dir},   {64, _get_program_dir},     {219, _get_special_folder}, {65, _set_current_dir},
     {66, _create_dir},        {67, _remove_dir},          {69, _copy_file},        {106, _copy_file_exp},
-    {70, _delete_file},       {131, _get_disk_free},      {132, _get_drive_type},  {133, _get_logical_drives},
-    {72, _open_kvx},          {73, _close_kvx},
+    {70, _delete_file},       {176, _copy_file_metered},  {131, _get_disk_free},   {132, _get_drive_type},
+    {133, _get_logical_drives}, {72, _open_kvx},          {73, _close_kvx},
 };
 extern const CommandGroup FileCommandGroup = {FileCommands, BuildsAll};

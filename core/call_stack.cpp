@@ -65,21 +65,25 @@ static int32_t PopValueStatement() {
 // 0x218 pushes the variables from the smaller number up, 0x219 pops them back
 // from the larger number down. The whole range is checked first, so a range
 // that does not fit leaves the stack as it was.
-static int32_t PushVarsStatement() {
+static void FetchVarRange(int64_t& lo, int64_t& hi) {
   ScriptPc += 4;
   int32_t a = EvalExprRef();
   int32_t b = EvalExprRef();
-  int64_t lo = a < b ? a : b, hi = a < b ? b : a;
+  lo = a < b ? a : b;
+  hi = a < b ? b : a;
+}
+
+static int32_t PushVarsStatement() {
+  int64_t lo, hi;
+  FetchVarRange(lo, hi);
   if (hi - lo + 1 > SocStackSize - SocStackDepth) return CommandFatal(MsgSocStackOverflow);
   for (int64_t n = lo; n <= hi; n++) SocPush(GetVar((uint32_t)n));
   return 0;
 }
 
 static int32_t PopVarsStatement() {
-  ScriptPc += 4;
-  int32_t a = EvalExprRef();
-  int32_t b = EvalExprRef();
-  int64_t lo = a < b ? a : b, hi = a < b ? b : a;
+  int64_t lo, hi;
+  FetchVarRange(lo, hi);
   if (hi - lo + 1 > SocStackDepth) return CommandFatal(MsgSocStackOverflow);
   for (int64_t n = hi; n >= lo; n--) {
     int32_t value;

@@ -7,6 +7,9 @@
 // the caller's box flags; returns the button pressed.
 int ErrorBox(const char* text, UINT flags);
 int ErrorBox2(const char* text, const char* text2, UINT flags);
+// The retry box of a repeatable failure: `name` followed by `what`, with
+// Retry/Cancel. true when the user chose Retry.
+bool AskRetry(const char* name, const char* what);
 // The caption of every engine box (configuration entry 1).
 const char* EngineCaption();
 

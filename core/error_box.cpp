@@ -34,3 +34,7 @@ static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
 int ErrorBox(const char* text, UINT flags) { return ShowErrorBox(text, "", flags); }
 
 int ErrorBox2(const char* text, const char* text2, UINT flags) { return ShowErrorBox(text, text2, flags); }
+
+bool AskRetry(const char* name, const char* what) {
+  return ErrorBox2(name, what, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+}

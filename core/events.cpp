@@ -78,7 +78,7 @@ int EnterEvent(ScriptEvent event) {
   if (mode == EventLabel && target.label == 0) return 0;
 
   if (SocStackDepth >= SocStackSize) return CommandFatal(MsgSocStackOverflow);
-  if (WaitStateDepth + 1 >= WaitStateStackSize) return CommandFatal(MsgWaitStateStackFull);
+  if (WaitStateDepth + 1 + EventWaitStateReserve >= WaitStateStackSize) return CommandFatal(MsgWaitStateStackFull);
   // A label set in another text runs on a level that borrows that text.
   bool needsLevel = mode == EventText || target.text != GosubTextStack[GosubTextLevel].text;
   if (needsLevel && GosubTextLevel + 1 >= GosubTextLevels) return CommandFatal(MsgGosubTextStackFull);

@@ -52,6 +52,12 @@ void SetEventText(ScriptEvent event, const char* name);
 void ClearEvent(ScriptEvent event);
 void SetTimerEventInterval(int32_t passes);
 
+// Wait states an event leaves free above the run state it pushes: a
+// command's wait, the state the timer pass puts over it (a click or a time
+// inside a message) and a box. Events therefore nest at most 12 deep, and no
+// push of those states can meet a full stack.
+constexpr int EventWaitStateReserve = 3;
+
 // Enters an event's handler: 1 entered; 0 not entered (the event is off, or a
 // box or dialog is up); -1 entering failed, the box was shown and the program
 // is ending.

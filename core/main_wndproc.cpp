@@ -36,6 +36,8 @@ int32_t SubWinDragFlag = 0;
 RECT PressWindowRect;
 
 void ResetWindowProcState() {
+  // The program starts inactive; showing the main window activates it.
+  EngineMoveCounter = -1;
   ActiveTracking = 1;
   ActiveFlag = 1;
   MenuRevealed = 0;

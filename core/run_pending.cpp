@@ -18,7 +18,5 @@ void ArmMesSkip() {}
 int MovieIsPlaying() { return 0; }
 int CdIsPlaying() { return 0; }
 int DShowIsPlaying() { return 0; }
-int CopyFileMeter(int32_t) { return 0; }
-int CopyKVX2FileMeter(int32_t) { return 0; }
 int32_t ImeAllowed = 0;
 void EnableIme(BOOL) {}

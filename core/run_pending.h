@@ -27,9 +27,6 @@ void ArmMesSkip();
 int MovieIsPlaying();
 int CdIsPlaying();
 int DShowIsPlaying();
-// Metered copy steps: -1 going on, 0 finished, 1 failed.
-int CopyFileMeter(int32_t report);
-int CopyKVX2FileMeter(int32_t report);
 // Input: the mouse buttons as the engine assigns them, the input flush, the
 // input method around text-input dialogs.
 extern int32_t ImeAllowed;

@@ -48,6 +48,15 @@ static int32_t _goto_text() {
   return RestartMainText();
 }
 
+// Runs `text` on a new level from its start, returning to `returnTo` in the
+// calling text. The caller has made sure the stack and the levels have room.
+static void EnterTextLevel(ScriptTextRef text, uint8_t flag, uint32_t returnTo) {
+  SocPush((int32_t)returnTo);
+  PushTextLevel(std::move(text), flag);
+  RunAheadCount++;
+  ScriptPc = 0;
+}
+
 // Calls the text `name` as a new level that owns it, returning to `returnTo`
 // in the calling text. The failure boxes show `prefix` (the name, or
 // nothing) before their message. The stacks stay as they were when the call
@@ -59,10 +68,7 @@ static int32_t CallText(const std::string& name, uint32_t returnTo, const char* 
   SetTextName(NameSo4GosubText, name.c_str());
   ScriptTextRef text = LoadScriptText(name.c_str());
   if (!text) return CommandFatal2(prefix, loadMessage);
-  SocPush((int32_t)returnTo);
-  PushTextLevel(std::move(text), TextLevelOwned);
-  RunAheadCount++;
-  ScriptPc = 0;
+  EnterTextLevel(std::move(text), TextLevelOwned, returnTo);
   return 0;
 }
 
@@ -121,10 +127,7 @@ static int32_t LibCallStatement() {
   if (!LibTable[slot]) return CommandFatal("lib が登録されていません");
   if (SocStackDepth >= SocStackSize) return CommandFatal(MsgSocStackOverflow);
   if (GosubTextLevel + 1 >= GosubTextLevels) return CommandFatal(MsgGosubTextStackFull);
-  SocPush((int32_t)ScriptPc);
-  PushTextLevel(LibTable[slot], TextLevelLibrary);
-  RunAheadCount++;
-  ScriptPc = 0;
+  EnterTextLevel(LibTable[slot], TextLevelLibrary, ScriptPc);
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "dialogs/file_loc.h"
 #include "dialogs/pending.h"
 #include "files/archive.h"
+#include "files/copy_meter.h"
 #include "files/com_init.h"
 #include "files/find_file.h"
 #include "graphics/display_mode.h"
@@ -68,6 +69,8 @@ void ShutdownEngine(HWND hwnd) {
 
   CloseMainArchive();
   CloseAllArchives();
+  // A metered copy cut short leaves no half-written file.
+  CopyMeterShutdown();
 
   StopMainTimer(hwnd);
 

@@ -59,64 +59,54 @@ static size_t RoomAt(int32_t n, int32_t k) {
 // --- cat and cpy ----------------------------------------------------------
 
 enum CopyKind { ByteWise, MultiByte };
+// Whether the statement is an n-form, with a count after its source.
+enum CountForm { Whole, Counted };
 
-// cat: n, source.
-template <SourceForm Form, CopyKind Kind>
+// cat: n, source; the n-forms stop after count bytes or characters.
+template <SourceForm Form, CopyKind Kind, CountForm Count>
 static int32_t Cat() {
   ScriptPc += 4;
   int32_t n = EvalExpr();
   std::string src = FetchSource<Form>();
+  size_t count = Count == Counted ? FetchCount() : 0;
   size_t dstLen = strlen(StringVarText(n, 0));
   EditString(n, 0, dstLen + src.size() + 1, [&](char* d) {
-    if (Kind == MultiByte) _mbscat(d, src.c_str());
-    else strcat(d, src.c_str());
+    if (Count == Counted) {
+      if (Kind == MultiByte) _mbsncat(d, src.c_str(), count);
+      else strncat(d, src.c_str(), count);
+    } else {
+      if (Kind == MultiByte) _mbscat(d, src.c_str());
+      else strcat(d, src.c_str());
+    }
   });
   return 0;
 }
 
-// n-cat: n, source, count (bytes or characters).
-template <SourceForm Form, CopyKind Kind>
-static int32_t NCat() {
-  ScriptPc += 4;
-  int32_t n = EvalExpr();
-  std::string src = FetchSource<Form>();
-  size_t count = FetchCount();
-  size_t dstLen = strlen(StringVarText(n, 0));
-  EditString(n, 0, dstLen + src.size() + 1, [&](char* d) {
-    if (Kind == MultiByte) _mbsncat(d, src.c_str(), count);
-    else strncat(d, src.c_str(), count);
-  });
-  return 0;
-}
-
-// cpy: n, k, source; the terminator is copied too.
-template <SourceForm Form, CopyKind Kind>
+// cpy: n, k, source, the terminator copied too. The n-forms copy count
+// bytes or characters: a shorter source is padded with NULs and a longer
+// one gets no terminator.
+template <SourceForm Form, CopyKind Kind, CountForm Count>
 static int32_t Cpy() {
   ScriptPc += 4;
   int32_t n = EvalExpr();
   int32_t k = EvalExpr();
   std::string src = FetchSource<Form>();
-  EditString(n, k, src.size() + 1, [&](char* d) {
-    if (Kind == MultiByte) _mbscpy(d, src.c_str());
-    else strcpy(d, src.c_str());
-  });
-  return 0;
-}
-
-// n-cpy: n, k, source, count; a shorter source is padded with NULs and a
-// longer one gets no terminator.
-template <SourceForm Form, CopyKind Kind>
-static int32_t NCpy() {
-  ScriptPc += 4;
-  int32_t n = EvalExpr();
-  int32_t k = EvalExpr();
-  std::string src = FetchSource<Form>();
-  size_t count = FetchCount();
-  size_t room = RoomAt(n, k);
-  if (count > room) count = room;  // every counted unit writes at least one byte
-  EditString(n, k, src.size() + count + 2, [&](char* d) {
-    if (Kind == MultiByte) _mbsncpy(d, src.c_str(), count);
-    else strncpy(d, src.c_str(), count);
+  size_t need = src.size() + 1;
+  size_t count = 0;
+  if (Count == Counted) {
+    count = FetchCount();
+    size_t room = RoomAt(n, k);
+    if (count > room) count = room;  // every counted unit writes at least one byte
+    need = src.size() + count + 2;
+  }
+  EditString(n, k, need, [&](char* d) {
+    if (Count == Counted) {
+      if (Kind == MultiByte) _mbsncpy(d, src.c_str(), count);
+      else strncpy(d, src.c_str(), count);
+    } else {
+      if (Kind == MultiByte) _mbscpy(d, src.c_str());
+      else strcpy(d, src.c_str());
+    }
   });
   return 0;
 }
@@ -160,40 +150,27 @@ static int32_t IntToText() {
 
 // --- comparisons ------------------------------------------------------------
 
-using Compare = int (*)(const char*, const char*);
+// Every comparison is a counted one; the whole-string forms compare without
+// a limit, which is what strcmp, _stricmp, _mbscmp and _mbsicmp are.
 using CompareN = int (*)(const char*, const char*, size_t);
 
-static int ByteCompare(const char* a, const char* b) { return strcmp(a, b); }
 static int ByteCompareN(const char* a, const char* b, size_t n) { return strncmp(a, b, n); }
-static int MbCompare(const char* a, const char* b) { return _mbscmp(a, b); }
 static int MbCompareN(const char* a, const char* b, size_t n) { return _mbsncmp(a, b, n); }
-static int MbICompare(const char* a, const char* b) { return _mbsicmp(a, b); }
 static int MbICompareN(const char* a, const char* b, size_t n) { return _mbsnicmp(a, b, n); }
 
-// r, n, k, source: 0 when equal, 1 when not.
-template <SourceForm Form, Compare Cmp>
-static int32_t CompareWhole() {
+// r, n, k, source: 0 when equal, 1 when not. The n-forms compare the first
+// count bytes or characters, their count before a text or raw source and
+// after another string's m, j.
+template <SourceForm Form, CompareN Cmp, CountForm Count>
+static int32_t CompareStrings() {
   ScriptPc += 4;
   int32_t r = EvalExprRef();
   int32_t n = EvalExpr();
   int32_t k = EvalExpr();
+  size_t count = (size_t)-1;
+  if (Count == Counted && Form != FromString) count = FetchCount();
   std::string src = FetchSource<Form>();
-  SetVar((uint32_t)r, Cmp(StringVarText(n, k), src.c_str()) == 0 ? 0 : 1);
-  return 0;
-}
-
-// r, n, k, count, text (or raw); r, n, k, m, j, count for the form that
-// compares with another string.
-template <SourceForm Form, CompareN Cmp>
-static int32_t CompareCounted() {
-  ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  int32_t n = EvalExpr();
-  int32_t k = EvalExpr();
-  size_t count = 0;
-  if (Form != FromString) count = FetchCount();
-  std::string src = FetchSource<Form>();
-  if (Form == FromString) count = FetchCount();
+  if (Count == Counted && Form == FromString) count = FetchCount();
   SetVar((uint32_t)r, Cmp(StringVarText(n, k), src.c_str(), count) == 0 ? 0 : 1);
   return 0;
 }
@@ -266,58 +243,58 @@ static int32_t ExchangeStrings() {
 }
 
 static const CommandEntry StringRows[] = {
-    {0x45D, Cat<FromText, ByteWise>},
-    {0x45E, Cat<FromString, ByteWise>},
-    {0x484, Cat<FromRaw, ByteWise>},
-    {0x45F, Cat<FromText, MultiByte>},
-    {0x460, Cat<FromString, MultiByte>},
-    {0x485, Cat<FromRaw, MultiByte>},
-    {0x461, NCat<FromText, ByteWise>},
-    {0x462, NCat<FromString, ByteWise>},
-    {0x486, NCat<FromRaw, ByteWise>},
-    {0x463, NCat<FromText, MultiByte>},
-    {0x464, NCat<FromString, MultiByte>},
-    {0x487, NCat<FromRaw, MultiByte>},
-    {0x465, Cpy<FromText, ByteWise>},
-    {0x466, Cpy<FromString, ByteWise>},
-    {0x488, Cpy<FromRaw, ByteWise>},
-    {0x467, Cpy<FromText, MultiByte>},
-    {0x468, Cpy<FromString, MultiByte>},
-    {0x489, Cpy<FromRaw, MultiByte>},
-    {0x469, NCpy<FromText, ByteWise>},
-    {0x46A, NCpy<FromString, ByteWise>},
-    {0x48A, NCpy<FromRaw, ByteWise>},
-    {0x46B, NCpy<FromText, MultiByte>},
-    {0x46C, NCpy<FromString, MultiByte>},
-    {0x48B, NCpy<FromRaw, MultiByte>},
+    {0x45D, Cat<FromText, ByteWise, Whole>},
+    {0x45E, Cat<FromString, ByteWise, Whole>},
+    {0x484, Cat<FromRaw, ByteWise, Whole>},
+    {0x45F, Cat<FromText, MultiByte, Whole>},
+    {0x460, Cat<FromString, MultiByte, Whole>},
+    {0x485, Cat<FromRaw, MultiByte, Whole>},
+    {0x461, Cat<FromText, ByteWise, Counted>},
+    {0x462, Cat<FromString, ByteWise, Counted>},
+    {0x486, Cat<FromRaw, ByteWise, Counted>},
+    {0x463, Cat<FromText, MultiByte, Counted>},
+    {0x464, Cat<FromString, MultiByte, Counted>},
+    {0x487, Cat<FromRaw, MultiByte, Counted>},
+    {0x465, Cpy<FromText, ByteWise, Whole>},
+    {0x466, Cpy<FromString, ByteWise, Whole>},
+    {0x488, Cpy<FromRaw, ByteWise, Whole>},
+    {0x467, Cpy<FromText, MultiByte, Whole>},
+    {0x468, Cpy<FromString, MultiByte, Whole>},
+    {0x489, Cpy<FromRaw, MultiByte, Whole>},
+    {0x469, Cpy<FromText, ByteWise, Counted>},
+    {0x46A, Cpy<FromString, ByteWise, Counted>},
+    {0x48A, Cpy<FromRaw, ByteWise, Counted>},
+    {0x46B, Cpy<FromText, MultiByte, Counted>},
+    {0x46C, Cpy<FromString, MultiByte, Counted>},
+    {0x48B, Cpy<FromRaw, MultiByte, Counted>},
     {0x46D, Atoi<FromText>},
     {0x46E, Atoi<FromString>},
     {0x48C, Atoi<FromRaw>},
     {0x46F, IntToText},
-    {0x470, CompareWhole<FromText, ByteCompare>},
-    {0x471, CompareWhole<FromString, ByteCompare>},
-    {0x48D, CompareWhole<FromRaw, ByteCompare>},
-    {0x472, CompareWhole<FromText, _stricmp>},
-    {0x473, CompareWhole<FromString, _stricmp>},
-    {0x48E, CompareWhole<FromRaw, _stricmp>},
-    {0x474, CompareCounted<FromText, ByteCompareN>},
-    {0x475, CompareCounted<FromString, ByteCompareN>},
-    {0x48F, CompareCounted<FromRaw, ByteCompareN>},
-    {0x476, CompareCounted<FromText, _strnicmp>},
-    {0x477, CompareCounted<FromString, _strnicmp>},
-    {0x490, CompareCounted<FromRaw, _strnicmp>},
-    {0x478, CompareWhole<FromText, MbCompare>},
-    {0x479, CompareWhole<FromString, MbCompare>},
-    {0x491, CompareWhole<FromRaw, MbCompare>},
-    {0x47A, CompareWhole<FromText, MbICompare>},
-    {0x47B, CompareWhole<FromString, MbICompare>},
-    {0x492, CompareWhole<FromRaw, MbICompare>},
-    {0x47C, CompareCounted<FromText, MbCompareN>},
-    {0x47D, CompareCounted<FromString, MbCompareN>},
-    {0x493, CompareCounted<FromRaw, MbCompareN>},
-    {0x47E, CompareCounted<FromText, MbICompareN>},
-    {0x47F, CompareCounted<FromString, MbICompareN>},
-    {0x494, CompareCounted<FromRaw, MbICompareN>},
+    {0x470, CompareStrings<FromText, ByteCompareN, Whole>},
+    {0x471, CompareStrings<FromString, ByteCompareN, Whole>},
+    {0x48D, CompareStrings<FromRaw, ByteCompareN, Whole>},
+    {0x472, CompareStrings<FromText, _strnicmp, Whole>},
+    {0x473, CompareStrings<FromString, _strnicmp, Whole>},
+    {0x48E, CompareStrings<FromRaw, _strnicmp, Whole>},
+    {0x474, CompareStrings<FromText, ByteCompareN, Counted>},
+    {0x475, CompareStrings<FromString, ByteCompareN, Counted>},
+    {0x48F, CompareStrings<FromRaw, ByteCompareN, Counted>},
+    {0x476, CompareStrings<FromText, _strnicmp, Counted>},
+    {0x477, CompareStrings<FromString, _strnicmp, Counted>},
+    {0x490, CompareStrings<FromRaw, _strnicmp, Counted>},
+    {0x478, CompareStrings<FromText, MbCompareN, Whole>},
+    {0x479, CompareStrings<FromString, MbCompareN, Whole>},
+    {0x491, CompareStrings<FromRaw, MbCompareN, Whole>},
+    {0x47A, CompareStrings<FromText, MbICompareN, Whole>},
+    {0x47B, CompareStrings<FromString, MbICompareN, Whole>},
+    {0x492, CompareStrings<FromRaw, MbICompareN, Whole>},
+    {0x47C, CompareStrings<FromText, MbCompareN, Counted>},
+    {0x47D, CompareStrings<FromString, MbCompareN, Counted>},
+    {0x493, CompareStrings<FromRaw, MbCompareN, Counted>},
+    {0x47E, CompareStrings<FromText, MbICompareN, Counted>},
+    {0x47F, CompareStrings<FromString, MbICompareN, Counted>},
+    {0x494, CompareStrings<FromRaw, MbICompareN, Counted>},
     {0x480, Length<FromText, Bytes>},
     {0x481, Length<FromString, Bytes>},
     {0x495, Length<FromRaw, Bytes>},

@@ -13,6 +13,7 @@
 #include "core/script_vars.h"
 #include "core/wait_state.h"
 #include "core/wndproc.h"
+#include "files/copy_meter.h"
 #include "graphics/palette.h"
 #include "graphics/timed_effect.h"
 #include "platform/box.h"
@@ -122,12 +123,14 @@ static void SkippableMovie(int (*isPlaying)()) {
   }
 }
 
-// States 12 and 18: one step of a metered copy. -1: the program ends.
+// States 12 and 18: one step of a metered copy, with the box flag and the
+// result variable the copy was started with. -1: the program ends.
 static int MeteredCopy(int (*step)(int32_t)) {
-  int result = step(ErrorReportFlag);
+  int32_t box = gCopyMeter.box;
+  int result = step(box);
   if (result == -1) return 0;
-  if (result == 0 || ErrorReportFlag == 0) {
-    if (ErrorReportFlag == 0) SetVar((uint32_t)ResultVarIndex, result == 0 ? 0 : 1);
+  if (result == 0 || box == 0) {
+    if (box == 0) SetVar((uint32_t)gCopyMeter.resultVar, result == 0 ? 0 : 1);
     PopWaitState();
     return 0;
   }

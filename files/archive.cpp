@@ -8,12 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "core/error.h"
 #include "files/archive_index.h"
 #include "files/file_access.h"
-#include "platform/box.h"
 
 namespace {
 struct ArchiveSlot {
@@ -30,13 +28,7 @@ struct ArchiveSlot {
 
 static ArchiveSlot Slots[ArchiveSlotCount];
 
-constexpr UINT RetryFlags = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
-constexpr DWORD ArchiveOpenFlags = 0x08000127;
-
-static bool AskOpen(const char* name) {
-  std::string text = std::string(name) + " が open できません";
-  return ErrorBox(text.c_str(), RetryFlags) == IDRETRY;
-}
+static bool AskOpen(const char* name) { return AskRetry(name, " が open できません"); }
 
 static void CopyName(char* dest, const char* src) {
   size_t n = strlen(src);
@@ -45,17 +37,11 @@ static void CopyName(char* dest, const char* src) {
   dest[n] = 0;
 }
 
-static DWORD LoadU32(const BYTE* p) { return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24; }
-
-// Seeks to an unsigned 32-bit position from the start.
-static bool SeekTo(HANDLE h, DWORD offset) {
+bool SeekArchiveData(HANDLE h, DWORD offset) {
   LONG high = 0;
   SetLastError(ERROR_SUCCESS);
   DWORD r = SetFilePointer(h, (LONG)offset, &high, FILE_BEGIN);
   return !(r == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
-}
-static void StoreU32(BYTE* p, DWORD v) {
-  for (int i = 0; i < 4; i++) p[i] = (BYTE)(v >> (8 * i));
 }
 
 static bool ValidSlot(int slot) { return slot >= 0 && slot < ArchiveSlotCount; }
@@ -86,7 +72,7 @@ static bool ReadExact(HANDLE h, void* buffer, DWORD count) {
 static bool MembersFit(const BYTE* directory, DWORD count, uint64_t limit) {
   for (DWORD i = 0; i < count; i++) {
     const BYTE* r = directory + (size_t)i * LstRecordSize;
-    if ((uint64_t)LoadU32(r + 14) + LoadU32(r + 18) > limit) return false;
+    if ((uint64_t)LstMemberOffset(r) + LstMemberSize(r) > limit) return false;
   }
   return true;
 }
@@ -114,8 +100,16 @@ static int LoadWholeFile(const char* name, int strict, std::unique_ptr<BYTE[]>* 
   }
 }
 
-static void FinishSlot(ArchiveSlot& s) {
-  s.count = s.directorySize / LstRecordSize;
+// Gives a slot its data file and the images read, and indexes its names.
+static void FillSlot(ArchiveSlot& s, HANDLE dataFile, const char* dataPath, std::unique_ptr<BYTE[]> directory,
+                     DWORD directorySize, std::unique_ptr<BYTE[]> metadata, DWORD metadataSize) {
+  s.dataFile = dataFile;
+  CopyName(s.dataPath, dataPath);
+  s.directory = std::move(directory);
+  s.directorySize = directorySize;
+  s.metadata = std::move(metadata);
+  s.metadataSize = metadataSize;
+  s.count = directorySize / LstRecordSize;
   BuildArchiveIndex(&s.index, s.directory.get(), s.count);
 }
 
@@ -140,20 +134,13 @@ int OpenArchiveSlot(int slot, const char* dataName, const char* listName, const 
     if (h != INVALID_HANDLE_VALUE) {
       // A directory that points past the data file is a damaged archive.
       if (MembersFit(directory.get(), count, FileSize32(h))) {
-        s.dataFile = h;
-        CopyName(s.dataPath, path);
-        break;
+        FillSlot(s, h, path, std::move(directory), directorySize, std::move(metadata), metadataSize);
+        return 1;
       }
       CloseHandle(h);
     }
     if (!AskOpen(dataName)) return 0;
   }
-  s.directory = std::move(directory);
-  s.directorySize = directorySize;
-  s.metadata = std::move(metadata);
-  s.metadataSize = metadataSize;
-  FinishSlot(s);
-  return 1;
 }
 
 int OpenMainArchive(const char* dataName, const char* listName, const char* tagName, int strict) {
@@ -168,7 +155,7 @@ static const char TrailerTail[] = "kvx system n-qat";
 static int ReadBlockAt(HANDLE h, const char* path, DWORD offset, DWORD count, std::unique_ptr<BYTE[]>* out) {
   for (;;) {
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[count ? count : 1]);
-    if (buffer && SeekTo(h, offset) &&
+    if (buffer && SeekArchiveData(h, offset) &&
         (count == 0 || ReadExact(h, buffer.get(), count))) {
       *out = std::move(buffer);
       return 1;
@@ -185,7 +172,7 @@ int InitKVXExe(const char* path) {
   BYTE trailer[ExeTrailerSize];
   for (;;) {
     if (fileSize >= ExeTrailerSize &&
-        SeekTo(h, fileSize - ExeTrailerSize) &&
+        SeekArchiveData(h, fileSize - ExeTrailerSize) &&
         ReadExact(h, trailer, ExeTrailerSize))
       break;
     if (!AskOpen(path)) {
@@ -214,24 +201,18 @@ int InitKVXExe(const char* path) {
   DWORD count = listSize / LstRecordSize;
   for (DWORD i = 0; i < count; i++) {
     BYTE* r = directory.get() + (size_t)i * LstRecordSize;
-    uint64_t offset = (uint64_t)LoadU32(r + 14) + base;
-    if (offset + LoadU32(r + 18) > fileSize) {
+    uint64_t offset = (uint64_t)LstMemberOffset(r) + base;
+    if (offset + LstMemberSize(r) > fileSize) {
       CloseHandle(h);
       return 0;
     }
     StoreU32(r + 14, (DWORD)offset);
   }
-  SeekTo(h, 0);
+  SeekArchiveData(h, 0);
 
   ArchiveSlot& s = Slots[MainArchiveSlot];
   ResetSlot(s);
-  CopyName(s.dataPath, path);
-  s.dataFile = h;
-  s.directory = std::move(directory);
-  s.directorySize = listSize;
-  s.metadata = std::move(metadata);
-  s.metadataSize = tagSize;
-  FinishSlot(s);
+  FillSlot(s, h, path, std::move(directory), listSize, std::move(metadata), tagSize);
   return 1;
 }
 
@@ -271,8 +252,8 @@ int GetMemberRecord(const char* name, MemberRecord* out) {
   const ArchiveSlot& s = Slots[slot];
   const BYTE* r = s.directory.get() + (size_t)record * LstRecordSize;
   out->slot = slot;
-  out->offset = LoadU32(r + 14);
-  out->size = LoadU32(r + 18);
+  out->offset = LstMemberOffset(r);
+  out->size = LstMemberSize(r);
   out->tag = nullptr;
   if (s.metadata && ((uint64_t)record + 1) * TagRecordSize <= s.metadataSize)
     out->tag = s.metadata.get() + (size_t)record * TagRecordSize;

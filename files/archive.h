@@ -13,7 +13,6 @@
 
 constexpr int ArchiveSlotCount = 16;
 constexpr int MainArchiveSlot = 7;
-constexpr DWORD TagRecordSize = 16;
 constexpr DWORD ExeTrailerSize = 64;
 
 // Loads a slot from its three files. `tagName` may be null. With `strict` 0
@@ -35,6 +34,9 @@ HANDLE ArchiveSlotHandle(int slot);
 DWORD ArchiveSlotMemberCount(int slot);
 // The path the slot's data file was opened through ("" when closed).
 const char* ArchiveSlotDataPath(int slot);
+
+// Seeks an archive's data file to an unsigned 32-bit offset from its start.
+bool SeekArchiveData(HANDLE file, DWORD offset);
 
 // Member lookup with the slots' precedence: slot 0 first, and within a
 // directory the first record of a name. 1 with the slot and record.

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint32_t LstRecordSize = 22;
-constexpr uint32_t LstNameSize = 14;
+#include "files/archive_records.h"
 
 struct ArchiveIndex {
   uint32_t mask = 0;                          // bucket count - 1

@@ -2,8 +2,8 @@
 // keeps it linear in the number of members. Inputs are checked before
 // anything is written: every .TAG must hold a record for each directory
 // record and every member must lie inside its .DAT. An output that is also
-// an input is refused by the file layer when it is created, so an input is
-// never truncated.
+// an input (under any spelling of its name) is refused before anything is
+// created, so an input is never truncated.
 #include "files/archive_merge.h"
 
 #include <cstring>
@@ -16,7 +16,6 @@
 #include "platform/files.h"
 #include "platform/sjis.h"
 
-constexpr DWORD MergeTagSize = 16;
 constexpr DWORD MergeBufferSize = 0x400000;
 constexpr int BucketCount = 65536;
 constexpr DWORD MergeReadFlags = 0x08000027;
@@ -49,16 +48,6 @@ struct MergeState {
 
 static MergeState* Merge;
 
-static WORD LoadU16(const BYTE* p) { return (WORD)(p[0] | p[1] << 8); }
-static DWORD LoadU32(const BYTE* p) { return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24; }
-static void StoreU16(BYTE* p, WORD v) {
-  p[0] = (BYTE)v;
-  p[1] = (BYTE)(v >> 8);
-}
-static void StoreU32(BYTE* p, DWORD v) {
-  for (int i = 0; i < 4; i++) p[i] = (BYTE)(v >> (8 * i));
-}
-
 // Character codes of the name hash.
 static void MergeInitCharCodes(BYTE* codes) {
   memset(codes, 0, 256);
@@ -89,43 +78,42 @@ static int32_t MergeLookup(const char* name) {
   return -1;
 }
 
-static void MergeInsert(const char* name, DWORD offset, DWORD size, HANDLE source, WORD tagWord, DWORD stamp) {
-  int32_t* link = &Merge->buckets[MergeHashName(name)];
+// A member that is already listed takes the newer data (the one listed first
+// on a tie) and keeps its written flag and place in the chain.
+static void MergeInsert(const MergeNode& member) {
+  int32_t* link = &Merge->buckets[MergeHashName(member.name)];
   while (*link >= 0) {
     MergeNode& n = Merge->nodes[(size_t)*link];
-    if (_mbsicmp(n.name, name) == 0) {
-      if (stamp > n.stamp) {
-        memcpy(n.name, name, sizeof n.name);
-        n.offset = offset;
-        n.size = size;
-        n.source = source;
-        n.tagWord = tagWord;
-        n.stamp = stamp;
+    if (_mbsicmp(n.name, member.name) == 0) {
+      if (member.stamp > n.stamp) {
+        bool written = n.written;
+        int32_t next = n.next;
+        n = member;
+        n.written = written;
+        n.next = next;
       }
       return;
     }
     link = &n.next;
   }
-  MergeNode n{};
-  memcpy(n.name, name, sizeof n.name);
-  n.offset = offset;
-  n.size = size;
-  n.source = source;
-  n.tagWord = tagWord;
-  n.stamp = stamp;
-  n.next = -1;
   *link = (int32_t)Merge->nodes.size();
-  Merge->nodes.push_back(n);
+  Merge->nodes.push_back(member);
 }
 
 static void MergeAddArchive(const MergeInput& in) {
   for (DWORD i = 0; i < in.count; i++) {
     const BYTE* r = in.directory.get() + (size_t)i * LstRecordSize;
-    const BYTE* t = in.metadata.get() + (size_t)i * MergeTagSize;
-    char name[16];
-    CopyMemberName(r, name);
-    DWORD stamp = (DWORD)LoadU16(t + 2) << 16 | LoadU16(t + 4);
-    MergeInsert(name, LoadU32(r + 14), LoadU32(r + 18), in.data, LoadU16(t), stamp);
+    const BYTE* t = in.metadata.get() + (size_t)i * TagRecordSize;
+    MergeNode member{};
+    CopyMemberName(r, member.name);
+    member.offset = LstMemberOffset(r);
+    member.size = LstMemberSize(r);
+    member.source = in.data;
+    member.tagWord = LoadU16(t);
+    member.stamp = (DWORD)TagDosDate(t) << 16 | TagDosTime(t);
+    member.written = false;
+    member.next = -1;
+    MergeInsert(member);
   }
 }
 
@@ -151,11 +139,11 @@ static int CopyArchiveEntry(HANDLE outData, HANDLE outTag, HANDLE outList, Merge
     if (!WriteAll(outData, buffer, piece)) return 1;
     left -= piece;
   }
-  BYTE tag[MergeTagSize] = {};
+  BYTE tag[TagRecordSize] = {};
   StoreU16(tag, node.tagWord);
   StoreU16(tag + 2, (WORD)(node.stamp >> 16));
   StoreU16(tag + 4, (WORD)node.stamp);
-  if (!WriteAll(outTag, tag, MergeTagSize)) return 1;
+  if (!WriteAll(outTag, tag, TagRecordSize)) return 1;
   BYTE record[LstRecordSize] = {};
   memcpy(record, node.name, strnlen(node.name, LstNameSize));
   StoreU32(record + 14, Merge->outOffset);
@@ -187,13 +175,13 @@ static int OpenMergeInput(const char* base, MergeInput* in) {
   in->data = CreateFileA((b + ".DAT").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, MergeDataFlags, 0);
   if (in->data == INVALID_HANDLE_VALUE) return 0;
   in->count = in->directorySize / LstRecordSize;
-  if ((uint64_t)in->count * MergeTagSize > in->metadataSize) return 0;
+  if ((uint64_t)in->count * TagRecordSize > in->metadataSize) return 0;
   DWORD high = 0;
   uint64_t dataSize = GetFileSize(in->data, &high);
   dataSize |= (uint64_t)high << 32;
   for (DWORD i = 0; i < in->count; i++) {
     const BYTE* r = in->directory.get() + (size_t)i * LstRecordSize;
-    if ((uint64_t)LoadU32(r + 14) + LoadU32(r + 18) > dataSize) return 0;
+    if ((uint64_t)LstMemberOffset(r) + LstMemberSize(r) > dataSize) return 0;
   }
   return 1;
 }

@@ -4,27 +4,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "core/error.h"
 #include "files/archive.h"
+#include "files/archive_records.h"
 #include "files/file_access.h"
 #include "files/lzss.h"
-#include "platform/box.h"
 
-constexpr DWORD ArchiveOpenFlags = 0x08000127;
 constexpr DWORD ExtractChunk = 0x100000;
-
-static WORD LoadU16(const BYTE* p) { return (WORD)(p[0] | p[1] << 8); }
-static DWORD LoadU32(const BYTE* p) { return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24; }
-
-// Seeks to an unsigned 32-bit position from the start.
-static bool SeekTo(HANDLE h, DWORD offset) {
-  LONG high = 0;
-  SetLastError(ERROR_SUCCESS);
-  DWORD r = SetFilePointer(h, (LONG)offset, &high, FILE_BEGIN);
-  return !(r == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
-}
 
 static HANDLE OpenPlainOnSearchPath(const char* name) { return OpenFileSearch(name, GENERIC_READ, 0, nullptr); }
 
@@ -69,7 +56,7 @@ int GetArchiveMemberTime(SYSTEMTIME* out, const char* name) {
   memset(out, 0, sizeof *out);
   if (!m.tag) return 1;
   FILETIME t;
-  if (DosDateTimeToFileTime(LoadU16(m.tag + 2), LoadU16(m.tag + 4), &t)) FileTimeToSystemTime(&t, out);
+  if (DosDateTimeToFileTime(TagDosDate(m.tag), TagDosTime(m.tag), &t)) FileTimeToSystemTime(&t, out);
   return 1;
 }
 
@@ -103,7 +90,7 @@ int GetArchiveMemberInfo(const char* name, FILETIME* utc, DWORD* attributes) {
   *attributes = 0;
   if (!m.tag) return 1;
   FILETIME local;
-  if (DosDateTimeToFileTime(LoadU16(m.tag + 2), LoadU16(m.tag + 4), &local)) LocalFileTimeToFileTime(&local, utc);
+  if (DosDateTimeToFileTime(TagDosDate(m.tag), TagDosTime(m.tag), &local)) LocalFileTimeToFileTime(&local, utc);
   *attributes = LastAttributeBit(m.tag[0]);
   return 1;
 }
@@ -114,7 +101,7 @@ static void ApplyMemberMetadata(const char* path, const BYTE* tag) {
   HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, ArchiveOpenFlags, 0);
   if (h != INVALID_HANDLE_VALUE) {
     FILETIME local, utc;
-    if (DosDateTimeToFileTime(LoadU16(tag + 2), LoadU16(tag + 4), &local) && LocalFileTimeToFileTime(&local, &utc))
+    if (DosDateTimeToFileTime(TagDosDate(tag), TagDosTime(tag), &local) && LocalFileTimeToFileTime(&local, &utc))
       SetFileTime(h, nullptr, nullptr, &utc);
     CloseHandle(h);
   }
@@ -123,35 +110,39 @@ static void ApplyMemberMetadata(const char* path, const BYTE* tag) {
   SetFileAttributesA(path, value);
 }
 
-static int FailExtraction(const char* path) {
-  CloseCurrentFile();
-  DeleteFileA(path);
+// A failed extraction leaves no partial file: a destination that existed
+// keeps its old contents, a new one is removed.
+static int FailExtraction() {
+  AbandonCurrentFile();
   return 0;
 }
 
-// Looks the member up and positions its slot's data file at it.
-static int SeekToMember(const char* member, MemberRecord* m, HANDLE* data) {
+// The first steps of both extractions: the member looked up, its slot's data
+// file positioned at it, and the destination created as the current file
+// (`path` receives the path created). 0 when any of them fails.
+static int BeginExtraction(const char* member, const char* destination, MemberRecord* m, HANDLE* data,
+                           char* path) {
   if (!GetMemberRecord(member, m)) return 0;
   *data = ArchiveSlotHandle(m->slot);
-  return SeekTo(*data, m->offset);
+  if (!SeekArchiveData(*data, m->offset)) return 0;
+  return OpenWriteFile(destination, 0, path) == 0;
 }
 
 int ExtractArchiveMember(const char* member, const char* destination) {
   MemberRecord m;
   HANDLE data;
-  if (!SeekToMember(member, &m, &data)) return 0;
   char path[MAX_PATH] = {};
-  if (OpenWriteFile(destination, 0, path) != 0) return 0;
+  if (!BeginExtraction(member, destination, &m, &data, path)) return 0;
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[ExtractChunk]);
-  if (!buffer) return FailExtraction(path);
+  if (!buffer) return FailExtraction();
   for (DWORD remaining = m.size; remaining > 0;) {
     DWORD want = remaining < ExtractChunk ? remaining : ExtractChunk, got = 0, written = 0;
     // A read that brings nothing before the member's end means a shortened data file.
-    if (!ReadFile(data, buffer.get(), want, &got, nullptr) || got == 0) return FailExtraction(path);
-    if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction(path);
+    if (!ReadFile(data, buffer.get(), want, &got, nullptr) || got == 0) return FailExtraction();
+    if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction();
     remaining -= got;
   }
-  if (!CloseCurrentFile()) return FailExtraction(path);
+  if (!CloseCurrentFile()) return FailExtraction();
   ApplyMemberMetadata(path, m.tag);
   return 1;
 }
@@ -159,12 +150,11 @@ int ExtractArchiveMember(const char* member, const char* destination) {
 int ExtractArchiveMemberLzss(const char* member, const char* destination) {
   MemberRecord m;
   HANDLE data;
-  if (!SeekToMember(member, &m, &data)) return 0;
   char path[MAX_PATH] = {};
-  if (OpenWriteFile(destination, 0, path) != 0) return 0;
+  if (!BeginExtraction(member, destination, &m, &data, path)) return 0;
   std::unique_ptr<BYTE[]> stored(new (std::nothrow) BYTE[m.size ? m.size : 1]);
   DWORD got = 0;
-  if (!stored || !ReadFile(data, stored.get(), m.size, &got, nullptr) || got != m.size) return FailExtraction(path);
+  if (!stored || !ReadFile(data, stored.get(), m.size, &got, nullptr) || got != m.size) return FailExtraction();
 
   const BYTE* out = stored.get();
   DWORD outSize = got;
@@ -176,16 +166,15 @@ int ExtractArchiveMemberLzss(const char* member, const char* destination) {
       // failed allocation.
       if (size <= LzssMaxExpansion(got)) expanded.reset(new (std::nothrow) BYTE[size ? size : 1]);
       if (expanded) break;
-      std::string text = std::string(path) + " の memory が確保できません";
-      if (ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return FailExtraction(path);
+      if (!AskRetry(path, " の memory が確保できません")) return FailExtraction();
     }
     LzssDecode(stored.get(), got, expanded.get(), LzssNoLimit);
     out = expanded.get();
     outSize = size;
   }
   DWORD written = 0;
-  if (outSize > 0 && !WriteCurrentFile(out, outSize, &written, 0)) return FailExtraction(path);
-  if (!CloseCurrentFile()) return FailExtraction(path);
+  if (outSize > 0 && !WriteCurrentFile(out, outSize, &written, 0)) return FailExtraction();
+  if (!CloseCurrentFile()) return FailExtraction();
   ApplyMemberMetadata(path, m.tag);
   return 1;
 }
@@ -211,14 +200,13 @@ HANDLE OpenFileHandle(const char* name, DWORD* size) {
       h = CreateFileA(ArchiveSlotDataPath(m.slot), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                       ArchiveOpenFlags, 0);
       if (h == INVALID_HANDLE_VALUE) return h;
-      if (!SeekTo(h, m.offset)) {
+      if (!SeekArchiveData(h, m.offset)) {
         CloseHandle(h);
         return INVALID_HANDLE_VALUE;
       }
       *size = m.size;
       return h;
     }
-    std::string text = std::string(name) + " が open できません";
-    if (ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return INVALID_HANDLE_VALUE;
+    if (!AskRetry(name, " が open できません")) return INVALID_HANDLE_VALUE;
   }
 }

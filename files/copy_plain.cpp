@@ -1,6 +1,7 @@
 // CopyPlainFile. The source is opened and compared with the destination
 // before the destination is created, so a missing source or a copy onto
-// itself never truncates the destination; any later failure removes it.
+// itself never truncates the destination; a later failure keeps an existing
+// destination as it was and removes a new one.
 #include "files/copy_plain.h"
 
 #include <memory>
@@ -42,7 +43,11 @@ int CopyPlainFile(const char* source, const char* destination) {
     if (!WriteFile(out, buffer.get(), got, &put, nullptr) || put != got) break;
   }
   CloseHandle(in);
-  CloseHandle(out);
-  if (!ok) DeleteFileA(destination);
-  return ok ? 1 : 0;
+  // A failed copy leaves no partial file: an existing destination keeps its
+  // old contents and a new one is removed.
+  if (!ok) {
+    AbandonFile(out);
+    return 0;
+  }
+  return CloseHandle(out) ? 1 : 0;
 }

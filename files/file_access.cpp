@@ -18,7 +18,7 @@ char CdromDir[SearchDirSize];
 char InstallDir[SearchDirSize];
 char ProgramDir[SearchDirSize];
 
-CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0};
+CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0, false};
 
 // Sequential reading, with the attribute bits the open has always passed
 // (they are ignored for an existing file).
@@ -27,7 +27,6 @@ static constexpr DWORD ReadOpenFlags = FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUT
                                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY;
 static_assert(ReadOpenFlags == 0x08000127);
 
-static constexpr UINT RetryFlags = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
 // Copies at most MAX_PATH - 1 bytes, never splitting a double-byte character.
 static void CopyPath(char* dest, const char* src) {
@@ -41,10 +40,6 @@ static void CopyPath(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
-static bool Ask(const char* name, const char* what) {
-  std::string text = std::string(name) + what;
-  return ErrorBox(text.c_str(), RetryFlags) == IDRETRY;
-}
 
 bool NameHasFolder(const char* name) {
   for (const char* p = name; *p;) {
@@ -98,16 +93,21 @@ HANDLE OpenFileSearch(const char* name, DWORD access, int promptAllowed, char* o
   return RunDiscPrompt(name, access, outPath, name);
 }
 
-// Closes a plain current file; a member's handle belongs to its slot. False
-// when the close failed, which for a written file means its data did not
-// replace the old contents.
-static bool ReleaseCurrentFile() {
+// Closes a plain current file; a member's handle belongs to its slot. A file
+// that is given up, or that a write has failed on, is abandoned: what was
+// written never replaces the file it was going to replace. False when the
+// file's data did not take the old contents' place.
+static bool ReleaseCurrentFile(bool giveUp = false) {
   bool ok = true;
-  if (gCurrentFile.handle != INVALID_HANDLE_VALUE && gCurrentFile.slotMark == 0)
-    ok = CloseHandle(gCurrentFile.handle) != FALSE;
+  bool abandon = giveUp || gCurrentFile.writeFailed;
+  if (gCurrentFile.handle != INVALID_HANDLE_VALUE && gCurrentFile.slotMark == 0) {
+    if (abandon) AbandonFile(gCurrentFile.handle);
+    else ok = CloseHandle(gCurrentFile.handle) != FALSE;
+  }
   gCurrentFile.handle = INVALID_HANDLE_VALUE;
   gCurrentFile.slotMark = 0;
-  return ok;
+  gCurrentFile.writeFailed = false;
+  return ok && !abandon;
 }
 
 static void BeginCurrentFile(const char* name) {
@@ -139,7 +139,7 @@ int OpenReadFile(const char* name, DWORD* size) {
       return 0;
     }
 
-    if (!Ask(name, " が open できません")) return -1;
+    if (!AskRetry(name, " が open できません")) return -1;
   }
 }
 
@@ -147,7 +147,7 @@ int ReadCurrentFile(void* buffer, DWORD count, DWORD* bytesRead) {
   for (;;) {
     *bytesRead = 0;
     if (ReadFile(gCurrentFile.handle, buffer, count, bytesRead, nullptr)) return 1;
-    if (!Ask(gCurrentFile.name, " が読み込めません")) {
+    if (!AskRetry(gCurrentFile.name, " が読み込めません")) {
       ReleaseCurrentFile();
       return 0;
     }
@@ -171,7 +171,7 @@ int LoadFilePart(const char* name, void* buffer, DWORD capacity, DWORD offset, D
     // Relative to the current position, which is the start of the data for
     // a member as for a plain file.
     while (!SeekFile(gCurrentFile.handle, offset, FILE_CURRENT)) {
-      if (!Ask(name, " が open できません")) {
+      if (!AskRetry(name, " が open できません")) {
         CloseCurrentFile();
         return 0;
       }
@@ -200,7 +200,7 @@ int OpenWriteFile(const char* name, int box, char* createdPath) {
       gCurrentFile.handle = h;
       return 0;
     }
-    if (!box || !Ask(name, " が create できません")) return -1;
+    if (!box || !AskRetry(name, " が create できません")) return -1;
   }
 }
 
@@ -210,18 +210,31 @@ int WriteCurrentFile(const void* buffer, DWORD count, DWORD* bytesWritten, int b
     // A short write loses data as surely as a failed one.
     if (WriteFile(gCurrentFile.handle, buffer, count, bytesWritten, nullptr) && *bytesWritten == count)
       return 1;
-    if (!box) return 0;
-    if (!Ask(gCurrentFile.name, " が書き込めません")) {
-      ReleaseCurrentFile();
+    if (!box) {
+      gCurrentFile.writeFailed = true;
       return 0;
     }
+    if (!AskRetry(gCurrentFile.name, " が書き込めません")) {
+      ReleaseCurrentFile(true);
+      return 0;
+    }
+    // A retry writes the same bytes again where the failed write began.
+    if (*bytesWritten) SetFilePointer(gCurrentFile.handle, -(LONG)*bytesWritten, nullptr, FILE_CURRENT);
   }
+}
+
+void AbandonCurrentFile() { ReleaseCurrentFile(true); }
+
+int FinishWriteFile(int written) {
+  if (!written) {
+    AbandonCurrentFile();
+    return 0;
+  }
+  return CloseCurrentFile();
 }
 
 int SaveFile(const char* name, const void* buffer, DWORD count, int box) {
   if (OpenWriteFile(name, box) != 0) return 0;
   DWORD written = 0;
-  int result = WriteCurrentFile(buffer, count, &written, box);
-  if (!CloseCurrentFile()) result = 0;
-  return result;
+  return FinishWriteFile(WriteCurrentFile(buffer, count, &written, box));
 }

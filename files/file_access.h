@@ -20,6 +20,7 @@ struct CurrentFile {
   HANDLE handle;
   char name[MAX_PATH];  // the name given to the last open or create, for messages
   int slotMark;
+  bool writeFailed;  // a write failed: the file is abandoned when it ends
 };
 extern CurrentFile gCurrentFile;
 
@@ -47,8 +48,15 @@ int ReadCurrentFile(void* buffer, DWORD count, DWORD* bytesRead);
 DWORD SeekCurrentFile(LONG distance, LONG* distanceHigh, DWORD method);
 
 // Ends the current file (a member's shared handle stays open). 1, or 0 when
-// closing a written file failed to put its data in place.
+// a written file's data did not take the old file's place: closing failed, or
+// a write had failed, in which case the file is abandoned as below.
 int CloseCurrentFile();
+// Ends the current file, discarding what was written to it: a file it was
+// replacing keeps its old contents, and a file the write created is removed.
+void AbandonCurrentFile();
+// Ends a written current file: with `written` set as CloseCurrentFile does;
+// otherwise it is abandoned and the result is 0.
+int FinishWriteFile(int written);
 
 // Reads `name` from byte `offset` into `buffer`: the rest of the file, or at
 // most `maximum` bytes when it is not 0, and never more than `capacity`. An
@@ -65,7 +73,8 @@ HANDLE CreateFileInInstallDir(const char* name, char* createdPath = nullptr);
 int OpenWriteFile(const char* name, int box, char* createdPath = nullptr);
 
 // Writes to the current file: 1 when every byte was written, 0 otherwise
-// (with `box`, after Cancel, which also ends the current file).
+// (with `box`, after Cancel, which also abandons the current file). After a
+// failure the file can only be abandoned: it never replaces an old file.
 int WriteCurrentFile(const void* buffer, DWORD count, DWORD* bytesWritten, int box);
 
 // Creates `name` and writes `count` bytes to it; 1 or 0.

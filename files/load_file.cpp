@@ -5,7 +5,6 @@
 #include "files/load_file.h"
 
 #include <new>
-#include <string>
 #include <utility>
 
 #include "core/error.h"
@@ -33,8 +32,7 @@ static int AllocateBlock(const char* name, FileBuffer* block, uint64_t bytes, ui
       } catch (const std::bad_alloc&) {
       }
     }
-    std::string text = std::string(name) + " の memory が確保できません";
-    if (ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return 0;
+    if (!AskRetry(name, " の memory が確保できません")) return 0;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "core/error.h"
 #include "core/script_vars.h"
@@ -14,7 +13,6 @@
 #include "core/text_names.h"
 #include "files/file_access.h"
 #include "files/lzss.h"
-#include "platform/box.h"
 
 static const BYTE SaveMagic[3] = {0x00, 0xFF, 0x80};
 
@@ -59,12 +57,7 @@ int SaveGameRaw(const char* name, int box) {
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
   if (!block) return 0;
   BuildSaveBlock(block.get());
-  if (OpenWriteFile(name, box) != 0) return 0;
-  DWORD written = 0;
-  int ok = WriteCurrentFile(block.get(), SaveBlockSize(), &written, box);
-  // The old file is replaced only at the close; a failed replacement keeps it.
-  if (!CloseCurrentFile()) ok = 0;
-  return ok;
+  return SaveFile(name, block.get(), SaveBlockSize(), box);
 }
 
 int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFlag, int box) {
@@ -73,8 +66,8 @@ int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFl
   DWORD written = 0;
   int ok = WriteCurrentFile(header, SaveHeaderSize, &written, box);
   if (ok) ok = WriteCurrentFile(data, count, &written, box);
-  if (!CloseCurrentFile()) ok = 0;
-  return ok;
+  // The old save is replaced only when the whole new one was written.
+  return FinishWriteFile(ok);
 }
 
 int SaveBlockToFile(const BYTE* block, const char* name, int pack, int box) {
@@ -103,9 +96,10 @@ static int64_t ReadUpTo(void* buffer, DWORD count) {
   return got;
 }
 
-int LoadGameRaw(const char* name) {
-  DWORD size = 0;
-  if (OpenReadFile(name, &size) != 0) return 0;
+// Reads the rest of the current file, `size` bytes, as a save block into the
+// live variables and closes it: a shorter block restores what it holds, a
+// longer one only the block. 1, or 0 when the read failed.
+static int RestoreFromCurrentFile(DWORD size) {
   DWORD want = size < SaveBlockSize() ? size : SaveBlockSize();
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
   int64_t got = block ? ReadUpTo(block.get(), want) : -1;
@@ -115,10 +109,13 @@ int LoadGameRaw(const char* name) {
   return 1;
 }
 
-static bool AskOpen(const char* name) {
-  std::string text = std::string(name) + " が open できません";
-  return ErrorBox(text.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+int LoadGameRaw(const char* name) {
+  DWORD size = 0;
+  if (OpenReadFile(name, &size) != 0) return 0;
+  return RestoreFromCurrentFile(size);
 }
+
+static bool AskOpen(const char* name) { return AskRetry(name, " が open できません"); }
 
 // Allocates through the save readers' retry box; null after Cancel. A size
 // above `limit` cannot be genuine and is refused like a failed allocation.
@@ -172,15 +169,7 @@ int LoadGame(const char* name) {
   DWORD size;
   BYTE flag;
   if (!OpenSaveFile(name, &size, &flag)) return 0;
-  if (flag == 0) {
-    DWORD want = size < SaveBlockSize() ? size : SaveBlockSize();
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
-    int64_t got = block ? ReadUpTo(block.get(), want) : -1;
-    CloseCurrentFile();
-    if (got < 0) return 0;
-    RestoreSaveBlock(block.get(), (DWORD)got);
-    return 1;
-  }
+  if (flag == 0) return RestoreFromCurrentFile(size);
   std::unique_ptr<BYTE[]> data;
   DWORD expanded, decoded;
   if (!ExpandSaveStream(name, size, &data, &expanded, &decoded)) return 0;

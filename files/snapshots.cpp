@@ -2,7 +2,6 @@
 // are checked on every access.
 #include "files/snapshots.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -14,13 +13,12 @@ static std::unique_ptr<BYTE[]> Snapshots[SnapshotCount];
 
 static bool ValidIndex(int index) { return index >= 0 && index < SnapshotCount; }
 
-void ClearSnapshots() {
-  for (auto& s : Snapshots) s.reset();
-}
-
 void FreeSnapshots() {
   for (auto& s : Snapshots) s.reset();
 }
+
+// The table owns its blocks, so forgetting them frees them too.
+void ClearSnapshots() { FreeSnapshots(); }
 
 BYTE* SnapshotBlock(int index) { return ValidIndex(index) ? Snapshots[index].get() : nullptr; }
 
@@ -42,11 +40,7 @@ int RestoreSnapshot(int index) {
 int SaveSnapshotRaw(int index, const char* name, int box) {
   BYTE* block = SnapshotBlock(index);
   if (!block) return 0;
-  if (OpenWriteFile(name, box) != 0) return 0;
-  DWORD written = 0;
-  int ok = WriteCurrentFile(block, SaveBlockSize(), &written, box);
-  if (!CloseCurrentFile()) ok = 0;
-  return ok;
+  return SaveFile(name, block, SaveBlockSize(), box);
 }
 
 int SaveSnapshot(int index, const char* name, int pack, int box) {

@@ -128,6 +128,15 @@ int ChangeDisplaySettingsSub(HWND window, HWND insertAfter, int x, int y, int cx
   return ResizeWin1(window);
 }
 
+// Record 0's outer and zoomed sizes from its width and height, as placing
+// a window computes them.
+static void RecomputeMainSizes() {
+  WindowRecord* rec = &WindowTable[MainWindowRecord];
+  rec->outerWidth = (int32_t)(2 * (int64_t)GetFrameX(rec) + rec->width);
+  rec->outerHeight = (int32_t)((int64_t)rec->height + GetFrameY(rec) + GetFrameTop(rec));
+  UpdateZoomedWindowSize(MainWindowRecord);
+}
+
 // Steps 8 and 9: record 0 takes the screen's size and the main window
 // covers the screen.
 static int CoverScreen(HWND mainWindow, int width, int height, int menuMode, int result) {
@@ -138,7 +147,7 @@ static int CoverScreen(HWND mainWindow, int width, int height, int menuMode, int
   int x = -GetFrameX(rec);
   int y = -GetFrameTop(rec);
   if ((rec->style & WS_SYSMENU) && menuMode == 0) y += MenuHeight;
-  UpdateZoomedWindowSize(MainWindowRecord);
+  RecomputeMainSizes();
   if (!ChangeDisplaySettingsSub(mainWindow, HWND_TOPMOST, x, y, SavedMainRecord.width, SavedMainRecord.height))
     return DisplayWindowLost;
   FullScreenFlag = 1;
@@ -236,7 +245,7 @@ int restore_display_setting(HWND mainWindow, int) {
   }
   SetDisplayScale(100, 100);
   WindowRecord* rec = &WindowTable[MainWindowRecord];
-  UpdateZoomedWindowSize(MainWindowRecord);
+  RecomputeMainSizes();
   HWND after = (rec->exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_NOTOPMOST;
   int x = (GetSystemMetrics(SM_CXFULLSCREEN) - rec->zoomOuterWidth) / 2;
   int y = (GetSystemMetrics(SM_CYFULLSCREEN) - rec->zoomOuterHeight) / 2;

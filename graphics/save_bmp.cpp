@@ -69,7 +69,5 @@ int SaveWindowBmp(int n, int x, int y, int w, int h, const char* name, int box) 
   }
   static const BYTE tail[2] = {0, 0};
   if (ok) ok = WriteCurrentFile(tail, 2, &written, box);
-  // The file only takes its place when it is closed; a failure there loses it.
-  if (!CloseCurrentFile()) ok = false;
-  return ok ? 1 : 0;
+  return FinishWriteFile(ok);
 }

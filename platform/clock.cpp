@@ -15,9 +15,24 @@ static std::atomic<uint32_t> QueryCostMicros{50};
 static bool LocalTimePinned = false;
 static SYSTEMTIME PinnedLocalTime;
 
+// The script slice reads the clock after every instruction, so a cheap read
+// matters. The coarse monotonic clock costs a fraction of the precise one;
+// it is taken when it ticks at least every 4 ms, about as finely as the
+// classic millisecond clock itself moves.
+static constexpr long CoarseEnoughNanos = 4000000;
+
+static clockid_t PickHostClock() {
+  timespec res;
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 && res.tv_nsec <= CoarseEnoughNanos)
+    return CLOCK_MONOTONIC_COARSE;
+  return CLOCK_MONOTONIC;
+}
+
+static const clockid_t HostClock = PickHostClock();
+
 static DWORD HostMillis() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(HostClock, &ts);
   return (DWORD)((uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000);
 }
 

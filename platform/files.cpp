@@ -22,6 +22,8 @@ struct FileRecord {
   int fd = -1;
   bool canRead = false, canWrite = false;
   bool deleteOnClose = false;
+  bool createdNew = false;  // this handle made the file; nothing was there before
+  bool abandoned = false;   // closing discards what was written
   std::string hostPath;  // the file as named
   std::string tempPath;  // while writes go to a replacement of hostPath
 };
@@ -277,6 +279,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, 
     if (fd < 0 && access == 0 && errno == EACCES) fd = open(host.c_str(), O_PATH | O_CLOEXEC);
   } else {
     fd = open(host.c_str(), mode | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    rec.createdNew = true;
   }
   if (fd < 0) return Fail(WinErrorFromErrno(errno) == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND
                                                                            : WinErrorFromErrno(errno));
@@ -444,7 +447,12 @@ static BOOL CloseFile(uint32_t index) {
   }
   BOOL ok = TRUE;
   DWORD err = ERROR_SUCCESS;
-  if (!rec.tempPath.empty() && !rec.deleteOnClose) {
+  if (rec.abandoned) {
+    // The old file stays as it was; a file this handle made goes again.
+    close(rec.fd);
+    if (!rec.tempPath.empty()) unlink(rec.tempPath.c_str());
+    else if (rec.createdNew && !rec.deleteOnClose) unlink(rec.hostPath.c_str());
+  } else if (!rec.tempPath.empty() && !rec.deleteOnClose) {
     // Finish the replacement: durable data first, then the switch of names.
     if (fsync(rec.fd) != 0) {
       ok = FALSE;
@@ -469,3 +477,19 @@ static BOOL CloseFile(uint32_t index) {
   return ok;
 }
 
+BOOL AbandonFile(HANDLE file) {
+  uint32_t index;
+  if (!HandleLookup(file, HandleFile, &index) || index >= (uint32_t)MaxFileHandles) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> lock(FileLock);
+    if (!FileTable[index].used) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    FileTable[index].abandoned = true;
+  }
+  return CloseHandle(file);
+}

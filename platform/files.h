@@ -56,6 +56,11 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
+// Closes a file whose writing failed or was given up, discarding what it
+// wrote: a file it was replacing keeps its old contents, and a file the
+// handle itself created is removed. Writes made in place (a file opened
+// without truncation) cannot be taken back.
+BOOL AbandonFile(HANDLE file);
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
 // The creation time cannot be set on the host and is ignored.
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);

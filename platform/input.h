@@ -112,3 +112,9 @@ void InputMouseMoveEvent(int screenX, int screenY);
 void InputButtonEvent(UINT vkButton, BOOL down);      // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 void InputWheelEvent(int delta);                      // multiples of 120, forward positive
 void InputSetSwapButtons(BOOL swap);                  // reported by SM_SWAPBUTTON
+
+// The virtual key of a key named by its USB HID usage (the key positions a
+// windowing backend reports); 0 for keys without a code. The keypad gives
+// VK_NUMPAD0-9 and VK_DECIMAL only while Num Lock is on, the navigation
+// keys otherwise.
+UINT VirtualKeyFromUsage(int usage, BOOL numLock);

@@ -104,3 +104,9 @@ UINT SdlVirtualKey(SDL_Scancode code, bool numLock) {
     if (k.code == code) return k.vk;
   return 0;
 }
+
+// SDL's scancodes are the USB HID usages.
+UINT VirtualKeyFromUsage(int usage, BOOL numLock) {
+  if (usage <= SDL_SCANCODE_UNKNOWN || usage >= SDL_NUM_SCANCODES) return 0;
+  return SdlVirtualKey((SDL_Scancode)usage, numLock != 0);
+}

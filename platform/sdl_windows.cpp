@@ -93,7 +93,8 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
   InHitTest = true;
   POINT p = SdlWindowPointToScreen(hwnd, area->x, area->y);
   InputMouseMoveEvent(p.x, p.y);
-  InputSetKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON, true);
+  // The key state follows the physical button.
+  InputSetKeyState(VK_LBUTTON, true);
   LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, (LPARAM)MakeLong((WORD)p.x, (WORD)p.y));
   InHitTest = false;
   if (hit == HTCAPTION && IsWindow(hwnd)) {
@@ -176,14 +177,21 @@ POINT SdlWindowPointToScreen(HWND hwnd, int x, int y) {
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || !it->second.win || it->second.fullscreen) return false;
+  const RealWindow& r = it->second;
   Mapping m = CurrentMapping();
   int rx, ry, rw, rh;
-  SDL_GetWindowPosition(it->second.win, &rx, &ry);
-  SDL_GetWindowSize(it->second.win, &rw, &rh);
-  *x = (int)std::lround((rx - m.offX) / m.s);
-  *y = (int)std::lround((ry - m.offY) / m.s);
-  *w = (int)std::lround(rw / m.s);
-  *h = (int)std::lround(rh / m.s);
+  SDL_GetWindowPosition(r.win, &rx, &ry);
+  SDL_GetWindowSize(r.win, &rw, &rh);
+  // Where we put it ourselves is where the virtual window is, whatever the
+  // rounding of a scaled screen.
+  RECT c;
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  *x = rx == r.placed.x ? o.x : (int)std::lround((rx - m.offX) / m.s);
+  *y = ry == r.placed.y ? o.y : (int)std::lround((ry - m.offY) / m.s);
+  *w = rw == r.placed.w ? c.right : (int)std::lround(rw / m.s);
+  *h = rh == r.placed.h ? c.bottom : (int)std::lround(rh / m.s);
   return true;
 }
 
@@ -318,10 +326,8 @@ void SdlFlushPresents(bool force) {
       Show(r);
       continue;
     }
-    if (w != r.texW || h != r.texH) {
-      SdlSyncWindow(kv.first);
-      if (w != r.texW || h != r.texH) continue;
-    }
+    // A size change is on its way through the window's own update.
+    if (w != r.texW || h != r.texH) continue;
     RECT d = r.dirtyRect;
     d.left = std::max<LONG>(d.left, 0);
     d.top = std::max<LONG>(d.top, 0);
@@ -356,5 +362,5 @@ void SdlCheckDragEnd() {
   if (!DragHwnd) return;
   if (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) return;
   DragHwnd = 0;
-  InputSetKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON, false);
+  InputSetKeyState(VK_LBUTTON, false);
 }

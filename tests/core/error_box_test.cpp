@@ -2,10 +2,14 @@
 // the modal wait state around it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/error.h"
 #include "core/text_names.h"
 #include "core/wait_state.h"
 #include "platform/box.h"
+#include "platform/headless.h"
+#include "platform/window.h"
 #include "tests/support/script_env.h"
 
 namespace {
@@ -25,6 +29,32 @@ TEST(ErrorBox, ComposesTheTextsAndTheMainTextName) {
   EXPECT_EQ(BoxLog()[1].owner, 0u);  // no main window yet
   EXPECT_EQ(CurrentWaitState, WaitRun);
   EXPECT_EQ(WaitStateDepth, 0);
+}
+
+// The wait state each timer message found while a box was up.
+std::vector<int32_t> StatesSeen;
+LRESULT RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_TIMER) StatesSeen.push_back(CurrentWaitState);
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(ErrorBox, TimerMessagesUnderTheBoxFindTheModalState) {
+  sb::ResetScriptEngine();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "ERRBOXTEST";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND h = CreateWindowEx(0, "ERRBOXTEST", "t", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(SetTimer(h, 100, 55, nullptr), 0u);
+  PushWaitState(WaitTime);
+  StatesSeen.clear();
+  HeadlessSetBoxDuration(300);
+  BoxQueueAnswer(IDOK);
+  ErrorBox("x", MB_OK);
+  ASSERT_GE(StatesSeen.size(), 4u);
+  for (int32_t state : StatesSeen) EXPECT_EQ(state, WaitModal);
+  EXPECT_EQ(CurrentWaitState, WaitTime);  // the state under the box again
+  DestroyWindow(h);
 }
 
 TEST(ErrorBox, FullWaitStackStaysBalanced) {

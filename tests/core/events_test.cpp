@@ -154,6 +154,23 @@ TEST_F(Events, EventsThatAreNotEntered) {
   ExpectNoBox();
 }
 
+// An event leaves room on the wait-state stack for its handler's own waits
+// and a box: nesting stops, fatally, before that room is taken.
+TEST_F(Events, NestingKeepsRoomForWaitsAndBoxes) {
+  uint32_t handler = RunCounterWithHandler();
+  SetEventLabel(KeyEvent, handler);
+  int entered = 0;
+  while (entered < WaitStateStackSize && RaiseEvent() == 1) entered++;
+  EXPECT_EQ(entered, WaitStateStackSize - 1 - EventWaitStateReserve);
+  ExpectLastBox(u8"WaitState の stack が足りません (INIT.SO4)");
+  EXPECT_EQ(SocStackDepth, entered);
+  EXPECT_EQ(WaitStateDepth, entered);
+  // The deepest handler can still wait inside a message and show a box.
+  EXPECT_EQ(PushWaitState(WaitMesDraw), 1);
+  EXPECT_EQ(PushWaitState(WaitClick), 1);
+  EXPECT_EQ(PushWaitState(WaitModal), 1);
+}
+
 TEST_F(Events, FullStacksAreFatal) {
   uint32_t handler = RunCounterWithHandler();
   SetEventLabel(KeyEvent, handler);

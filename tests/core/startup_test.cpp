@@ -15,6 +15,7 @@
 #include "core/frame.h"
 #include "core/error.h"
 #include "core/next_program.h"
+#include "core/random.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/wndproc.h"
@@ -220,6 +221,29 @@ TEST_F(StartupTest, EachBuildRunsItsOwnFirstScriptWithItsOwnTable) {
     std::filesystem::remove(game / c.script);
   }
   EXPECT_STREQ(ConfigString(CfgInstallDirReg), "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NAVRE.EXE\\Path");
+}
+
+TEST_F(StartupTest, OnlyThePlayerDrawsTheTransitionsRandomNumbersAtStart) {
+  struct Case {
+    const BuildConfig* build;
+    const char* script;
+    uint32_t seed;
+    int drawn;  // values start-up takes before the script's first
+  } cases[] = {
+      {&NavreBuild, "INIT.SO4", 127, 127},
+      {&SetupBuild, "SETUP.SO4", 1, 0},
+      {&PeldrinBuild, "UNINST.SO4", 1, 0},
+  };
+  for (const Case& c : cases) {
+    Put(c.script, CountingScript());
+    SeedRandom(999);
+    ASSERT_EQ(Run({}, c.build), 0) << c.script;
+    int next = NextRandom();
+    SeedRandom(c.seed);
+    for (int i = 0; i < c.drawn; i++) NextRandom();
+    EXPECT_EQ(next, NextRandom()) << c.script;
+    std::filesystem::remove(game / c.script);
+  }
 }
 
 TEST_F(StartupTest, EmptyTableEntriesAreEmptyAfterTheCut) {

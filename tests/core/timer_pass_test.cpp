@@ -10,6 +10,7 @@
 #include "core/script_text.h"
 #include "core/script_vars.h"
 #include "core/wait_state.h"
+#include "files/copy_meter.h"
 #include "platform/box.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
@@ -291,13 +292,20 @@ TEST_F(TimerPassTest, PollsOfSubsystemsWithNothingRunningPop) {
   }
 }
 
+// The end of a metered copy stores into the result variable the copy was
+// started with, whatever command took a result variable since.
 TEST_F(TimerPassTest, MeteredCopyEndStoresTheResultVariable) {
-  ErrorReportFlag = 0;
-  ResultVarIndex = 50;
+  CopyMeterReportTo(0, 50);
+  gCopyMeter.remaining = 0;
+  gCopyMeter.sourcePath[0] = gCopyMeter.destinationPath[0] = 0;  // nothing was copied
+  ErrorReportFlag = 1;
+  ResultVarIndex = 60;
   SetVar(50, 9);
+  SetVar(60, 9);
   PushWaitState(WaitCopyFileMeter);
   TimerPass(0);
-  EXPECT_EQ(GetVar(50), 0);
+  EXPECT_EQ(GetVar(50), 1);
+  EXPECT_EQ(GetVar(60), 9);
   EXPECT_EQ(CurrentWaitState, WaitRun);
 }
 

@@ -120,6 +120,43 @@ TEST_F(ArchiveTest, PackedAndPlainMembers) {
   EXPECT_EQ(ExtractArchiveMember("NONE", "G:\\X"), 0);
 }
 
+// A member of 0 bytes extracts to an empty file with its stamp and
+// attributes; from an archive without .TAG neither is set.
+TEST_F(ArchiveTest, ExtractionMetadata) {
+  TestArchive a;
+  TestMember empty;
+  empty.name = "EMPTY.DAT";
+  empty.attr = 0x01;          // read-only
+  empty.dosDate = 0x1421;     // 1990-01-01
+  empty.dosTime = 0x3000;     // 06:00:00
+  a.Add(empty);
+  TestMember old = empty;
+  old.name = "OLD.TXT";
+  old.data = Bytes("old");
+  a.Add(old);
+  WriteArchiveFiles(a, Dir(), "DATA");
+  ASSERT_EQ(Open(MainArchiveSlot, "DATA"), 1);
+  for (auto extract : {ExtractArchiveMember, ExtractArchiveMemberLzss}) {
+    ASSERT_EQ(extract("EMPTY.DAT", "G:\\E.DAT"), 1);
+    EXPECT_EQ(Get("E.DAT"), "");
+    SYSTEMTIME t;
+    ASSERT_EQ(GetPlainFileTime(&t, "G:\\E.DAT"), 1);
+    EXPECT_EQ(t.wYear, 1990);
+    EXPECT_EQ(t.wHour, 6);
+    EXPECT_EQ(GetFileAttributesA("G:\\E.DAT") & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA("G:\\E.DAT", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA("G:\\E.DAT");
+  }
+
+  ASSERT_EQ(Open(MainArchiveSlot, "DATA", false), 1);
+  ASSERT_EQ(ExtractArchiveMember("OLD.TXT", "G:\\OLD.TXT"), 1);
+  EXPECT_EQ(Get("OLD.TXT"), "old");
+  SYSTEMTIME t;
+  ASSERT_EQ(GetPlainFileTime(&t, "G:\\OLD.TXT"), 1);
+  EXPECT_NE(t.wYear, 1990);
+  EXPECT_EQ(GetFileAttributesA("G:\\OLD.TXT") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 TEST_F(ArchiveTest, SecondHandleReadsOnItsOwn) {
   TestArchive a;
   a.Add("ONE.WAV", "1111");

@@ -50,6 +50,19 @@ TEST_F(CopyPlain, FailuresLeaveTheDestinationAlone) {
   EXPECT_TRUE(BoxLog().empty());
 }
 
+TEST_F(CopyPlain, AFailedWriteLeavesNoPartialDestination) {
+  Put("SRC.BIN", std::string(8192, 's'));
+  Put("KEEP.BIN", "precious");
+  WriteLimit limit(1000);
+  EXPECT_EQ(CopyPlainFile("SRC.BIN", "KEEP.BIN"), 0);
+  EXPECT_EQ(Get("KEEP.BIN"), "precious");
+  EXPECT_EQ(CopyPlainFile("SRC.BIN", "NEW.BIN"), 0);
+  EXPECT_FALSE(Exists("NEW.BIN"));
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(game)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
 TEST_F(FindFile, NextWithoutFirstOrAfterTheEnd) {
   EXPECT_EQ(FindFileNext(), 0);
   Put("ONE.TXT", "1");

@@ -192,6 +192,68 @@ TEST_F(FileAccess, WriteWithoutCurrentFileFails) {
   EXPECT_TRUE(Contains(BoxTexts()[0], U8(u8"が書き込めません")));
 }
 
+static int FilesIn(const std::filesystem::path& dir) {
+  int n = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file();
+  return n;
+}
+
+TEST_F(FileAccess, AFailedWriteNeverReplacesTheOldFile) {
+  Put("S.DAT", "old save");
+  Put("OTHER.TXT", "other");
+  const std::string big(4096, 'x');
+  WriteLimit limit(1000);
+  DWORD written = 0;
+
+  // Without a box the write fails quietly; closing then gives the file up.
+  ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 0), 0);
+  EXPECT_EQ(WriteCurrentFile(big.data(), (DWORD)big.size(), &written, 0), 0);
+  EXPECT_EQ(CloseCurrentFile(), 0);
+  EXPECT_EQ(Get("S.DAT"), "old save");
+
+  // Opening another file after a failed write gives it up as well.
+  ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 0), 0);
+  EXPECT_EQ(WriteCurrentFile(big.data(), (DWORD)big.size(), &written, 0), 0);
+  EXPECT_EQ(ReadThrough("OTHER.TXT"), "other");
+  EXPECT_EQ(Get("S.DAT"), "old save");
+
+  // With a box: Retry writes again, Cancel gives the file up.
+  BoxQueueAnswer(IDRETRY);
+  BoxQueueAnswer(IDCANCEL);
+  ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 1), 0);
+  EXPECT_EQ(WriteCurrentFile(big.data(), (DWORD)big.size(), &written, 1), 0);
+  auto texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(Contains(texts[1], U8(u8"G:\\S.DAT が書き込めません"))) << texts[1];
+  EXPECT_EQ(gCurrentFile.handle, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Get("S.DAT"), "old save");
+
+  // The whole-file writer: an old file stays, a new one is not left behind.
+  EXPECT_EQ(SaveFile("G:\\S.DAT", big.data(), (DWORD)big.size(), 0), 0);
+  EXPECT_EQ(SaveFile("G:\\NEW.DAT", big.data(), (DWORD)big.size(), 0), 0);
+  EXPECT_EQ(Get("S.DAT"), "old save");
+  EXPECT_FALSE(Exists("NEW.DAT"));
+  EXPECT_EQ(FilesIn(game), 2);  // no temporary left behind
+}
+
+TEST_F(FileAccess, FinishingAWrittenFile) {
+  Put("S.DAT", "old save");
+  DWORD written = 0;
+  for (int keep : {0, 1}) {
+    ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 1), 0);
+    ASSERT_EQ(WriteCurrentFile("new", 3, &written, 1), 1);
+    EXPECT_EQ(Get("S.DAT"), "old save");
+    EXPECT_EQ(FinishWriteFile(keep), keep);
+    EXPECT_EQ(gCurrentFile.handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Get("S.DAT"), keep ? "new" : "old save");
+  }
+  ASSERT_EQ(OpenWriteFile("G:\\FRESH.DAT", 1), 0);
+  ASSERT_EQ(WriteCurrentFile("new", 3, &written, 1), 1);
+  AbandonCurrentFile();
+  EXPECT_FALSE(Exists("FRESH.DAT"));
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 // ---- The disc prompt ----
 
 static std::string gDialogAnswerFolder;

@@ -3,6 +3,9 @@
 // layer's state starts empty and the scripted box answers start cleared.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,4 +70,25 @@ class GameFolderTest : public ::testing::Test {
     for (const BoxLogEntry& e : BoxLog()) out.push_back(e.text);
     return out;
   }
+};
+
+// While alive, writes that would take a file past `bytes` fail (the host's
+// file size limit), as on a full disk.
+class WriteLimit {
+ public:
+  explicit WriteLimit(rlim_t bytes) {
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~WriteLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = nullptr;
 };

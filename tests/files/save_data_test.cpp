@@ -83,6 +83,37 @@ TEST_F(SaveDataTest, OldSaveStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(Get("SAVE.DAT").size(), BlockSize + 4);
 }
 
+TEST_F(SaveDataTest, AFailedSaveKeepsThePreviousOne) {
+  ASSERT_NE(TakeSnapshot(0), nullptr);
+  struct Saver {
+    const char* what;
+    int (*save)(const char* name, int box);
+  };
+  const Saver savers[] = {
+      {"SaveGame raw", [](const char* n, int box) { return SaveGame(n, 0, box); }},
+      {"SaveGame packed", [](const char* n, int box) { return SaveGame(n, 1, box); }},
+      {"SaveGameRaw", [](const char* n, int box) { return SaveGameRaw(n, box); }},
+      {"SaveSnapshot", [](const char* n, int box) { return SaveSnapshot(0, n, 1, box); }},
+      {"SaveSnapshotRaw", [](const char* n, int box) { return SaveSnapshotRaw(0, n, box); }},
+  };
+  Fill(3);
+  for (const Saver& s : savers) {
+    SCOPED_TRACE(s.what);
+    Put("SAVE.DAT", "previous save");
+    WriteLimit limit(2000);
+    EXPECT_EQ(s.save("G:\\SAVE.DAT", 0), 0);
+    BoxQueueAnswer(IDCANCEL);
+    EXPECT_EQ(s.save("G:\\SAVE.DAT", 1), 0);
+    EXPECT_EQ(BoxAnswersLeft(), 0);
+    EXPECT_EQ(Get("SAVE.DAT"), "previous save");
+    EXPECT_EQ(s.save("G:\\NEW.DAT", 0), 0);
+    EXPECT_FALSE(Exists("NEW.DAT"));
+  }
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(game)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);  // no temporary left behind
+}
+
 TEST_F(SaveDataTest, IncompressibleBlockIsWrittenRaw) {
   uint32_t x = 12345;
   for (uint32_t i = 0; i < 1000; i++) SetVar(i, (int32_t)(x = x * 1103515245u + 12345u));

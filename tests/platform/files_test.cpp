@@ -169,6 +169,51 @@ TEST_F(FilesTest, ReplacesAnExistingFileAtomically) {
   EXPECT_EQ(1, entries);  // no temporary left behind
 }
 
+static int RegularFilesIn(const std::filesystem::path& dir) {
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) entries += e.is_regular_file();
+  return entries;
+}
+
+TEST_F(FilesTest, AnAbandonedWriteLeavesTheOldFileOrNone) {
+  Put("save/SAVE01.DAT", "old contents");
+  struct Case {
+    const char* name;
+    DWORD disposition;
+    const char* expect;  // the file afterwards; null: no file
+  };
+  const Case cases[] = {
+      {"save\\save01.dat", CREATE_ALWAYS, "old contents"},      // a replacement is dropped
+      {"save\\SAVE01.DAT", TRUNCATE_EXISTING, "old contents"},  // as is a truncation
+      {"save\\new.dat", CREATE_ALWAYS, nullptr},                // a file made by the handle goes
+      {"save\\new2.dat", CREATE_NEW, nullptr},
+      {"save\\new3.dat", OPEN_ALWAYS, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE h = CreateFileA(c.name, GENERIC_WRITE, 0, nullptr, c.disposition, 0, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD put = 0;
+    ASSERT_TRUE(WriteFile(h, "partial", 7, &put, nullptr));
+    EXPECT_TRUE(AbandonFile(h));
+    EXPECT_FALSE(CloseHandle(h));  // the handle is gone
+    if (c.expect) EXPECT_EQ(c.expect, GetGame("save/SAVE01.DAT"));
+    else EXPECT_EQ("<error 2>", ReadAllOf(c.name));
+  }
+  EXPECT_EQ(1, RegularFilesIn(game / "save"));  // no temporary left behind
+
+  // Data written into an existing file in place cannot be taken back, but the
+  // file is not removed either.
+  HANDLE h = CreateFileA("save\\SAVE01.DAT", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  DWORD put = 0;
+  ASSERT_TRUE(WriteFile(h, "OLD", 3, &put, nullptr));
+  EXPECT_TRUE(AbandonFile(h));
+  EXPECT_EQ("OLD contents", GetGame("save/SAVE01.DAT"));
+  EXPECT_FALSE(AbandonFile(h));
+  EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
+}
+
 TEST_F(FilesTest, AnOutputThatIsAlsoTheInputKeepsItsData) {
   Put("same.txt", "precious");
   EXPECT_EQ(1, IsSameFile("SAME.TXT", "G:\\same.txt"));

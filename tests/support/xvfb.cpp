@@ -54,6 +54,7 @@ struct XLib {
   unsigned char (*KeysymToKeycode)(XDisplay*, unsigned long);
   int (*SetInputFocus)(XDisplay*, Window, int, unsigned long);
   int (*Sync)(XDisplay*, int);
+  int (*ResizeWindow)(XDisplay*, Window, unsigned, unsigned);
   int (*TestFakeKeyEvent)(XDisplay*, unsigned, int, unsigned long);
 };
 XLib X;
@@ -75,7 +76,8 @@ bool LoadX(std::string* why) {
             Find(x11, "XTranslateCoordinates", &X.TranslateCoordinates) &&
             Find(x11, "XInternAtom", &X.InternAtom) && Find(x11, "XSendEvent", &X.SendEvent) &&
             Find(x11, "XKeysymToKeycode", &X.KeysymToKeycode) &&
-            Find(x11, "XSetInputFocus", &X.SetInputFocus) && Find(x11, "XSync", &X.Sync);
+            Find(x11, "XSetInputFocus", &X.SetInputFocus) && Find(x11, "XSync", &X.Sync) &&
+            Find(x11, "XResizeWindow", &X.ResizeWindow);
   // Without the test extension keys cannot be typed; the rest still works.
   Find(xtst, "XTestFakeKeyEvent", &X.TestFakeKeyEvent);
   if (!ok) {
@@ -205,6 +207,12 @@ bool PressKey(Display* d, unsigned long window, unsigned long keysym) {
   X.SetInputFocus(d->x, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
   X.TestFakeKeyEvent(d->x, code, 1, 0);
   X.TestFakeKeyEvent(d->x, code, 0, 0);
+  X.Sync(d->x, 0);
+  return true;
+}
+
+bool ResizeWindow(Display* d, unsigned long window, int w, int h) {
+  X.ResizeWindow(d->x, window, (unsigned)w, (unsigned)h);
   X.Sync(d->x, 0);
   return true;
 }

@@ -38,6 +38,8 @@ bool WindowRect(Display* d, unsigned long window, int* x, int* y, int* w, int* h
 // Gives the window the keyboard focus and presses and releases the key with
 // the X key symbol `keysym` (0x20 Space, 0xff1b Escape).
 bool PressKey(Display* d, unsigned long window, unsigned long keysym);
+// Resizes the window as a user's drag would.
+bool ResizeWindow(Display* d, unsigned long window, int w, int h);
 // The window manager's close request (WM_DELETE_WINDOW).
 bool RequestClose(Display* d, unsigned long window);
 

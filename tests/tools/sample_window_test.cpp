@@ -1,8 +1,9 @@
 // The sample game in a real window on a virtual X display: the window has
 // the configured client size and shows record 0's surface in the faded red
-// the script sets, Space (registered for the key event) turns it green, and
-// closing the window reaches the script as menu id 0xFFFE, which it writes
-// to MENU.DAT before it ends. Skipped when Xvfb or ImageMagick is missing.
+// the script sets, Space (registered for the key event) turns it green, a
+// resize snaps to whole percents with the picture zoomed, and closing the
+// window reaches the script as menu id 0xFFFE, which it writes to MENU.DAT
+// before it ends. Skipped when Xvfb or ImageMagick is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -132,9 +133,22 @@ TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   EXPECT_EQ(shot.At(x - 1, y - 1), 0u);
   EXPECT_EQ(shot.At(x + w, y + h), 0u);
 
+  // Without the X test extension no key can be typed.
+  uint32_t shown = FadedRed;
   if (xt::PressKey(&display, window, 0x20)) {
     EXPECT_TRUE(WaitForColour(x, y, w, h, FadedGreen, 3000, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+    shown = FadedGreen;
   }
+
+  // A sizing drag snaps to whole percents of the script area, and the
+  // picture follows at the zoom.
+  ASSERT_TRUE(xt::ResizeWindow(&display, window, 1003, 751));
+  int64_t end = xt::NowMs() + 3000;
+  while (xt::NowMs() < end && xt::WindowRect(&display, window, &x, &y, &w, &h) && (w != 1000 || h != 750))
+    usleep(20 * 1000);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 750);
+  EXPECT_TRUE(WaitForColour(x, y, w, h, shown, 3000, &shot)) << std::hex << shot.At(x + w - 1, y + h - 1);
 
   ASSERT_TRUE(xt::RequestClose(&display, window));
   EXPECT_EQ(WaitPlayer(5000), 0);

@@ -1,0 +1,71 @@
+// The millisecond clock: the virtual clock of headless runs (charged per
+// query, moved by sleeps, wrap-safe deadlines) and the host clock of
+// windowing runs.
+#include "platform/clock.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClockReset();
+    ClockUseVirtual(true);
+  }
+  void TearDown() override {
+    ClockUseVirtual(true);
+    ClockReset();
+  }
+};
+
+TEST_F(ClockTest, VirtualClockMovesOnlyBySleepsAndQueries) {
+  HeadlessSetClock(1000);
+  HeadlessSetQueryCost(250);
+  EXPECT_EQ(ClockNow(), 1000u);  // looking without charging moves nothing
+  EXPECT_EQ(ClockNow(), 1000u);
+  EXPECT_EQ(timeGetTime(), 1000u);  // 250 us charged
+  EXPECT_EQ(timeGetTime(), 1000u);  // 500 us
+  EXPECT_EQ(timeGetTime(), 1000u);  // 750 us
+  EXPECT_EQ(timeGetTime(), 1001u);  // a whole millisecond of queries
+  Sleep(55);
+  EXPECT_EQ(ClockNow(), 1056u);
+}
+
+TEST_F(ClockTest, BusyLoopOnVirtualClockEnds) {
+  DWORD deadline = timeGetTime() + 55;
+  int queries = 0;
+  while (!TimeReached(timeGetTime(), deadline)) queries++;
+  // 50 us a query: 1100 queries make 55 ms.
+  EXPECT_GE(queries, 1000);
+  EXPECT_LE(queries, 1200);
+}
+
+TEST_F(ClockTest, DeadlinesCompareAcrossTheWrap) {
+  HeadlessSetClock(0xFFFFFFF0u);
+  DWORD deadline = timeGetTime() + 0x20;  // wraps past zero
+  EXPECT_FALSE(TimeReached(timeGetTime(), deadline));
+  Sleep(0x30);
+  EXPECT_LT(timeGetTime(), 0x100u);
+  EXPECT_TRUE(TimeReached(timeGetTime(), deadline));
+}
+
+TEST_F(ClockTest, HostClockFollowsRealTime) {
+  ClockUseVirtual(false);
+  DWORD t0 = timeGetTime();
+  DWORD last = t0;
+  for (int i = 0; i < 1000; i++) {
+    DWORD now = timeGetTime();
+    EXPECT_GE((int32_t)(now - last), 0);
+    last = now;
+  }
+  Sleep(30);
+  // The host clock may tick as coarsely as every 4 ms.
+  int32_t passed = (int32_t)(timeGetTime() - t0);
+  EXPECT_GE(passed, 26);
+  EXPECT_LT(passed, 5000);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The windowed test engine (see window_env.h).
+#include "tests/support/window_env.h"
+
+#include <cstring>
+
+#include "commands/pending.h"
+#include "core/events.h"
+#include "core/frame.h"
+#include "core/input.h"
+#include "core/input_handlers.h"
+#include "core/timer_pass.h"
+#include "core/wndproc.h"
+#include "graphics/display.h"
+#include "graphics/display_mode.h"
+#include "graphics/palette.h"
+#include "graphics/window_place.h"
+#include "graphics/window_record.h"
+#include "graphics/window_surface.h"
+#include "graphics/zoom.h"
+#include "platform/surface.h"
+#include "tests/support/graphics_env.h"
+#include "tests/support/script_env.h"
+
+namespace sb {
+
+static void RegisterEngineClass(const char* name, WNDPROC proc, int menu) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = 4;
+  wc.menuResource = menu;
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+}
+
+HWND ResetWindowedEngine(int width, int height) {
+  for (int n = 0; n < WindowRecordCount; n++) DestroyWindowRecord(n);
+  ResetScriptEngine();
+  ResetScreens();
+  memset(WindowTable, 0, sizeof WindowTable);
+  ResetWindowRecords();
+  ResetWindowProcState();
+  ResetEvents();
+  memset(KeyModeTable, 0, sizeof KeyModeTable);
+  ClearWaitKeys();
+  ReadMouseButtonSwap();
+  DisplayScaleX = DisplayScaleY = 100;
+  FullScreenFlag = 0;
+  FullScreenMenuMode = 0;
+  SetClassMenuLoader(LoadMenuResource);
+  RegisterEngineClass("TARVI_Main", MainWndProc, 104);
+  RegisterEngineClass("TARVI_SubWin", SubWndProc, 0);
+
+  WindowRecord& main = WindowTable[MainWindowRecord];
+  main.width = width;
+  main.height = height;
+  main.kind = 1;
+  main.style = 0x02CB0000;
+  main.dragLeft = -1;
+  HWND hwnd = CreateWindowEx(0, "TARVI_Main", "main", (DWORD)main.style, 40, 30, width, height, 0, 0, 0,
+                             nullptr);
+  AttachMainWindow(hwnd);
+  SetWindowLong(hwnd, 0, MainWindowRecord);
+  ReadFrameMetrics();
+  MeasureMenuHeight();
+  main.outerWidth = main.zoomOuterWidth = width + 2 * GetFrameX(&main);
+  main.outerHeight = main.zoomOuterHeight = height + GetFrameTop(&main) + GetFrameY(&main);
+  main.zoomClientWidth = width;
+  main.zoomClientHeight = height;
+  MoveWindow(hwnd, 40, 30, main.outerWidth, main.outerHeight, 1);
+  ShowWindow(hwnd, SW_SHOW);
+  SetDisplayScale(100, 100);
+  BuildIdentityPalette();
+  CreateDIB(hwnd, MainWindowRecord, EngineColourTable, 8);
+  ScriptHwnd = hwnd;
+  Pump();
+  ClearPresented();
+  return hwnd;
+}
+
+int MakePopup(int n, int x, int y, int w, int h, uint32_t style, int zKey) {
+  WindowTable[n].dragLeft = -1;
+  return MakeRecord(n, 1, x, y, w, h, 8, style, 0, zKey);
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_TIMER) continue;
+    DispatchMessage(&m);
+  }
+}
+
+POINT ScreenPointOf(int n, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(RecordWindow(n), &p);
+  return p;
+}
+
+}  // namespace sb
