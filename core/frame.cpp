@@ -2,6 +2,7 @@
 // band measured from its real rectangles (see frame.h).
 #include "core/frame.h"
 
+#include "graphics/window_surface.h"
 #include "platform/window.h"
 
 int MenuHeight;
@@ -40,13 +41,15 @@ int GetFrameTop(const WindowRecord* rec) {
 
 void MeasureMenuHeight() {
   const WindowRecord* main = &WindowTable[MainWindowRecord];
-  if (!IsWindow(main->hwnd)) {
+  // The real window, never the field a script may have written.
+  HWND hwnd = RecordWindow(MainWindowRecord);
+  if (!IsWindow(hwnd)) {
     MenuHeight = GetSystemMetrics(SM_CYMENU);
     return;
   }
   RECT window, client;
-  GetWindowRect(main->hwnd, &window);
-  GetClientRect(main->hwnd, &client);
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
   MenuHeight = 0;
   int nonClient = (window.bottom - window.top) - (client.bottom - client.top);
   MenuHeight = nonClient - GetFrameTop(main) - GetFrameY(main);

@@ -9,6 +9,7 @@
 #include "core/script_vars.h"
 #include "core/timer_pass.h"
 #include "core/wait_state.h"
+#include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "platform/box.h"
 #include "platform/surface.h"
@@ -147,10 +148,17 @@ TEST_F(PaletteStatementsTest, LevelStatementFadesAtOnce) {
 }
 
 TEST_F(PaletteStatementsTest, FadeWaitHoldsUntilTheFadeIsDone) {
+  // A white entry shown in the main window follows the fade on the screen.
+  Script colour;
+  colour.Op(OpSetRgb).Value(40).Value(0xFFFFFF);
+  Run(colour);
+  ClsWindow(0, 40, 0, 0, 0, 0, 4, 4, 1);
+  ASSERT_EQ(ScreenPixel(0, 1, 1), 0xFFFFFFu);
   Script s;
   s.Op(OpLet).Ref(VarFadeTarget).Value(240);
   s.Op(OpFadeWait);
   s.Op(OpLet).Ref(1).Value(5);
+  s.Op(OpHold);  // the end of the script would end the program
   RunText(s.Build());
   int passes = 0;
   while (GetVar(1) != 5 && passes < 10) TimerPass(main), passes++;
@@ -158,6 +166,8 @@ TEST_F(PaletteStatementsTest, FadeWaitHoldsUntilTheFadeIsDone) {
   // ends its slice, the fourth goes on.
   EXPECT_EQ(GetVar(VarFadeLevel), 240);
   EXPECT_EQ(passes, 4);
+  // Level 240 toward black: 255 x (256 - (256 x 15 >> 8)) >> 8 = 240.
+  EXPECT_EQ(ScreenPixel(0, 1, 1), 0xF0F0F0u);
 }
 
 TEST_F(PaletteStatementsTest, FadeWaitPassesAtOnceWithoutAStep) {

@@ -5,6 +5,7 @@
 
 #include "core/frame.h"
 #include "graphics/window_record.h"
+#include "graphics/window_surface.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 
@@ -30,6 +31,7 @@ class FrameTest : public ::testing::Test {
   }
   void TearDown() override {
     if (WindowTable[0].hwnd) DestroyWindow(WindowTable[0].hwnd);
+    AttachMainWindow(0);
     WindowTable[0] = WindowRecord{};
     SetClassMenuLoader(nullptr);
   }
@@ -45,6 +47,7 @@ class FrameTest : public ::testing::Test {
     int w = rec->width + 2 * GetFrameX(rec);
     int h = rec->height + GetFrameTop(rec) + GetFrameY(rec);
     rec->hwnd = CreateWindowEx(0, "FrameTestMain", "t", style, 0, 0, w, h, 0, 0, 0, nullptr);
+    AttachMainWindow(rec->hwnd);
     return rec->hwnd;
   }
 };
@@ -92,8 +95,21 @@ TEST_F(FrameTest, MainWindowSizedFromTheFramesHasTheScriptAreaAsClient) {
     MeasureMenuHeight();  // measured from the real window: the same bar
     EXPECT_EQ(MenuHeight, before);
     DestroyWindow(hwnd);
+    AttachMainWindow(0);
     WindowTable[0].hwnd = 0;
   }
+}
+
+// Scripts may write record 0's handle field; the measurement keeps to the real window.
+TEST_F(FrameTest, MenuBarIsMeasuredFromTheRealWindowWhateverTheFieldHolds) {
+  ASSERT_NE(CreateMain(0x02CB0000), 0u);
+  MeasureMenuHeight();
+  int real = MenuHeight;
+  HWND other = CreateWindowEx(0, "FrameTestMain", "o", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  WindowTable[0].hwnd = other;
+  MeasureMenuHeight();
+  EXPECT_EQ(MenuHeight, real);
+  DestroyWindow(other);
 }
 
 TEST_F(FrameTest, CaptionBandIsTheCaptionRowsAboveTheMenuBar) {

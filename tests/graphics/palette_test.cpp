@@ -57,7 +57,9 @@ TEST_F(PaletteTest, IdentityPaletteAtStart) {
     EXPECT_EQ(PaletteFadeFlags[i], fixed ? 0 : 1) << i;
     EXPECT_EQ(EnginePalette.palPalEntry[i].peFlags, fixed ? 0 : PC_RESERVED) << i;
     EXPECT_EQ(Table(i), BasePalette[i]) << i;
-    if (!fixed) EXPECT_EQ(BasePalette[i], 0u);
+    if (!fixed) {
+      EXPECT_EQ(BasePalette[i], 0u);
+    }
   }
   // Record 0's surface starts with this table.
   RGBQUAD q[256];
@@ -130,6 +132,26 @@ TEST_F(PaletteTest, PendingPaletteIsAppliedOnce) {
   ApplyPendingPalette();
   EXPECT_EQ(FullRedraws(main), 1);
   EXPECT_EQ(PalettePending, 0);
+}
+
+// Only opcodes 0x100-0x10F put the apply off, the undefined 0x104-0x10F
+// among them; the fade wait and the block statements do not.
+TEST_F(PaletteTest, ApplyWaitsForTheNextPaletteOpcodeOnly) {
+  struct Case {
+    unsigned opcode;
+    int applies;
+  } cases[] = {{0x0FF, 1}, {0x100, 0}, {0x101, 0}, {0x104, 0}, {0x10F, 0},
+               {0x110, 1}, {0x117, 1}, {0x200, 1}, {0x001, 1}};
+  for (const Case& c : cases) {
+    const BYTE next[4] = {(BYTE)c.opcode, (BYTE)(c.opcode >> 8), 4, 0};
+    ClearPresented();
+    ApplyPaletteUnlessPaletteOp(next, sizeof next);
+    EXPECT_EQ(FullRedraws(main), c.applies) << std::hex << c.opcode;
+  }
+  // No instruction left to look at: applied.
+  ClearPresented();
+  ApplyPaletteUnlessPaletteOp(nullptr, 0);
+  EXPECT_EQ(FullRedraws(main), 1);
 }
 
 TEST_F(PaletteTest, TimedFadeStepsInTheTimerTick) {

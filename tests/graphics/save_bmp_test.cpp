@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "builds/build.h"
+#include "core/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"
@@ -127,6 +128,47 @@ TEST_F(SaveBmpTest, TwentyFourBitPixelsReadBack) {
       const BYTE* p = s->bits + (3 + y) * s->rowBytes + 3 * (5 + x);
       EXPECT_EQ(pil[2 + y * 8 + x], (uint32_t)(p[2] << 16 | p[1] << 8 | p[0])) << x << "," << y;
     }
+}
+
+// The whole file, byte for byte, against a layout written out here field by
+// field: both depths, a rectangle inside the surface with odd x and width.
+TEST_F(SaveBmpTest, WholeFilesByteForByte) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 256; i++) SetPaletteEntryFaded(i, rng() & 0xFFFFFF);
+  // The colour statements can leave bits above the colour; the file's
+  // fourth byte of each entry stays 0.
+  SetPaletteEntryFaded(77, 0xAB123456);
+  // A fade changes the shown colours, never the saved ones.
+  SetVar(VarFadeLevel, 0);
+  FadePalette();
+  for (int bpp : {8, 24}) {
+    ASSERT_TRUE(MakeRecord(9, 0, 0, 0, 11, 6, bpp));
+    const WindowSurface* s = RecordSurface(9);
+    for (int i = 0; i < s->rowBytes * s->height; i++) s->bits[i] = (BYTE)rng();
+    const int x = 3, y = 1, w = 5, h = 4, bytes = bpp / 8;
+    ASSERT_EQ(SaveWindowBmp(9, x, y, w, h, "G:\\WHOLE.BMP", 1), 1);
+
+    std::string want;
+    auto put = [&](uint32_t v, int n) {
+      for (int i = 0; i < n; i++) want.push_back((char)(v >> (8 * i)));
+    };
+    uint32_t row = (uint32_t)(w * bytes + 3) / 4 * 4;
+    uint32_t offset = bpp == 8 ? 1078 : 54;
+    want += "BM";
+    put(row * h + offset + 2, 4);  // file size, the two closing bytes counted
+    put(0, 2), put(0, 2);
+    put(offset, 4);
+    put(40, 4), put(w, 4), put(h, 4), put(1, 2), put(bpp, 2);
+    for (int i = 0; i < 6; i++) put(0, 4);  // compression, image size, resolutions, colours
+    if (bpp == 8)
+      for (int i = 0; i < 256; i++) put(BasePalette[i] & 0xFFFFFF, 4);
+    for (int r = y + h - 1; r >= y; r--) {
+      want.append((const char*)s->bits + r * s->rowBytes + x * bytes, (size_t)(w * bytes));
+      want.append(row - w * bytes, '\0');
+    }
+    want.append(2, '\0');
+    EXPECT_EQ(Read("WHOLE.BMP"), want) << bpp;
+  }
 }
 
 TEST_F(SaveBmpTest, RecordWithoutSurface) {

@@ -87,6 +87,8 @@ TEST_F(TimedEffectTest, PatternRowsTakeTheirBytesInReverse) {
 TEST_F(TimedEffectTest, OnePixelDissolveCopyDrawsAtTheSixthStepAndEndsAfterTheTenth) {
   ASSERT_TRUE(MakeRecord(5, 0, 0, 0, 4, 4, 8));
   ASSERT_TRUE(MakeRecord(6, 1, 0, 0, 4, 4, 8));
+  SetPaletteEntryFaded(9, 0x123456);
+  ApplyPalette();
   ClsWindow(0, 9, 0, 5, 0, 0, 4, 4, 0);
   StartCopy(1, -1, 5, 1, 1, 1, 1, 6, 2, 2);
   EXPECT_EQ(Pixel8(6, 2, 2), 0);  // nothing drawn yet
@@ -94,6 +96,8 @@ TEST_F(TimedEffectTest, OnePixelDissolveCopyDrawsAtTheSixthStepAndEndsAfterTheTe
     EXPECT_EQ(CurrentWaitState, WaitCopyEffect) << step;
     TransitionStep();
     EXPECT_EQ(Pixel8(6, 2, 2), step >= 6 ? 9 : 0) << step;
+    // Every step shows the rectangle at once.
+    EXPECT_EQ(ScreenPixel(6, 2, 2), step >= 6 ? 0x123456u : 0u) << step;
   }
   EXPECT_EQ(CurrentWaitState, WaitRun);
   EXPECT_EQ(Pixel8(6, 1, 1), 0);
@@ -101,11 +105,14 @@ TEST_F(TimedEffectTest, OnePixelDissolveCopyDrawsAtTheSixthStepAndEndsAfterTheTe
 
 TEST_F(TimedEffectTest, OnePixelDissolveFillDrawsAtTheFifthStepAndEndsAfterTheEighth) {
   ASSERT_TRUE(MakeRecord(6, 1, 0, 0, 4, 4, 8));
+  SetPaletteEntryFaded(33, 0x654321);
+  ApplyPalette();
   StartFill(1, 33, 6, 3, 0, 1, 1);
   for (int step = 1; step <= 8; step++) {
     EXPECT_EQ(CurrentWaitState, WaitClsEffect) << step;
     ClsStep();
     EXPECT_EQ(Pixel8(6, 3, 0), step >= 5 ? 33 : 0) << step;
+    EXPECT_EQ(ScreenPixel(6, 3, 0), step >= 5 ? 0x654321u : 0u) << step;
   }
   EXPECT_EQ(CurrentWaitState, WaitRun);
 }
@@ -139,8 +146,11 @@ TEST_F(TimedEffectTest, PatternCopyIsCompleteAfterItsEighthStep) {
     TransitionStep();
     int now = drawn();
     EXPECT_GE(now, last);
-    if (step < 8) EXPECT_LT(now, 256) << step;
-    if (step >= 8) EXPECT_EQ(now, 256) << step;
+    if (step < 8) {
+      EXPECT_LT(now, 256) << step;
+    } else {
+      EXPECT_EQ(now, 256) << step;
+    }
     EXPECT_EQ(CurrentWaitState, step < 10 ? WaitCopyEffect : WaitRun) << step;
     last = now;
   }
@@ -173,7 +183,9 @@ TEST_F(TimedEffectTest, KeyedCopyNeverTouchesKeyedPixels) {
       TransitionStep();
       for (int y = 0; y < 12; y++)
         for (int x = 0; x < 12; x++)
-          if ((x + y) % 3 == 1) ASSERT_EQ(RecordSurface(6)->bits[y * RecordSurface(6)->rowBytes + 3 * x + 1], 0xFF);
+          if ((x + y) % 3 == 1) {
+            ASSERT_EQ(RecordSurface(6)->bits[y * RecordSurface(6)->rowBytes + 3 * x + 1], 0xFF);
+          }
     }
   }
 }

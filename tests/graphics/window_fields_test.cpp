@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/window.h"
@@ -20,10 +22,19 @@ TEST(WindowFields, ScriptNumbersReachTheirFields) {
     uint32_t field;
     int32_t* member;
   } cases[] = {
-      {0, &rec.outerWidth},   {5, &rec.surfaceRows}, {6, &rec.zoomOuterWidth}, {9, &rec.zoomClientHeight},
-      {10, &rec.kind},        {11, &rec.textX},      {25, &rec.clearKey},      {26, &rec.paletteRealised},
-      {27, &rec.dragFlag},    {31, &rec.dragBottom}, {32, &rec.zOrder},        {33, &rec.exStyle},
-      {34, &rec.style},       {39, &rec.bitsPerPixel}, {40, &rec.rowBytes},    {41, &rec.byteRows},
+      {0, &rec.outerWidth},       {1, &rec.outerHeight},      {2, &rec.width},
+      {3, &rec.height},           {4, &rec.rowPixels},        {5, &rec.surfaceRows},
+      {6, &rec.zoomOuterWidth},   {7, &rec.zoomOuterHeight},  {8, &rec.zoomClientWidth},
+      {9, &rec.zoomClientHeight}, {10, &rec.kind},            {11, &rec.textX},
+      {12, &rec.textY},           {13, &rec.areaX},           {14, &rec.areaY},
+      {15, &rec.areaWidth},       {16, &rec.areaHeight},      {17, &rec.tabStep},
+      {18, &rec.lineStart},       {19, &rec.wrapReserve},     {20, &rec.clearMode},
+      {21, &rec.clearColour},     {22, &rec.clearSource},     {23, &rec.clearSourceX},
+      {24, &rec.clearSourceY},    {25, &rec.clearKey},        {26, &rec.paletteRealised},
+      {27, &rec.dragFlag},        {28, &rec.dragLeft},        {29, &rec.dragTop},
+      {30, &rec.dragRight},       {31, &rec.dragBottom},      {32, &rec.zOrder},
+      {33, &rec.exStyle},         {34, &rec.style},           {39, &rec.bitsPerPixel},
+      {40, &rec.rowBytes},        {41, &rec.byteRows},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(SetWindowField(7, c.field, 1000 + (int32_t)c.field), 1);
@@ -46,6 +57,36 @@ TEST(WindowFields, ScriptNumbersReachTheirFields) {
   }
   EXPECT_FALSE(seen[36]);
   EXPECT_FALSE(seen[37]);
+}
+
+// The 44 fields lie in their numbered order, one 32-bit word each.
+TEST(WindowFields, FieldsLieInTheirNumberedOrder) {
+  const size_t at[] = {
+      offsetof(WindowRecord, outerWidth),      offsetof(WindowRecord, outerHeight),
+      offsetof(WindowRecord, width),           offsetof(WindowRecord, height),
+      offsetof(WindowRecord, rowPixels),       offsetof(WindowRecord, surfaceRows),
+      offsetof(WindowRecord, rowBytes),        offsetof(WindowRecord, byteRows),
+      offsetof(WindowRecord, zoomOuterWidth),  offsetof(WindowRecord, zoomOuterHeight),
+      offsetof(WindowRecord, zoomClientWidth), offsetof(WindowRecord, zoomClientHeight),
+      offsetof(WindowRecord, kind),            offsetof(WindowRecord, bitsPerPixel),
+      offsetof(WindowRecord, textX),           offsetof(WindowRecord, textY),
+      offsetof(WindowRecord, areaX),           offsetof(WindowRecord, areaY),
+      offsetof(WindowRecord, areaWidth),       offsetof(WindowRecord, areaHeight),
+      offsetof(WindowRecord, tabStep),         offsetof(WindowRecord, lineStart),
+      offsetof(WindowRecord, wrapReserve),     offsetof(WindowRecord, clearMode),
+      offsetof(WindowRecord, clearColour),     offsetof(WindowRecord, clearSource),
+      offsetof(WindowRecord, clearSourceX),    offsetof(WindowRecord, clearSourceY),
+      offsetof(WindowRecord, clearKey),        offsetof(WindowRecord, paletteRealised),
+      offsetof(WindowRecord, dragFlag),        offsetof(WindowRecord, dragLeft),
+      offsetof(WindowRecord, dragTop),         offsetof(WindowRecord, dragRight),
+      offsetof(WindowRecord, dragBottom),      offsetof(WindowRecord, zOrder),
+      offsetof(WindowRecord, savedX),          offsetof(WindowRecord, savedY),
+      offsetof(WindowRecord, exStyle),         offsetof(WindowRecord, style),
+      offsetof(WindowRecord, hwnd),            offsetof(WindowRecord, bitmap),
+      offsetof(WindowRecord, bits),            offsetof(WindowRecord, mesChar),
+  };
+  static_assert(sizeof at / sizeof at[0] == 44);
+  for (size_t i = 0; i < 44; i++) EXPECT_EQ(at[i], 4 * i) << i;
 }
 
 TEST(WindowFields, MessageCharacterKeepsSixteenBits) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "core/error.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
@@ -54,6 +55,11 @@ TEST_F(WindowPlaceTest, ClientPositionIsRelativeToTheMainClientArea) {
     EXPECT_EQ(client.right, 60);
     EXPECT_EQ(client.bottom, 40);
     EXPECT_EQ(GetWindowLong(RecordWindow(5), 0), 5);
+    char text[64];
+    GetClassName(RecordWindow(5), text, sizeof text);
+    EXPECT_STRCASEEQ(text, "TARVI_SubWin");  // class names compare without case
+    GetWindowText(RecordWindow(5), text, sizeof text);
+    EXPECT_STREQ(text, EngineCaption());
   }
 }
 
