@@ -37,6 +37,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
+#include "platform/surface.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "resources/string_table.h"
@@ -167,6 +168,10 @@ int InitPre() {
   main->width = ConfigNumber(CfgBaseWidth);
   main->height = ConfigNumber(CfgBaseHeight);
   main->kind = 1;
+  // Record 0 needs a surface of this size; a size no surface can have fails
+  // here, before the window's zoomed and outer sizes are derived from it.
+  if (main->width < 1 || main->height < 1 || main->width > MaxSurfaceSide || main->height > MaxSurfaceSide)
+    return 0;
 
   ResetWaitState();
   ResetStringBases();

@@ -17,14 +17,16 @@ static const int SwatchSize = 10;
 static const int DefaultX = 240, DefaultY = 400;
 
 // The window's client position relative to the main window's client area.
+// A position restored from the positions file may lie anywhere in 32 bits,
+// so the difference is taken in 64 and kept to 32 as the file stores it.
 static POINT PaletteClientPos() {
   RECT own = {0, 0, 0, 0}, main = {0, 0, 0, 0};
   GetWindowRect(RecordWindow(PaletteWindowRecord), &own);
   GetWindowRect(RecordWindow(MainWindowRecord), &main);
   const WindowRecord& rec = WindowTable[PaletteWindowRecord];
   const WindowRecord& m = WindowTable[MainWindowRecord];
-  return {own.left + GetFrameX(&rec) - main.left - GetFrameX(&m),
-          own.top + GetFrameTop(&rec) - main.top - GetFrameTop(&m)};
+  return {(LONG)(int32_t)((int64_t)own.left + GetFrameX(&rec) - main.left - GetFrameX(&m)),
+          (LONG)(int32_t)((int64_t)own.top + GetFrameTop(&rec) - main.top - GetFrameTop(&m))};
 }
 
 int PaletteWindow(HWND parent) {

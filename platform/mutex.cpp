@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,11 +31,18 @@ const char* MutexLockDir() {
   return LockDir.c_str();
 }
 
+// Longest spelled name kept whole; the host refuses file names past 255 bytes.
+static constexpr size_t LockNameKept = 200;
+
 // Names are Shift-JIS bytes; anything but plain letters and digits is
-// spelled as %XX so every name gives one safe file name.
+// spelled as %XX so every name gives one safe file name. A name whose
+// spelling would be too long for a file name (Windows takes names of up to
+// 260 bytes) keeps its start and ends in a hash of the whole name.
 static std::string LockFileName(const char* name) {
   std::string r;
+  uint64_t hash = 14695981039346656037ull;
   for (const unsigned char* p = (const unsigned char*)name; *p; p++) {
+    hash = (hash ^ *p) * 1099511628211ull;
     if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ||
         *p == '_' || *p == '-') {
       r += (char)*p;
@@ -43,6 +51,11 @@ static std::string LockFileName(const char* name) {
       snprintf(hex, sizeof hex, "%%%02X", *p);
       r += hex;
     }
+  }
+  if (r.size() > LockNameKept) {
+    char tail[24];
+    snprintf(tail, sizeof tail, "#%016llx", (unsigned long long)hash);
+    r = r.substr(0, LockNameKept) + tail;
   }
   return r + ".lock";
 }

@@ -222,6 +222,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* k
     RegKeyNode* node = FindKey(root, path);
     if (!node) return (LONG)ERROR_KEY_DELETED;
     if (!SplitKeyPath(subKey, &names)) return (LONG)ERROR_INVALID_PARAMETER;
+    if (path.size() + names.size() > MaxKeyDepth) return (LONG)ERROR_INVALID_PARAMETER;
     for (const std::string& n : names) {
       RegKeyNode* next = FindSubkey(node, n);
       if (!next) {

@@ -19,6 +19,10 @@ struct RegKeyNode {
 };
 
 constexpr int RegRootCount = 7;
+// Keys nest at most this deep below their root, as on Windows. The tree is
+// walked recursively (writing, freeing), so a store read from disk must not
+// go deeper whatever its text says.
+constexpr size_t MaxKeyDepth = 512;
 extern const char* const RegRootNames[RegRootCount];  // "HKEY_CLASSES_ROOT"...
 
 // Finds a subkey or a value by name, ignoring case; null when absent.

@@ -146,6 +146,9 @@ static RegKeyNode* OpenHeaderKey(const std::string& inner, RegKeyNode roots[RegR
   RegKeyNode* key = nullptr;
   for (int r = 0; r < RegRootCount; r++)
     if (_mbsicmp(names[0].c_str(), RegRootNames[r]) == 0) key = &roots[r];
+  size_t depth = 0;
+  for (size_t i = 1; i < names.size(); i++) depth += !names[i].empty();
+  if (depth > MaxKeyDepth) return nullptr;
   for (size_t i = 1; key && i < names.size(); i++)
     if (!names[i].empty()) key = AddSubkey(key, names[i]);
   return key;

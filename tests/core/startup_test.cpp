@@ -285,6 +285,37 @@ TEST_F(StartupTest, VariableCountBIsRaisedToHoldEveryStringVariable) {
   EXPECT_EQ(VarCountB, 7000 + 64 * 1024 - 2000 - 1000);  // the array reaches the last string
 }
 
+// The screen size of entries 2 and 3 becomes record 0's surface and the main
+// window's sizes; a size no surface can have fails the start with its box
+// before anything is derived from it.
+TEST_F(StartupTest, ScreenSizeOutsideWhatASurfaceCanHoldFailsTheStart) {
+  struct Case {
+    const char* width;
+    const char* height;
+    bool starts;
+  } cases[] = {
+      {"640", "480", true},          {"1", "1", true},           {"16384", "16", true},
+      {"0", "600", false},           {"800", "-1", false},       {"2147483647", "600", false},
+      {"800", "2147483647", false},  {"-2147483648", "600", false}, {"16385", "600", false},
+      {"276447231", "600", false},   {"junk", "600", false},
+  };
+  Put("INIT.SO4", CountingScript());
+  for (const Case& c : cases) {
+    BoxLogClear();
+    PutConfig({{2, c.width}, {3, c.height}});
+    int code = Run();
+    std::vector<std::string> texts = BoxTexts();
+    if (c.starts) {
+      EXPECT_EQ(code, 0) << c.width << "x" << c.height;
+      EXPECT_TRUE(texts.empty()) << c.width << "x" << c.height;
+    } else {
+      EXPECT_NE(code, 0) << c.width << "x" << c.height;
+      ASSERT_EQ(texts.size(), 1u) << c.width << "x" << c.height;
+      EXPECT_EQ(texts[0], U8(u8"初期化に失敗しました(InitPre)"));
+    }
+  }
+}
+
 TEST_F(StartupTest, DsnSwitchTurnsDirectSoundOff) {
   PutConfig();
   Put("INIT.SO4", CountingScript());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/script_vars.h"
 #include "core/timer_pass.h"
 #include "dialogs/file_loc.h"
@@ -213,6 +215,24 @@ TEST_F(PaletteTest, PaletteWindowOpensAtItsDefaultPlaceAndRemembersIt) {
   ClientToScreen(RecordWindow(PaletteWindowRecord), &p);
   EXPECT_EQ(p.x - m.x, 200);
   EXPECT_EQ(p.y - m.y, 370);
+}
+
+// The positions file is anyone's to edit: positions at the ends of 32 bits
+// open the window and are stored back when it closes.
+TEST_F(PaletteTest, PaletteWindowTakesAnyStoredPosition) {
+  const int32_t values[] = {INT32_MAX, INT32_MIN, INT32_MAX - 50, INT32_MIN + 50, -100000, 0};
+  for (int32_t x : values) {
+    for (int32_t y : {x, 7}) {
+      SetFileLoc(FileLocPalette, 1);
+      SetFileLoc(FileLocPalette + 1, x);
+      SetFileLoc(FileLocPalette + 2, y);
+      PaletteWindowAtStart(main);
+      ASSERT_TRUE(RecordInUse(PaletteWindowRecord)) << x << "," << y;
+      ASSERT_EQ(PaletteWindow(main), 0);
+      EXPECT_FALSE(RecordInUse(PaletteWindowRecord));
+      EXPECT_EQ(GetFileLoc(FileLocPalette), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -210,6 +210,50 @@ TEST_F(RegistryTest, ReadsAHandWrittenStoreLeniently) {
   EXPECT_EQ(std::string("かな") + '\0', Query(HKEY_CURRENT_USER, "Software\\Hand\\日本", "値"));
 }
 
+// Junk in the store costs only what it damages: a key nested deeper than
+// keys can nest (the tree is freed and written recursively) is skipped with
+// its values, and binary noise reads as nothing.
+TEST_F(RegistryTest, JunkInTheStoreIsSkipped) {
+  std::filesystem::create_directories(config / "tarvi");
+  std::string deep = "[HKEY_CURRENT_USER";
+  for (int i = 0; i < 200000; i++) deep += "\\k";
+  std::string noise;
+  uint32_t seed = 7;
+  for (int i = 0; i < 4096; i++) noise += (char)((seed = seed * 214013 + 2531011) >> 16);
+  std::ofstream(config / "tarvi/registry.reg", std::ios::binary)
+      << "REGEDIT4\n" << deep << "]\n\"Deep\"=\"x\"\n" << noise << "\n"
+      << "[HKEY_CURRENT_USER\\Software\\Kept]\n\"Name\"=dword:00000010\n";
+  EXPECT_EQ(Bytes("\x10\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Name"));
+  LONG r;
+  Query(HKEY_CURRENT_USER, "k\\k\\k", "Deep", nullptr, &r);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, r);
+  // A write keeps the store readable.
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+  EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Other", 3));
+  RegCloseKey(key);
+  EXPECT_EQ(Bytes("\x03\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Other"));
+}
+
+TEST_F(RegistryTest, KeysNestAtMost512Deep) {
+  std::string path = "D";
+  for (int i = 1; i < 100; i++) path += "\\D";
+  HKEY key = HKEY_CURRENT_USER;
+  for (int level = 0; level < 5; level++) {
+    HKEY next = 0;
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(key, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next, nullptr));
+    if (key != HKEY_CURRENT_USER) RegCloseKey(key);
+    key = next;
+  }
+  HKEY deeper = 0;
+  EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(key, "1\\2\\3\\4\\5\\6\\7\\8\\9\\10\\11\\12", 0, nullptr, 0,
+                                           KEY_ALL_ACCESS, nullptr, &deeper, nullptr));
+  RegCloseKey(deeper);
+  EXPECT_EQ(ERROR_INVALID_PARAMETER,
+            RegCreateKeyExA(key, "1\\2\\3\\4\\5\\6\\7\\8\\9\\10\\11\\12\\13", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &deeper, nullptr));
+  RegCloseKey(key);
+}
+
 // ---- two processes ----
 
 // Runs this test program again as a second process with one child test.

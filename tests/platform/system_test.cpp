@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,29 @@ TEST(MutexTest, SecondHolderLearnsItExists) {
   HANDLE sjis = CreateMutex("ミューテックス/..", 1, &exists);
   EXPECT_NE(sjis, 0u);
   CloseHandle(sjis);
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Configuration files may name a mutex of up to 259 bytes, and every byte
+// that is not a letter or digit takes three in the lock file's name: long
+// names still make a lock, and names that differ only at their end stay apart.
+TEST(MutexTest, LongNamesStillLock) {
+  std::string dir = MakeTempDir();
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  std::string pid = std::to_string(getpid());
+  const std::string names[] = {std::string(259, 'A') + pid, std::string(259, 'A') + pid + "x",
+                               std::string(259, '\x82') + pid, std::string(180, '.') + pid};
+  std::vector<HANDLE> held;
+  for (const std::string& name : names) {
+    BOOL exists = 1;
+    HANDLE h = CreateMutex(name.c_str(), 1, &exists);
+    ASSERT_NE(h, 0u) << name.size();
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(OtherProcessFindsMutex(name.c_str()), 1);
+    held.push_back(h);
+  }
+  for (HANDLE h : held) CloseHandle(h);
+  for (const std::string& name : names) EXPECT_EQ(OtherProcessFindsMutex(name.c_str()), 0);
   unsetenv("XDG_RUNTIME_DIR");
 }
 
