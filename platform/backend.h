@@ -46,6 +46,10 @@ extern const PlatformBackend HeadlessBackend;
 bool SdlBackendStart();
 void SdlBackendStop();
 
+// A placement the headless backend was told to refuse (headless.cpp);
+// consumes one refusal.
+bool WindowMoveRefused();
+
 // The mode in force now (display_mode.cpp) and whether it is the mode the
 // program started with.
 DisplayModeInfo DisplayCurrentMode();

@@ -150,6 +150,24 @@ void HeadlessQueueDisplayAnswer(LONG answer) { DisplayAnswers.push_back(answer);
 int HeadlessDisplayAnswersLeft() { return (int)DisplayAnswers.size(); }
 const std::vector<DisplayModeInfo>& HeadlessModeSwitches() { return Switches; }
 
+// ---- refused window moves ----
+
+static int MovesAllowed = 0;
+static int MoveRefusals = 0;
+void HeadlessRefuseWindowMoves(int count, int after) {
+  MoveRefusals = count > 0 ? count : 0;
+  MovesAllowed = after > 0 ? after : 0;
+}
+bool WindowMoveRefused() {
+  if (MoveRefusals <= 0) return false;
+  if (MovesAllowed > 0) {
+    MovesAllowed--;
+    return false;
+  }
+  MoveRefusals--;
+  return true;
+}
+
 const PlatformBackend HeadlessBackend = {
     "headless",         HeadlessPump,       HeadlessWait,      HeadlessWake,
     HeadlessBox,        nullptr,            nullptr,           HeadlessShowCursor,
@@ -174,6 +192,7 @@ void HeadlessResetState() {
   DefaultModes();
   DisplayAnswers.clear();
   Switches.clear();
+  MoveRefusals = MovesAllowed = 0;
 }
 
 void HeadlessReset() {

@@ -55,6 +55,11 @@ void HeadlessQueueDisplayAnswer(LONG answer);
 int HeadlessDisplayAnswersLeft();
 const std::vector<DisplayModeInfo>& HeadlessModeSwitches();
 
+// After `after` more placements, the next `count` calls that place a window
+// (SetWindowPos, MoveWindow) fail and leave it where it is, as a system
+// that refuses a move does.
+void HeadlessRefuseWindowMoves(int count, int after = 0);
+
 // The virtual screen (default 1024 x 768, a 30-pixel task bar at the
 // bottom); it is the desktop mode's size.
 void HeadlessSetScreen(int width, int height);

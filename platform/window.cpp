@@ -490,7 +490,7 @@ static void Notify(HWND h) {
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   Window* w = W(hwnd);
-  if (!w) return 0;
+  if (!w || WindowMoveRefused()) return 0;
   WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
   if (flags & SWP_NOMOVE) {
     wp.x = w->rect.left;

@@ -20,6 +20,7 @@
 #include "core/startup.h"
 #include "core/wndproc.h"
 #include "graphics/window_record.h"
+#include "graphics/display.h"
 #include "platform/box.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
@@ -218,6 +219,11 @@ TEST_F(StartupTest, EachBuildRunsItsOwnFirstScriptWithItsOwnTable) {
     EXPECT_EQ(main.zoomOuterWidth, main.outerWidth);  // zoom 100%
     EXPECT_EQ(main.zoomOuterHeight, main.outerHeight);
     EXPECT_EQ(main.hwnd, 0u);  // gone with the end
+    // Every build's class carries the menu: the window's menu bar is the one
+    // counted above, so its client area stayed the script area at 100%.
+    EXPECT_EQ(MenuHeight, GetSystemMetrics(SM_CYMENU)) << c.script;
+    EXPECT_EQ(DisplayScaleX, 100) << c.script;
+    EXPECT_EQ(DisplayScaleY, 100) << c.script;
     std::filesystem::remove(game / c.script);
   }
   EXPECT_STREQ(ConfigString(CfgInstallDirReg), "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NAVRE.EXE\\Path");

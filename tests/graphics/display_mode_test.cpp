@@ -7,6 +7,7 @@
 
 #include "core/frame.h"
 #include "core/script_vars.h"
+#include "core/shutdown.h"
 #include "core/wndproc.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"
@@ -215,6 +216,68 @@ TEST_F(DisplayMode, DeactivationAndDisplayChangesLeaveFullScreen) {
   ASSERT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplaySwitched);
   SendMessage(main, WM_DISPLAYCHANGE, 8, (LPARAM)MakeLong(640, 480));
   ExpectWindowed();
+}
+
+// A system that refuses to place the main window: Retry places it, Cancel
+// gives up with -1 (the command then ends the program).
+TEST_F(DisplayMode, RefusedPlacementAsksRetry) {
+  const std::string text = BoxText(u8"画面のサイズの変更ができません(SetWindowPos/ChangeDisplaySettingsSub) (INIT.SO4)");
+  main = ResetWindowedEngine(640, 480);
+  // The window is placed at the zoom first, then over the screen.
+  HeadlessRefuseWindowMoves(1, 1);
+  BoxQueueAnswer(IDRETRY);
+  EXPECT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplaySwitched);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].text, text);
+  EXPECT_EQ(BoxLog()[0].flags, (UINT)(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+  ExpectCovers(640, 480);
+  EXPECT_EQ(restore_display_setting(main, 0), 1);
+
+  BoxLogClear();
+  HeadlessRefuseWindowMoves(1, 1);
+  BoxQueueAnswer(IDCANCEL);
+  EXPECT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplayWindowLost);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].text, text);
+  EXPECT_EQ(FullScreenFlag, 0);
+  EXPECT_EQ(BoxUnscriptedCount(), 0);
+}
+
+// A way back that cannot place the window again, on deactivation or on a
+// display change, reports it and ends the program; nothing of the engine
+// runs after that, whatever messages still arrive.
+TEST_F(DisplayMode, FailedWayBackEndsTheProgram) {
+  const std::string failed = BoxText(u8"window の作り替えに失敗しました(restore_display_setting) (INIT.SO4)");
+  for (int viaDisplayChange : {0, 1}) {
+    main = ResetWindowedEngine(640, 480);
+    ClearEngineStopped();
+    ASSERT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplaySwitched);
+    // The way back places the window at the zoom, then centred.
+    HeadlessRefuseWindowMoves(1, 1);
+    BoxQueueAnswer(IDCANCEL);  // the placement's retry box
+    BoxQueueAnswer(IDOK);
+    if (viaDisplayChange)
+      SendMessage(main, WM_DISPLAYCHANGE, 8, (LPARAM)MakeLong(640, 480));
+    else
+      HeadlessSetAppActive(FALSE);
+    ASSERT_EQ(BoxLog().size(), 2u) << viaDisplayChange;
+    EXPECT_EQ(BoxLog()[1].text, failed);
+    EXPECT_EQ(BoxLog()[1].flags, (UINT)MB_ICONEXCLAMATION);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(EngineStopped(), 1);
+    EXPECT_EQ(FullScreenFlag, 0);
+    MSG m;
+    bool quit = false;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) quit = quit || m.message == WM_QUIT;
+    EXPECT_TRUE(quit) << viaDisplayChange;
+    // Coming back to the application, timer messages: nothing more happens.
+    HeadlessSetAppActive(TRUE);
+    HeadlessSetAppActive(FALSE);
+    Pump();
+    EXPECT_EQ(BoxLog().size(), 2u);
+    EXPECT_EQ(BoxUnscriptedCount(), 0);
+  }
+  ClearEngineStopped();
 }
 
 TEST_F(DisplayMode, RestoreAtExit) {

@@ -2,12 +2,16 @@
 #include "tests/support/program_run.h"
 
 #include <limits.h>
+#include <string.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 extern char** environ;
 
@@ -29,17 +33,37 @@ int RunProgram(const std::string& binary, const std::string& gameDir, const std:
   std::vector<char*> argv;
   for (std::string& s : all) argv.push_back(s.data());
   argv.push_back(nullptr);
+  // Each run keeps its single-instance lock in a runtime folder of its own:
+  // programs that tests start side by side, whatever folders the tests
+  // share, never take each other for a second instance.
+  char runtime[] = "/tmp/tarvi-run-XXXXXX";
+  if (!mkdtemp(runtime)) return -1;
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; e++)
+    if (strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) envText.push_back(*e);
+  envText.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+  std::vector<char*> env;
+  for (std::string& s : envText) env.push_back(s.data());
+  env.push_back(nullptr);
+  int result = -1;
   pid_t pid;
-  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  for (int waited = 0;; waited += 10) {
-    int status;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (waited > timeoutMs) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
+  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), env.data()) == 0) {
+    for (int waited = 0;; waited += 10) {
+      int status;
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      if (waited > timeoutMs) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(10000);
     }
-    usleep(10000);
   }
+  std::error_code ec;
+  std::filesystem::remove_all(runtime, ec);
+  return result;
 }

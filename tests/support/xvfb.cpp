@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
@@ -136,10 +137,16 @@ bool Start(Display* d, std::string* why) {
   }
   close(fds[1]);
   d->server = pid;
+  Watch(pid);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   char c;
-  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  // The server names its display within a few seconds or not at all.
+  int64_t end = NowMs() + 10000;
+  for (int64_t left; (left = end - NowMs()) > 0 && poll(&p, 1, (int)left) > 0;) {
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
   close(fds[0]);
   if (number.empty()) {
     *why = "Xvfb did not start";
@@ -156,15 +163,57 @@ bool Start(Display* d, std::string* why) {
   return true;
 }
 
+bool EndChild(pid_t pid, int ms) {
+  if (pid <= 0) return true;
+  kill(pid, SIGTERM);
+  int64_t end = NowMs() + ms;
+  int status;
+  while (NowMs() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    usleep(10 * 1000);
+  }
+  kill(pid, SIGKILL);
+  return waitpid(pid, &status, 0) == pid;
+}
+
 void Stop(Display* d) {
   if (d->x) X.CloseDisplay(d->x);
   d->x = nullptr;
-  if (d->server > 0) {
-    kill(d->server, SIGTERM);
-    int status;
-    waitpid(d->server, &status, 0);
-  }
+  EndChild(d->server, 3000);
   d->server = 0;
+}
+
+namespace {
+volatile sig_atomic_t WatchedPids[4];
+volatile sig_atomic_t WatchedCount = 0;
+
+void OnWatchdog(int) {
+  static const char text[] = "\nthe real-window test ran out of time; its programs were ended\n";
+  ssize_t ignored = write(2, text, sizeof text - 1);
+  (void)ignored;
+  for (int i = 0; i < WatchedCount; i++)
+    if (WatchedPids[i] > 0) kill((pid_t)WatchedPids[i], SIGKILL);
+  _exit(1);
+}
+}  // namespace
+
+void Watch(pid_t pid) {
+  if (pid > 0 && WatchedCount < 4) {
+    WatchedPids[WatchedCount] = pid;
+    WatchedCount = WatchedCount + 1;
+  }
+}
+
+void Watchdog(int seconds) {
+  if (seconds <= 0) {
+    alarm(0);
+    WatchedCount = 0;
+    return;
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnWatchdog;
+  sigaction(SIGALRM, &sa, nullptr);
+  alarm((unsigned)seconds);
 }
 
 unsigned long FindWindow(Display* d, const char* title, int ms) {
@@ -238,8 +287,33 @@ bool Capture(Display* d, Screenshot* shot, std::string* why) {
     return false;
   }
   close(fd);
-  std::string command = "import -display " + d->name + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
-  bool ok = std::system(command.c_str()) == 0;
+  // `import` runs as a child of its own with a time limit, so a stuck X
+  // server can never hold the test.
+  bool ok = false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    std::string target = std::string("ppm:") + path;
+    execlp("import", "import", "-display", d->name.c_str(), "-window", "root", "-depth", "8", target.c_str(),
+           (char*)nullptr);
+    _exit(127);
+  }
+  if (pid > 0) {
+    int64_t end = NowMs() + 10000;
+    int status = 0;
+    pid_t r = 0;
+    while ((r = waitpid(pid, &status, WNOHANG)) == 0 && NowMs() < end) usleep(5 * 1000);
+    if (r == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    } else {
+      ok = r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+  }
   std::ifstream in(path, std::ios::binary);
   std::string magic;
   int maxval = 0;

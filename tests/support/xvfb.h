@@ -3,7 +3,7 @@
 // window manager's close request, and reads the screen through ImageMagick's
 // `import`. The X libraries are opened at run time, so test programs need
 // no X development files; every step reports failure instead of aborting,
-// and tests skip when Xvfb or `import` is missing.
+// and tests skip when Xvfb or `import` is missing. Every wait is bounded.
 #pragma once
 #include <sys/types.h>
 
@@ -29,6 +29,16 @@ struct Display {
 // reason in `why`.
 bool Start(Display* d, std::string* why);
 void Stop(Display* d);
+
+// Ends a child process: SIGTERM, then SIGKILL after `ms`; true once it is
+// reaped.
+bool EndChild(pid_t pid, int ms);
+// The test's overall time limit: after `seconds` every watched process
+// (the X server, and what the test adds with Watch) is killed and the test
+// program exits with a failure, so a stuck step can never hold a test run.
+// 0 switches it off and forgets the watched processes.
+void Watchdog(int seconds);
+void Watch(pid_t pid);
 
 // A top-level window whose title is `title`, waiting up to `ms`; 0 when
 // none appears.

@@ -37,6 +37,11 @@ std::string ReadAll(const fs::path& p) {
 constexpr uint32_t FadedRed = 0x800000;  // red at fade level 128
 constexpr uint32_t FadedGreen = 0x008000;
 
+// Limits of the steps, generous for a loaded machine (each wait ends as
+// soon as its condition holds), and of the whole test.
+constexpr int StepMs = 15000;
+constexpr int WholeTestSeconds = 150;
+
 class SampleWindow : public ::testing::Test {
  protected:
   xt::Display display;
@@ -45,6 +50,8 @@ class SampleWindow : public ::testing::Test {
 
   void SetUp() override {
     if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
+    // Each step below has its own limit; this one bounds the whole test.
+    xt::Watchdog(WholeTestSeconds);
     std::string why;
     if (!xt::Start(&display, &why)) GTEST_SKIP() << why;
     char tmpl[] = "/tmp/tarvi-window-XXXXXX";
@@ -65,6 +72,7 @@ class SampleWindow : public ::testing::Test {
       waitpid(player, nullptr, 0);
     }
     xt::Stop(&display);
+    xt::Watchdog(0);
     std::error_code ec;
     if (!root.empty()) fs::remove_all(root, ec);
   }
@@ -87,6 +95,7 @@ class SampleWindow : public ::testing::Test {
       execl(program.c_str(), program.c_str(), "--game-dir", game.c_str(), (char*)nullptr);
       _exit(127);
     }
+    xt::Watch(player);
   }
 
   // Waits up to `ms` for the player to end; its exit status, or -1.
@@ -101,6 +110,17 @@ class SampleWindow : public ::testing::Test {
       usleep(20 * 1000);
     }
     return -1;
+  }
+
+  // Waits up to StepMs for the window's client area to be w x h; its last
+  // rectangle in any case.
+  bool WaitForSize(unsigned long window, int wantW, int wantH, int* x, int* y, int* w, int* h) {
+    int64_t end = xt::NowMs() + StepMs;
+    do {
+      if (xt::WindowRect(&display, window, x, y, w, h) && *w == wantW && *h == wantH) return true;
+      usleep(20 * 1000);
+    } while (xt::NowMs() < end);
+    return false;
   }
 
   // Takes screenshots until the client area's corners and centre show
@@ -120,15 +140,16 @@ class SampleWindow : public ::testing::Test {
 
 TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   StartPlayer();
-  unsigned long window = xt::FindWindow(&display, "tarvi sample", 5000);
+  unsigned long window = xt::FindWindow(&display, "tarvi sample", StepMs);
   ASSERT_NE(window, 0u) << "no window appeared";
-  int x, y, w, h;
-  ASSERT_TRUE(xt::WindowRect(&display, window, &x, &y, &w, &h));
+  // The title can show before the window has its size.
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(WaitForSize(window, 800, 600, &x, &y, &w, &h));
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
 
   xt::Screenshot shot;
-  ASSERT_TRUE(WaitForColour(x, y, w, h, FadedRed, 4000, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+  ASSERT_TRUE(WaitForColour(x, y, w, h, FadedRed, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
   // Nothing is drawn outside the client area.
   EXPECT_EQ(shot.At(x - 1, y - 1), 0u);
   EXPECT_EQ(shot.At(x + w, y + h), 0u);
@@ -136,22 +157,20 @@ TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   // Without the X test extension no key can be typed.
   uint32_t shown = FadedRed;
   if (xt::PressKey(&display, window, 0x20)) {
-    EXPECT_TRUE(WaitForColour(x, y, w, h, FadedGreen, 3000, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+    EXPECT_TRUE(WaitForColour(x, y, w, h, FadedGreen, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
     shown = FadedGreen;
   }
 
   // A sizing drag snaps to whole percents of the script area, and the
   // picture follows at the zoom.
   ASSERT_TRUE(xt::ResizeWindow(&display, window, 1003, 751));
-  int64_t end = xt::NowMs() + 3000;
-  while (xt::NowMs() < end && xt::WindowRect(&display, window, &x, &y, &w, &h) && (w != 1000 || h != 750))
-    usleep(20 * 1000);
+  WaitForSize(window, 1000, 750, &x, &y, &w, &h);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 750);
-  EXPECT_TRUE(WaitForColour(x, y, w, h, shown, 3000, &shot)) << std::hex << shot.At(x + w - 1, y + h - 1);
+  EXPECT_TRUE(WaitForColour(x, y, w, h, shown, StepMs, &shot)) << std::hex << shot.At(x + w - 1, y + h - 1);
 
   ASSERT_TRUE(xt::RequestClose(&display, window));
-  EXPECT_EQ(WaitPlayer(5000), 0);
+  EXPECT_EQ(WaitPlayer(StepMs), 0);
   std::string menu = ReadAll(root / "game" / "MENU.DAT");
   ASSERT_EQ(menu.size(), 4u);
   EXPECT_EQ((uint8_t)menu[0], 0xFE);
