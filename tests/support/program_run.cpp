@@ -26,8 +26,9 @@ std::string ProgramBinary(const char* name) {
   return access(p.c_str(), X_OK) == 0 ? p : "";
 }
 
-int RunProgram(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
-               int timeoutMs) {
+// Spawns the program with its stderr into `errFd` (inherited when -1).
+static int Run(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
+               int timeoutMs, int errFd) {
   std::vector<std::string> all{binary, "--headless", "--game-dir", gameDir};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -46,8 +47,13 @@ int RunProgram(const std::string& binary, const std::string& gameDir, const std:
   for (std::string& s : envText) env.push_back(s.data());
   env.push_back(nullptr);
   int result = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   pid_t pid;
-  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), env.data()) == 0) {
+  int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) {
     for (int waited = 0;; waited += 10) {
       int status;
       pid_t r = waitpid(pid, &status, WNOHANG);
@@ -66,4 +72,24 @@ int RunProgram(const std::string& binary, const std::string& gameDir, const std:
   std::error_code ec;
   std::filesystem::remove_all(runtime, ec);
   return result;
+}
+
+int RunProgram(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
+               int timeoutMs) {
+  return Run(binary, gameDir, args, timeoutMs, -1);
+}
+
+int RunProgramCapture(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
+                      std::string* err, int timeoutMs) {
+  err->clear();
+  char path[] = "/tmp/tarvi-stderr-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return -1;
+  unlink(path);
+  int code = Run(binary, gameDir, args, timeoutMs, fd);
+  lseek(fd, 0, SEEK_SET);
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) err->append(buf, (size_t)n);
+  close(fd);
+  return code;
 }

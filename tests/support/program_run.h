@@ -10,3 +10,7 @@ std::string ProgramBinary(const char* name);
 // or -1 when it could not start or did not end within `timeoutMs`.
 int RunProgram(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args = {},
                int timeoutMs = 30000);
+// The same with the program's standard error (its box log and any sanitizer
+// report) in *err.
+int RunProgramCapture(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
+                      std::string* err, int timeoutMs = 30000);

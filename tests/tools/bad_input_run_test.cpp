@@ -1,0 +1,461 @@
+// Bad input against the real player program, headless and built with the
+// sanitizers: broken first scripts and called texts, damaged archives loose
+// and appended, damaged saves, configuration files with absurd numbers and
+// junk, a junk positions file and a junk registry store. Every run must end
+// (each is bounded by a timeout) with the engine's own box, a non-zero exit
+// when the start fails, and never a sanitizer report. Junk comes from fixed
+// seeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/files/game_folder.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/program_run.h"
+#include "tests/support/script_builder.h"
+
+namespace {
+
+using namespace sb;
+
+// The start values of the configuration file's entries, by id.
+struct ConfigLines {
+  std::string entry[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "",
+                           "1632", "1204",  "",    "1632", "1204", "",      "tarvi",    "disc", "", "TARVI_BADINPUT"};
+};
+
+std::vector<uint8_t> Junk(uint32_t seed, size_t n) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out(n);
+  for (uint8_t& b : out) b = (uint8_t)rng();
+  return out;
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A first script that ends at once.
+std::vector<uint8_t> EndingScript() {
+  Script s;
+  s.Op(0x200).Ref(100).Value(1);
+  return s.BuildFile();
+}
+
+class BadInputRun : public GameFolderTest {
+ protected:
+  std::string navre = ProgramBinary("navre");
+  int code = 0;
+  std::string err;
+
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+  }
+
+  // NAVRE.cfg in the file's line order (1-8, 18, 9-17, 19).
+  void PutConfig(const ConfigLines& c, const char* lineEnd = "\r\n") {
+    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+    std::string text;
+    for (int id : order) text += c.entry[id] + lineEnd;
+    Put("NAVRE.cfg", text);
+  }
+  void PutConfig() { PutConfig(ConfigLines()); }
+
+  // Runs the player; the run must end, without a sanitizer report.
+  void Start(const std::string& what) {
+    code = RunProgramCapture(navre, game.string(), {}, &err, 20000);
+    EXPECT_NE(code, -1) << what << ": the program crashed or did not end\n" << err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << what << "\n" << err;
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << what << "\n" << err;
+  }
+  // The box log holds `text` (UTF-8).
+  void ExpectBox(const std::string& what, const char8_t* text) {
+    EXPECT_NE(err.find((const char*)text), std::string::npos) << what << ": no box \"" << (const char*)text << "\"\n"
+                                                              << err;
+  }
+  void ExpectNoBox(const std::string& what) { EXPECT_EQ(err.find("box"), std::string::npos) << what << "\n" << err; }
+};
+
+#define NEED_PLAYER() \
+  if (navre.empty()) GTEST_SKIP() << "the player is not built"
+
+}  // namespace
+
+// The first script: empty, shorter than its header, with absurd or lying
+// headers, cut short, random bytes, broken instructions.
+TEST_F(BadInputRun, FirstScript) {
+  NEED_PLAYER();
+  PutConfig();
+  Script good;
+  good.Op(0x200).Ref(100).Value(1);
+  good.Op(0x237).Value(0).Value(0).Str("$AR100`0");
+  std::vector<uint8_t> file = good.BuildFile();
+  std::vector<uint8_t> absurd = file;
+  absurd[7] = 0x7F;
+  std::vector<uint8_t> halfStream(file.begin(), file.begin() + (ptrdiff_t)file.size() / 2);
+  Script badLength;
+  badLength.Op(0x200).Ref(100).Value(1).ForceLength(2);
+  Script pastEnd;
+  pastEnd.Op(0x200).Ref(100).Value(1).ForceLength(0xFFFF);
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int code;              // -2: either
+    const char8_t* box;    // a box the run must show, or null
+  } cases[] = {
+      {"empty", {}, 0, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"three bytes", {1, 0, 4}, 0, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"absurd size", absurd, 1, u8"INIT.SO4 の memory が確保できません (INIT.SO4)"},
+      {"stream cut short", halfStream, 1, u8"INIT.SO4 が読み込めません (INIT.SO4)"},
+      {"length 2", badLength.BuildFile(), 0, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"length past the end", pastEnd.BuildFile(), 0, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"random bytes", Junk(1, 3000), -2, nullptr},
+      {"random bytes packed", PackLiteral(Junk(2, 3000)), -2, nullptr},
+      {"random small", Junk(3, 40), -2, nullptr},
+  };
+  for (const Case& c : cases) {
+    Put("INIT.SO4", Text(c.bytes));
+    Start(c.what);
+    if (c.code != -2) EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    if (c.box) ExpectBox(c.what, c.box);
+    if (c.code == 1) ExpectBox(c.what, u8"初期化に失敗しました(InitNext)");
+  }
+  // The whole file runs without a box.
+  Put("INIT.SO4", Text(file));
+  Start("whole");
+  EXPECT_EQ(code, 0);
+  ExpectNoBox("whole");
+}
+
+// Texts the statements load, broken the same ways: a gosub text, a library
+// and a replacement of the main text.
+TEST_F(BadInputRun, CalledTexts) {
+  NEED_PLAYER();
+  PutConfig();
+  Script body;
+  body.Op(0x200).Ref(100).Value(7);
+  std::vector<uint8_t> file = body.BuildFile();
+  std::vector<uint8_t> absurd = file;
+  absurd[6] = 0xFF;
+  struct Broken {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  } broken[] = {
+      {"empty", {}, true},
+      {"absurd size", absurd, false},
+      {"cut short", std::vector<uint8_t>(file.begin(), file.end() - 9), false},
+      {"random", PackLiteral(Junk(4, 500)), true},
+  };
+  struct Call {
+    const char* what;
+    const char8_t* failure;
+    Script script;
+  };
+  std::vector<Call> calls;
+  calls.push_back({"gosub text", u8"SUB.SO4(so4 file) を _gosub_text しようとしましたが読み込めません", {}});
+  calls.back().script.Op(29).Str("SUB.SO4");
+  calls.push_back({"library", u8"SUB.SO4 がライブラリーとして読み込めません", {}});
+  calls.back().script.Op(0x249).Value(5).Str("SUB.SO4").Op(0x247).Value(5);
+  calls.push_back({"goto text", u8"SUB.SO4(so4 file) が読み込めません", {}});
+  calls.back().script.Op(23).Str("SUB.SO4");
+  for (Call& call : calls) {
+    Put("INIT.SO4", Text(call.script.BuildFile()));
+    for (const Broken& b : broken) {
+      std::string what = std::string(call.what) + ", " + b.what;
+      Put("SUB.SO4", Text(b.bytes));
+      Start(what);
+      EXPECT_EQ(code, 0) << what;  // the start succeeded; the script stopped with a box
+      if (!b.loads) ExpectBox(what, call.failure);
+    }
+  }
+}
+
+// Archives whose directory points anywhere, with zero-length and huge
+// members, names without a NUL, short metadata; loose and appended.
+TEST_F(BadInputRun, Archives) {
+  NEED_PLAYER();
+  std::vector<uint8_t> script = EndingScript();
+  struct Case {
+    const char* what;
+    TestArchive archive;
+    bool appended;
+    const char* firstScript;
+    int code;
+    const char8_t* box;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, bool appended, const char* first, int code, const char8_t* box) {
+    cases.push_back({what, TestArchive(), appended, first, code, box});
+    return &cases.back().archive;
+  };
+  for (bool appended : {false, true}) {
+    const char8_t* damaged = appended ? u8"ファイルが壊れています。ファイルを確認してください。(InitKVXExe)"
+                                      : u8"G.DAT が open できません";
+    int failed = 1;
+    TestArchive* a = add("sound", appended, "INIT.SO4", 0, nullptr);
+    a->Add("INIT.SO4", script);
+    a = add("offset past the data", appended, "INIT.SO4", failed, damaged);
+    a->Add("INIT.SO4", script);
+    a->AddRawRecord("X.BIN", 0xFFFFFFF0u, 4);
+    a = add("huge member", appended, "INIT.SO4", failed, damaged);
+    a->Add("INIT.SO4", script);
+    a->AddRawRecord("X.BIN", 0, 0xFFFFFFFFu);
+    a = add("member running past the data", appended, "INIT.SO4", failed, damaged);
+    a->Add("INIT.SO4", script);
+    a->AddRawRecord("X.BIN", (uint32_t)script.size() - 2, 100000);
+    a = add("zero-length first script", appended, "INIT.SO4", 0, u8"命令が壊れています(0)");
+    a->Add("INIT.SO4", std::vector<uint8_t>());
+    a = add("name without NUL", appended, "ABCDEFGHIJ.SO4", 0, nullptr);
+    a->Add("ABCDEFGHIJ.SO4", script);
+    a = add("short metadata and a partial record", appended, "INIT.SO4", 0, nullptr);
+    a->Add("INIT.SO4", script);
+    a->tag.resize(7);
+    a->lst.push_back(0x41);
+  }
+  for (Case& c : cases) {
+    std::string what = std::string(c.appended ? "appended, " : "loose, ") + c.what;
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
+    ConfigLines cfg;
+    cfg.entry[6] = c.firstScript;
+    if (c.appended) {
+      cfg.entry[7] = "EXE";
+      WriteHostFile(game.string() + "/NAVRE.EXE", AppendArchive(Junk(5, 300), c.archive));
+    } else {
+      cfg.entry[7] = "G.DAT";
+      cfg.entry[8] = "G.LST";
+      cfg.entry[18] = "G.TAG";
+      WriteArchiveFiles(c.archive, game.string(), "G");
+    }
+    PutConfig(cfg);
+    Start(what);
+    EXPECT_EQ(code, c.code) << what << "\n" << err;
+    if (c.box) ExpectBox(what, c.box);
+    if (!c.box && c.code == 0) ExpectNoBox(what);
+  }
+}
+
+// The appended archive's trailer damaged field by field.
+TEST_F(BadInputRun, AppendedTrailer) {
+  NEED_PLAYER();
+  ConfigLines cfg;
+  cfg.entry[7] = "EXE";
+  PutConfig(cfg);
+  TestArchive a;
+  a.Add("INIT.SO4", EndingScript());
+  std::vector<uint8_t> whole = AppendArchive(Junk(6, 100), a);
+  // Signatures, the reserved word, the base, the directory and metadata
+  // places and sizes.
+  for (size_t field : {0u, 16u, 24u, 32u, 36u, 40u, 44u, 48u, 63u}) {
+    std::vector<uint8_t> bad = whole;
+    uint8_t* trailer = bad.data() + bad.size() - 64;
+    trailer[field + 3 < 64 ? field + 3 : field] ^= 0x80;
+    WriteHostFile(game.string() + "/NAVRE.EXE", bad);
+    std::string what = "trailer field " + std::to_string(field);
+    Start(what);
+    EXPECT_EQ(code, 1) << what;
+    ExpectBox(what, u8"ファイルが壊れています。ファイルを確認してください。(InitKVXExe)");
+  }
+  // Shorter than a trailer.
+  WriteHostFile(game.string() + "/NAVRE.EXE", Junk(7, 20));
+  Start("short program file");
+  EXPECT_EQ(code, 1);
+}
+
+// Saves loaded by the raw load: truncated, junk, and one whose name field
+// has no NUL. Variable 1500 lies outside the save block and stops the
+// restarted text from loading again.
+TEST_F(BadInputRun, SaveFiles) {
+  NEED_PLAYER();
+  PutConfig();
+  Script s;
+  s.Op(0x228).Value(Var(1500) == 0);  // if
+  s.Op(0x200).Ref(1500).Value(1);
+  s.Op(49).Str("SAVE.DAT");
+  s.Op(0x22D);  // endif
+  Put("INIT.SO4", Text(s.BuildFile()));
+  Script next;
+  next.Op(0x200).Ref(101).Value(1);
+  Put("NEXT.SO4", Text(next.BuildFile()));
+
+  const size_t block = 4 * 1000 + 4 * 42000 + 260;
+  std::vector<uint8_t> sound(block, 0);
+  memcpy(sound.data() + block - 260, "NEXT.SO4", 8);
+  std::vector<uint8_t> noNul = sound;
+  memset(noNul.data() + block - 260, 'N', 260);
+  std::vector<uint8_t> longer = sound;
+  longer.resize(block + 5000, 'x');
+  std::vector<uint8_t> packedJunk = {0x00, 0xFF, 0x80, 1};
+  std::vector<uint8_t> junk = Junk(8, 300);
+  packedJunk.insert(packedJunk.end(), junk.begin(), junk.end());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char8_t* box;
+  } cases[] = {
+      {"sound", sound, nullptr},
+      {"empty", {}, nullptr},
+      {"cut before the name", std::vector<uint8_t>(sound.begin(), sound.begin() + 5000), nullptr},
+      {"cut inside the name", std::vector<uint8_t>(sound.begin(), sound.end() - 255), nullptr},
+      {"name without NUL", noNul, u8"(so4 file) が読み込めません"},
+      {"longer than a block", longer, nullptr},
+      {"packed form read raw", packedJunk, nullptr},
+  };
+  for (const Case& c : cases) {
+    Put("SAVE.DAT", Text(c.bytes));
+    Start(c.what);
+    EXPECT_EQ(code, 0) << c.what << "\n" << err;
+    if (c.box) ExpectBox(c.what, c.box);
+  }
+  // A missing save: its open box, then the end.
+  Remove("SAVE.DAT");
+  Start("missing");
+  ExpectBox("missing", u8"SAVE.DAT が open できません");
+}
+
+// The configuration file with absurd numbers, very long lines and junk.
+TEST_F(BadInputRun, ConfigurationFile) {
+  NEED_PLAYER();
+  Put("INIT.SO4", Text(EndingScript()));
+  struct Number {
+    int id;
+    const char* value;
+    int code;
+    const char8_t* box;
+  } numbers[] = {
+      {2, "2147483647", 1, u8"初期化に失敗しました(InitPre)"},
+      {3, "-2147483648", 1, u8"初期化に失敗しました(InitPre)"},
+      {2, "0", 1, u8"初期化に失敗しました(InitPre)"},
+      {4, "-2147483648", 0, nullptr},
+      {4, "2147483647", 1, u8"メモリーが確保できません"},
+      {5, "-5", 0, nullptr},
+      {5, "99999999999999999999", 0, nullptr},
+      {10, "0", 0, nullptr},
+      {11, "-1", 0, nullptr},
+      {13, "2147483647", 0, nullptr},
+      {14, "0", 0, nullptr},
+  };
+  for (const Number& n : numbers) {
+    ConfigLines cfg;
+    cfg.entry[n.id] = n.value;
+    PutConfig(cfg);
+    std::string what = "entry " + std::to_string(n.id) + " = " + n.value;
+    Start(what);
+    EXPECT_EQ(code, n.code) << what << "\n" << err;
+    if (n.box) ExpectBox(what, n.box);
+  }
+
+  // Both variable counts huge.
+  ConfigLines huge;
+  huge.entry[4] = huge.entry[5] = "1000000000";
+  PutConfig(huge);
+  Start("huge variable counts");
+  EXPECT_EQ(code, 1);
+  ExpectBox("huge variable counts", u8"メモリーが確保できません");
+
+  // Lines far longer than the reader's 259 characters spill into the next
+  // entries; the screen size is then no number.
+  ConfigLines longLines;
+  for (int id = 1; id < 20; id++) longLines.entry[id] = std::string(5000, (char)('A' + id));
+  PutConfig(longLines);
+  Start("long lines");
+  EXPECT_EQ(code, 1);
+  ExpectBox("long lines", u8"初期化に失敗しました(InitPre)");
+
+  // Junk, with each kind of line end, and NUL bytes.
+  for (uint32_t seed = 10; seed < 16; seed++) {
+    std::vector<uint8_t> junk = Junk(seed, 2000);
+    if (seed % 2) {
+      for (size_t i = 0; i < junk.size(); i += 97) junk[i] = '\n';
+    }
+    Put("NAVRE.cfg", Text(junk));
+    Start("junk " + std::to_string(seed));
+  }
+  ConfigLines nul;
+  nul.entry[6] = std::string("INIT.SO4\0junk", 13);
+  PutConfig(nul, "\n");
+  Start("NUL inside a line");
+  EXPECT_EQ(code, 0) << err;
+
+  // A configuration "file" that cannot be read fails the start.
+  Remove("NAVRE.cfg");
+  std::filesystem::create_directories(game / "NAVRE.cfg");
+  Start("configuration folder");
+  EXPECT_EQ(code, 1);
+  ExpectBox("configuration folder", u8"初期化に失敗しました(InitPre)");
+  std::filesystem::remove_all(game / "NAVRE.cfg");
+
+  // A mutex name as long as an entry can be still takes its lock.
+  ConfigLines mutex;
+  mutex.entry[19] = std::string(259, 'M');
+  PutConfig(mutex);
+  Start("long mutex name");
+  EXPECT_EQ(code, 0) << err;
+}
+
+// FILELOC.TXT with junk and with positions at the ends of 32 bits, the
+// palette window's open flag set: the start and the end go through, and
+// the file is written back whole.
+TEST_F(BadInputRun, PositionsFile) {
+  NEED_PLAYER();
+  PutConfig();
+  Put("INIT.SO4", Text(EndingScript()));
+  std::vector<std::string> files;
+  for (const char* v : {"2147483647", "-2147483648", "2147483600", "-2147483600", "99999999999999999999", "-",
+                        "12x", ""}) {
+    std::string text;
+    for (int i = 0; i < 24; i++) text += std::string(i % 3 == 0 ? "1" : v) + "\r\n";
+    files.push_back(text);
+  }
+  files.push_back(Text(Junk(20, 3000)));
+  files.push_back(std::string(100000, '7'));
+  for (const std::string& f : files) {
+    Put("FILELOC.TXT", f);
+    std::string what = "positions " + f.substr(0, 24);
+    Start(what);
+    EXPECT_EQ(code, 0) << what << "\n" << err;
+    std::string back = Get("FILELOC.TXT");
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 24) << what;
+  }
+}
+
+// The registry store with junk: a key nested past any depth, binary noise,
+// the install folder's value of the wrong type or too long.
+TEST_F(BadInputRun, RegistryStore) {
+  NEED_PLAYER();
+  ConfigLines cfg;
+  cfg.entry[9] = "1:\\SOFTWARE\\tarvi\\Path";
+  cfg.entry[15] = "1:\\SOFTWARE\\tarvi\\Cd";
+  PutConfig(cfg);
+  Put("INIT.SO4", Text(EndingScript()));
+  std::string deep = "[HKEY_CURRENT_USER";
+  for (int i = 0; i < 300000; i++) deep += "\\k";
+  std::string head = "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\tarvi]\n";
+  struct Case {
+    const char* what;
+    std::string store;
+    int code;
+  } cases[] = {
+      {"deep key", "REGEDIT4\n" + deep + "]\n\"x\"=\"y\"\n", 0},
+      {"noise", Text(Junk(30, 20000)), 0},
+      {"noise after the header", head + Text(Junk(31, 5000)), 0},
+      {"dword where a folder is expected", head + "\"Path\"=dword:12345678\n\"Cd\"=hex:01,02\n", 0},
+      {"unknown type", head + "\"Path\"=hex(ffffffffffff):41,00\n", 0},
+      {"folder too long", head + "\"Path\"=\"" + std::string(5000, 'A') + "\"\n", 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories(root / "config" / "tarvi");
+    std::ofstream(root / "config" / "tarvi" / "registry.reg", std::ios::binary) << c.store;
+    Start(c.what);
+    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    if (c.code) ExpectBox(c.what, u8"初期化に失敗しました(InitNext)");
+  }
+}
