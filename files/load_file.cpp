@@ -36,7 +36,9 @@ static int AllocateBlock(const char* name, FileBuffer* block, uint64_t bytes, ui
   }
 }
 
-int LoadFileAlloc(const char* name, FileBuffer* buffer, int mode) {
+// One attempt: 1 loaded, 0 failed (its box was shown), -1 the stream ended
+// before it had made what its header claims.
+static int LoadOnce(const char* name, FileBuffer* buffer, int mode) {
   DWORD size = 0;
   if (OpenReadFile(name, &size) != 0) return 0;
   FreeFileAlloc(buffer);
@@ -68,9 +70,22 @@ int LoadFileAlloc(const char* name, FileBuffer* buffer, int mode) {
     FreeFileAlloc(buffer);
     return 0;
   }
-  LzssDecode(data.data(), size, buffer->data(), LzssNoLimit);
+  if (LzssDecode(data.data(), size, buffer->data(), LzssNoLimit) < expanded) {
+    FreeFileAlloc(buffer);
+    return -1;
+  }
   gLoadedSize = expanded;
   return 1;
+}
+
+int LoadFileAlloc(const char* name, FileBuffer* buffer, int mode) {
+  for (;;) {
+    int r = LoadOnce(name, buffer, mode);
+    if (r >= 0) return r;
+    // A stream cut short would leave its zero-filled rest to be run or
+    // played as if it were data: the file is unreadable.
+    if (!AskRetry(name, " が読み込めません")) return 0;
+  }
 }
 
 void FreeFileAlloc(FileBuffer* buffer) { FileBuffer().swap(*buffer); }

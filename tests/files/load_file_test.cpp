@@ -112,21 +112,38 @@ TEST_F(LoadFile, SmallClaimGivesAShortResult) {
   EXPECT_EQ(Loaded(buf), "xyz");
 }
 
-TEST_F(LoadFile, TruncatedStreamIsZeroFilled) {
+// A stream that ends before it has made what its header claims was cut
+// short: the file is unreadable (its zero-filled rest would run as a script),
+// and Retry reads it again.
+TEST_F(LoadFile, TruncatedStreamIsRefused) {
   // Data that packs poorly, so half the stream could still carry it all.
   std::string body(5000, '\0');
   std::mt19937 rng(5);
   for (char& c : body) c = (char)(rng() % 7 == 0 ? 'a' : rng());
-  std::string packed = Pack(body);
+  std::string packed = ToolPack(body);
+  for (int mode : {LoadPacked, LoadMaybePacked}) {
+    BoxLogClear();
+    std::string cut = packed.substr(0, packed.size() / 2);
+    if (mode == LoadMaybePacked) cut = Le32((DWORD)cut.size() - 8) + cut.substr(4);  // still passes the packed test
+    Put("CUT.SO4", cut);
+    FileBuffer buf(4);
+    BoxQueueAnswer(IDCANCEL);
+    EXPECT_EQ(LoadFileAlloc("CUT.SO4", &buf, mode), 0);
+    EXPECT_TRUE(buf.empty());
+    ASSERT_EQ(BoxLog().size(), 1u);
+    EXPECT_EQ(BoxLog()[0].text.rfind((const char*)u8"CUT.SO4 が読み込めません (", 0), 0u) << BoxLog()[0].text;
+  }
+  // Retry reads the file again; once it is whole it loads.
+  BoxLogClear();
   Put("CUT.SO4", packed.substr(0, packed.size() / 2));
+  BoxQueueAnswer(IDRETRY);
+  BoxQueueAnswer(IDCANCEL);
   FileBuffer buf;
+  EXPECT_EQ(LoadFileAlloc("CUT.SO4", &buf, LoadPacked), 0);
+  EXPECT_EQ(BoxLog().size(), 2u);
+  Put("CUT.SO4", packed);
   ASSERT_EQ(LoadFileAlloc("CUT.SO4", &buf, LoadPacked), 1);
-  ASSERT_EQ(gLoadedSize, body.size());
-  std::string got = Loaded(buf);
-  size_t same = 0;
-  while (same < got.size() && got[same] == body[same]) same++;
-  EXPECT_GT(same, 100u);
-  for (size_t i = same + 18; i < got.size(); i++) ASSERT_EQ(got[i], '\0') << i;
+  EXPECT_EQ(Loaded(buf), body);
 }
 
 TEST_F(LoadFile, MissingFileKeepsTheOldBuffer) {
