@@ -103,6 +103,18 @@ TEST_F(WndProc, FrameButtonsReachTheScriptAsMenuIds) {
   }
 }
 
+// Under a box or dialog the close box is remembered but runs no handler.
+TEST_F(WndProc, NoMenuEventUnderABox) {
+  SetEventLabel(MenuEvent, 0);
+  PushWaitState(WaitModal);
+  UserCloseWindow(main);
+  Pump();
+  EXPECT_EQ(LastMenuId, 0xFFFE);
+  EXPECT_EQ(SocStackDepth, 0);
+  EXPECT_EQ(CurrentWaitState, WaitModal);
+  EXPECT_TRUE(IsWindow(main));
+}
+
 TEST_F(WndProc, CaptionDoubleClickIsTheMaximiseId) {
   SetEventLabel(MenuEvent, 0);
   MeasureCaptionBand();
