@@ -164,8 +164,12 @@ void OnKeyUp(HWND hwnd, WPARAM wParam, LPARAM) {
     }
   }
   if (vk != VK_RETURN && vk != VK_SPACE) return;
-  if (CurrentWaitState == WaitMesDraw) SkipMesIfDue();
-  if (CurrentWaitState == WaitSelect) SelectEnterUp(hwnd);
+  // By the state the release found: a skip that ends the message drawing
+  // does not also reach a choice screen below it.
+  switch (CurrentWaitState) {
+    case WaitMesDraw: SkipMesIfDue(); break;
+    case WaitSelect: SelectEnterUp(hwnd); break;
+  }
 }
 
 // A button registered in the key-mode table: bit 0 its press, bit 1 its

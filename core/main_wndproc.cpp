@@ -34,6 +34,8 @@ LPARAM LastClientSize = 0;
 HWND ButtonOwner[3];
 int32_t SubWinDragFlag = 0;
 RECT PressWindowRect;
+int32_t ClickMoveSlopX = 3;
+int32_t ClickMoveSlopY = 3;
 
 void ResetWindowProcState() {
   // The program starts inactive; showing the main window activates it.
@@ -45,6 +47,7 @@ void ResetWindowProcState() {
   for (HWND& owner : ButtonOwner) owner = 0;
   SubWinDragFlag = 0;
   PressWindowRect = RECT{};
+  ClickMoveSlopX = ClickMoveSlopY = 3;
 }
 
 static constexpr UINT WM_APP_DSHOW = WM_APP + 13;

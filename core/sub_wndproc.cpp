@@ -1,6 +1,8 @@
 // The popups' procedure (class "TARVI_SubWin"): button polling per window,
 // the drag band along a popup's edges, activation handed back to the main
 // window, and the painting and palette handling both procedures share.
+#include <cstdlib>
+
 #include "core/input.h"
 #include "core/input_handlers.h"
 #include "core/wheel.h"
@@ -116,10 +118,9 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_MOVE: {
       POINT at = PointFromLParam(lParam);
-      if (!HasDragBand(rec) && (at.x - PressWindowRect.left > ClickMoveSlopX ||
-                                PressWindowRect.left - at.x > ClickMoveSlopX ||
-                                at.y - PressWindowRect.top > ClickMoveSlopY ||
-                                PressWindowRect.top - at.y > ClickMoveSlopY))
+      // In 64 bits: a script may set any slop.
+      if (!HasDragBand(rec) && (std::llabs((int64_t)at.x - PressWindowRect.left) > ClickMoveSlopX ||
+                                std::llabs((int64_t)at.y - PressWindowRect.top) > ClickMoveSlopY))
         ButtonOwner[0] = 0;  // a press in a moved window is no click
       break;
     }

@@ -26,11 +26,11 @@ constexpr HWND ButtonOwnerOutside = 0xFFFFFFFFu;
 extern HWND ButtonOwner[3];
 // 1 while a popup is dragged by its band; the window rectangle of the popup
 // in which a button went down, and how far it may move for the press still
-// to count as a click.
+// to count as a click (3 pixels each way until a script sets them).
 extern int32_t SubWinDragFlag;
 extern RECT PressWindowRect;
-constexpr int ClickMoveSlopX = 3;
-constexpr int ClickMoveSlopY = 3;
+extern int32_t ClickMoveSlopX;
+extern int32_t ClickMoveSlopY;
 
 // The main menu's id for the About box, and the ids that the close box and
 // the maximise box (or a double click on the caption) reach the script as.

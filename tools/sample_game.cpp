@@ -1,7 +1,7 @@
 // Writes the sample game that the README's run command plays: a
 // configuration file and a first script that counts in a loop, expands the
-// result into string variables, shows its window in a faded red for a few
-// seconds and ends. Space turns the window green (the key event); closing
+// result into string variables, fades its window's red down to half
+// brightness step by step, shows it for a few seconds and ends. Space turns the window green (the key event); closing
 // the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. The script is assembled with the
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
@@ -22,13 +22,15 @@ static constexpr uint32_t Counter = 100;
 static constexpr uint32_t Sum = 101;
 static constexpr uint32_t Limit = 102;
 static constexpr uint32_t MenuId = 103;
-static constexpr uint32_t VarFadeTarget = 1003;  // the timed fade stays where the level is put
+static constexpr uint32_t Level = 104;
+static constexpr uint32_t VarFadeStep = 1004;  // 0: the timer's own fade stays still
 
 // Opcodes and values of the commands the showing part uses.
 static constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43;
 static constexpr uint16_t OpSaveVars = 46, OpSetKeyEvent = 168, OpSetKeyMode = 172;
 static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
-static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 10000;
+static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
+static constexpr int32_t NoFade = 256, FadeStep = 8, FadeStepMs = 55;
 
 static std::vector<uint8_t> SampleScript() {
   Script s;
@@ -42,11 +44,18 @@ static std::vector<uint8_t> SampleScript() {
   // String 0: "合計 45 (１０回)"; string 1 quotes string 0 through a reference.
   s.Op(0x237).Value(0).Value(0).Str("合計 $AR101 ($NR100回)");
   s.Op(0x237).Value(1).Value(0).Str("[`0]");
-  // The window's surface is all colour 0: it follows the fade at half level.
+  // The window's surface is all colour 0, a static entry, which takes the
+  // level whenever it is set: the script fades it itself, from full red down
+  // to half level in 16 steps.
+  s.Op(0x200).Ref(VarFadeStep).Value(0);
   s.Op(OpSetPaletteFlag).Value(0).Value(1);
-  s.Op(0x200).Ref(VarFadeTarget).Value(HalfLevel);
-  s.Op(OpSetPaletteLevel).Value(HalfLevel);
+  s.Op(0x200).Ref(Level).Value(NoFade);
+  s.Label("fade");
+  s.Op(0x20C).Ref(Level).Value(Var(Level)).Value(-FadeStep);
+  s.Op(OpSetPaletteLevel).Value(Var(Level));
   s.Op(OpSetPalette).Value(0).Value(255).Value(0).Value(0);
+  s.Op(OpWait).Value(FadeStepMs);
+  s.Op(0x24E).LabelRef("fade").Value(Var(Level) > Const(HalfLevel));
   s.Op(OpSetKeyEvent).LabelRef("key");
   s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
   s.Op(OpSetMenuEvent).LabelRef("menu");

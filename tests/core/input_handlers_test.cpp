@@ -288,6 +288,21 @@ TEST_F(InputHandlers, HotKeysNeedShift) {
   OnKeyDown(main, 'P', 0);
   EXPECT_FALSE(RecordInUse(259));
   EXPECT_EQ(WaitClickKey, 'P');
+  // A skippable movie leaves the letters to the hot keys; the any-input wait
+  // ends on them instead; the choice screen without a choice key for P
+  // hands it to the hot key.
+  struct {
+    int32_t state;
+    bool toggles, pops;
+  } cases[] = {{Skippable, true, false}, {WaitDShowMovieSkippable, true, false}, {WaitAnyInput, false, true},
+               {WaitSelect, true, false}, {WaitTime, true, false}, {WaitReleaseTick, true, false}};
+  for (const auto& c : cases) {
+    Wait(c.state);
+    bool before = RecordInUse(259);
+    OnKeyDown(main, 'P', 0);
+    EXPECT_EQ(RecordInUse(259) != before, c.toggles) << c.state;
+    EXPECT_EQ(CurrentWaitState, c.pops ? WaitRun : c.state) << c.state;
+  }
   InputKeyEvent(VK_SHIFT, 0);
 }
 

@@ -10,7 +10,9 @@
 #include "core/frame.h"
 #include "core/input.h"
 #include "core/input_handlers.h"
+#include "core/shutdown.h"
 #include "core/soc_stack.h"
+#include "core/timer_pass.h"
 #include "core/wait_state.h"
 #include "core/wheel.h"
 #include "graphics/display.h"
@@ -22,6 +24,7 @@
 #include "platform/input.h"
 #include "platform/user_action.h"
 #include "tests/support/script_builder.h"
+#include "text/pending.h"
 #include "tests/support/script_env.h"
 #include "tests/support/window_env.h"
 
@@ -100,21 +103,138 @@ TEST_F(WndProc, FrameButtonsReachTheScriptAsMenuIds) {
   }
 }
 
+// Under a box or dialog the close box is remembered but runs no handler.
+TEST_F(WndProc, NoMenuEventUnderABox) {
+  SetEventLabel(MenuEvent, 0);
+  PushWaitState(WaitModal);
+  UserCloseWindow(main);
+  Pump();
+  EXPECT_EQ(LastMenuId, 0xFFFE);
+  EXPECT_EQ(SocStackDepth, 0);
+  EXPECT_EQ(CurrentWaitState, WaitModal);
+  EXPECT_TRUE(IsWindow(main));
+}
+
 TEST_F(WndProc, CaptionDoubleClickIsTheMaximiseId) {
   SetEventLabel(MenuEvent, 0);
   MeasureCaptionBand();
   POINT caption{100, (CaptionBand.top + CaptionBand.bottom) / 2};
   ClientToScreen(main, &caption);
-  SendMessage(main, WM_NCLBUTTONDBLCLK, HTCAPTION, (LPARAM)MakeLong((WORD)caption.x, (WORD)caption.y));
-  Pump();
-  EXPECT_EQ(LastMenuId, 0xFFFD);
-  // Beside the script area (x past the width) it is not.
-  // Nothing while the application is inactive.
-  LastMenuId = 0;
+  // The hit code is left out so that only the procedure's own band test
+  // can answer (the default procedure maximises on a caption code).
+  auto doubleClick = [&](POINT client) {
+    LastMenuId = 0;
+    ClientToScreen(main, &client);
+    SendMessage(main, WM_NCLBUTTONDBLCLK, HTNOWHERE, (LPARAM)MakeLong((WORD)client.x, (WORD)client.y));
+    Pump();
+    return LastMenuId;
+  };
+  // The caption's rows, both bounds included, inside the script area's width.
+  struct {
+    POINT at;
+    int32_t id;
+  } cases[] = {
+      {{100, (CaptionBand.top + CaptionBand.bottom) / 2}, 0xFFFD},
+      {{0, CaptionBand.top}, 0xFFFD},
+      {{799, CaptionBand.bottom}, 0xFFFD},
+      {{800, CaptionBand.top}, 0},      // beside the script area
+      {{-1, CaptionBand.top}, 0},
+      {{100, CaptionBand.bottom + 1}, 0},  // the menu bar
+      {{100, CaptionBand.top - 1}, 0},     // the frame above
+  };
+  for (const auto& c : cases) EXPECT_EQ(doubleClick(c.at), c.id) << c.at.x << "," << c.at.y;
+  // Nothing while the application is inactive, nor with the menu event off.
   ActiveFlag = 0;
-  SendMessage(main, WM_NCLBUTTONDBLCLK, HTCAPTION, (LPARAM)MakeLong((WORD)caption.x, (WORD)caption.y));
-  Pump();
-  EXPECT_EQ(LastMenuId, 0);
+  EXPECT_EQ(doubleClick(cases[0].at), 0);
+  ActiveFlag = 1;
+  SocStackDepth = 0;
+  ClearEvent(MenuEvent);
+  doubleClick(cases[0].at);
+  EXPECT_EQ(SocStackDepth, 0);
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_FALSE(IsZoomed(main));
+}
+
+// The window menu's About item opens the box and then waits for the
+// release of the input keys; it is no menu event.
+TEST_F(WndProc, AboutItemEndsInTheReleaseWait) {
+  SetEventLabel(MenuEvent, 0);
+  LastMenuId = 7;
+  InputReleaseBits = 5;
+  SendMessage(main, WM_COMMAND, 0xFFFF, 0);
+  EXPECT_EQ(CurrentWaitState, WaitRelease);
+  EXPECT_EQ(InputReleaseBits, 0);
+  EXPECT_EQ(LastMenuId, 7);
+  EXPECT_EQ(SocStackDepth, 0);
+  // Any other id is stored, even with the menu event off.
+  ClearEvent(MenuEvent);
+  SendMessage(main, WM_COMMAND, MakeLong(1234, 1), 0);
+  EXPECT_EQ(LastMenuId, 1234);
+  EXPECT_EQ(SocStackDepth, 0);
+}
+
+// A press of the primary or secondary button on the main window ends a
+// skippable movie; other states leave the press alone.
+TEST_F(WndProc, PressEndsASkippableMovie) {
+  struct {
+    int32_t state;
+    UINT msg;
+    bool pops;
+  } cases[] = {
+      {WaitMciMovieSkippable, WM_LBUTTONDOWN, true}, {WaitDShowMovieSkippable, WM_RBUTTONDOWN, true},
+      {WaitMciMovie, WM_LBUTTONDOWN, false},         {WaitDShowMovie, WM_RBUTTONDOWN, false},
+      {WaitClick, WM_LBUTTONDOWN, false},
+  };
+  for (const auto& c : cases) {
+    ResetWaitState();
+    PushWaitState(c.state);
+    SendMessage(main, c.msg, 0, (LPARAM)MakeLong(10, 10));
+    EXPECT_EQ(CurrentWaitState, c.pops ? WaitRun : c.state) << c.state;
+  }
+}
+
+// The activation that follows a quit's own deactivation only marks the
+// program active again; nothing else of the activation runs.
+TEST_F(WndProc, ActivationAfterAQuitsDeactivation) {
+  HeadlessSetAppActive(FALSE);
+  ActiveFlag = 0;
+  int32_t counter = EngineMoveCounter;
+  QuitFlag = 2;
+  HeadlessSetAppActive(TRUE);
+  EXPECT_EQ(QuitFlag, 0);
+  EXPECT_EQ(ActiveFlag, 1);
+  EXPECT_EQ(EngineMoveCounter, counter);
+}
+
+// With the choice screen's pointer warp a press is a whole click at once.
+TEST_F(WndProc, PressWithTheWarpIsAWholeClick) {
+  SetEventLabel(KeyEvent, 0);
+  KeyModeTable[1] = 3;
+  SelectKeyWarp = 1;
+  InputButtonEvent(VK_LBUTTON, TRUE);
+  POINT p = ScreenPointOf(0, 50, 50);
+  SendMessage(main, WM_NCHITTEST, 0, (LPARAM)MakeLong((WORD)p.x, (WORD)p.y));
+  EXPECT_EQ(SocStackDepth, 2);
+  EXPECT_EQ(KeyEventKind, 2);
+  EXPECT_EQ(ButtonOwner[0], 0u);
+  SelectKeyWarp = 0;
+  InputButtonEvent(VK_LBUTTON, FALSE);
+}
+
+// Outside the script area: the caption drags the main window only while its
+// drag flag is set; a caption hit refused that way leaves the buttons alone.
+TEST_F(WndProc, CaptionDragsOnlyWithTheDragFlag) {
+  MeasureCaptionBand();
+  POINT caption{100, (CaptionBand.top + CaptionBand.bottom) / 2};
+  ClientToScreen(main, &caption);
+  LPARAM at = (LPARAM)MakeLong((WORD)caption.x, (WORD)caption.y);
+  WindowTable[MainWindowRecord].dragFlag = 0;
+  ButtonOwner[1] = main;
+  EXPECT_EQ(SendMessage(main, WM_NCHITTEST, 0, at), HTCLIENT);
+  EXPECT_EQ(ButtonOwner[1], main);
+  WindowTable[MainWindowRecord].dragFlag = 1;
+  EXPECT_EQ(SendMessage(main, WM_NCHITTEST, 0, at), HTCAPTION);
+  for (HWND owner : ButtonOwner) EXPECT_EQ(owner, ButtonOwnerOutside);
 }
 
 TEST_F(WndProc, ActivationKeepsTheActiveFlagAndTheMoveCounter) {
@@ -214,12 +334,19 @@ TEST_F(WndProc, PopupDragBandShrinksToAQuarter) {
   InputButtonEvent(VK_LBUTTON, FALSE);
 }
 
-// A press in a popup that then moves more than 3 pixels is no click.
+// A press in a popup that then moves more than the slop (3 pixels unless a
+// script sets it) either way is no click.
 TEST_F(WndProc, PopupMovedBetweenPressAndReleaseIsNoClick) {
   ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
   WindowTable[1].dragFlag = 0;
   HWND popup = RecordWindow(1);
-  for (int shift : {2, 5}) {
+  struct {
+    int dx, dy, slop;
+    bool click;
+  } cases[] = {{2, 0, 3, true}, {5, 0, 3, false}, {-4, 0, 3, false}, {0, 3, 3, true},
+               {0, -4, 3, false}, {5, 5, 10, true}, {0, 11, 10, false}};
+  for (const auto& c : cases) {
+    ClickMoveSlopX = ClickMoveSlopY = c.slop;
     ResetWaitState();
     PushWaitState(WaitClick);
     POINT p = ScreenPointOf(1, 50, 50);
@@ -229,10 +356,10 @@ TEST_F(WndProc, PopupMovedBetweenPressAndReleaseIsNoClick) {
     ASSERT_EQ(ButtonOwner[0], popup);
     RECT wr;
     GetWindowRect(popup, &wr);
-    SetWindowPos(popup, 0, wr.left + shift, wr.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(popup, 0, wr.left + c.dx, wr.top + c.dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InputButtonEvent(VK_LBUTTON, FALSE);
     Pump();
-    EXPECT_EQ(CurrentWaitState, shift > 3 ? WaitClick : WaitRun) << shift;
+    EXPECT_EQ(CurrentWaitState, c.click ? WaitRun : WaitClick) << c.dx << "," << c.dy << " slop " << c.slop;
   }
 }
 
@@ -249,6 +376,39 @@ TEST_F(WndProc, PopupHandsTheActivationBack) {
   SendMessage(popup, WM_MOUSEMOVE, 0, (LPARAM)MakeLong(5, 5));
   EXPECT_EQ(SubWinDragFlag, 0);
   EXPECT_EQ(GetActiveWindow(), main);
+}
+
+// A popup keeps its z-order against the user only when it has a z-order
+// key; its system keys go to the main window; a pointer over a popup without
+// a band cancels the pending press.
+TEST_F(WndProc, PopupOrderSystemKeysAndFrameMoves) {
+  ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
+  HWND popup = RecordWindow(1);
+  struct {
+    int32_t counter, zKey;
+    bool kept;
+  } cases[] = {{0, 1, true}, {0, 0, false}, {1, 1, false}};
+  for (const auto& c : cases) {
+    EngineMoveCounter = c.counter;
+    WindowTable[1].zOrder = c.zKey;
+    WINDOWPOS wp{popup, 0, 0, 0, 0, 0, 0};
+    SendMessage(popup, WM_WINDOWPOSCHANGING, 0, (LPARAM)&wp);
+    EXPECT_EQ((wp.flags & SWP_NOZORDER) != 0, c.kept) << c.counter << " " << c.zKey;
+  }
+  EngineMoveCounter = 0;
+
+  SetFocus(popup);
+  EXPECT_EQ(SendMessage(popup, WM_SYSKEYDOWN, VK_MENU, 0), 0);
+  EXPECT_EQ(GetFocus(), main);
+
+  ButtonOwner[0] = popup;
+  WindowTable[1].dragLeft = 0;  // a band: the frame move is the drag's
+  POINT p = ScreenPointOf(1, 5, 5);
+  SendMessage(popup, WM_NCMOUSEMOVE, HTCAPTION, (LPARAM)MakeLong((WORD)p.x, (WORD)p.y));
+  EXPECT_EQ(ButtonOwner[0], popup);
+  WindowTable[1].dragLeft = -1;
+  SendMessage(popup, WM_NCMOUSEMOVE, HTCAPTION, (LPARAM)MakeLong((WORD)p.x, (WORD)p.y));
+  EXPECT_EQ(ButtonOwner[0], 0u);
 }
 
 TEST_F(WndProc, WheelMessages) {

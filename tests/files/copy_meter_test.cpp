@@ -234,6 +234,37 @@ TEST_F(CopyCommand, SteppedOnOlderSystems) {
   EXPECT_EQ(GetVar(501), 1);
 }
 
+// A step that fails in the run loop: with the result variable it receives
+// 1 and the script goes on; without it the copy's box is shown and the
+// program ends.
+TEST_F(CopyCommand, SteppedFailureEndsTheWait) {
+  for (bool withResult : {true, false}) {
+    ResetScriptEngine();
+    HeadlessSetVersion(VER_PLATFORM_WIN32_WINDOWS, 4, 10, 2222);
+    BoxLogClear();
+    PutBytes("SRC.DAT", Pattern(3500));
+    RunText(Script176(withResult));
+    SetVar(500, 9);
+    TimerPass(0);
+    ASSERT_EQ(CurrentWaitState, WaitCopyFileMeter);
+    TimerPass(0);  // the first chunk
+    ASSERT_EQ(truncate((game / "SRC.DAT").c_str(), 1000), 0);
+    if (!withResult) BoxQueueAnswer(IDOK);
+    TimerPass(0);  // the source has run out
+    if (withResult) TimerPass(0);
+    if (withResult) {
+      EXPECT_EQ(GetVar(500), 1);
+      EXPECT_EQ(GetVar(501), 1);  // the script went on
+      EXPECT_TRUE(BoxLog().empty());
+    } else {
+      ASSERT_EQ(BoxLog().size(), 1u);
+      EXPECT_EQ(BoxLog()[0].text, BoxText(u8"SRC.DAT が copy できませんでした(CopyFileMeter) (INIT.SO4)"));
+      EXPECT_EQ(GetVar(501), 0);  // the program ended
+    }
+    EXPECT_FALSE(HostFileExists((game / "DST.DAT").string()));
+  }
+}
+
 TEST_F(CopyCommand, SynchronousOnNewerSystems) {
   PutBytes("SRC.DAT", Pattern(3500));
   RunText(Script176(true));

@@ -8,6 +8,8 @@
 #include "core/frame.h"
 #include "core/script_vars.h"
 #include "core/shutdown.h"
+#include "core/timer_pass.h"
+#include "core/wait_state.h"
 #include "core/wndproc.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"
@@ -149,6 +151,52 @@ TEST_F(DisplayMode, RestartAndFallback) {
   }
 }
 
+// A test that passes followed by a switch that fails gives up windowed.
+TEST_F(DisplayMode, SwitchFailingAfterItsTest) {
+  HeadlessQueueDisplayAnswer(DISP_CHANGE_SUCCESSFUL);
+  HeadlessQueueDisplayAnswer(DISP_CHANGE_FAILED);
+  EXPECT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplayNotSwitched);
+  EXPECT_EQ(Switches(), 0u);
+  EXPECT_TRUE(BoxLog().empty());
+  ExpectWindowed();
+}
+
+// The menu-bar argument: 0 keeps the bar on the screen, any other value
+// puts it just above.
+TEST_F(DisplayMode, MenuBarAboveTheScreen) {
+  for (int menuMode : {1, 2}) {
+    main = ResetWindowedEngine(640, 480);
+    ASSERT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, menuMode, -1), DisplaySwitched);
+    const WindowRecord& rec = WindowTable[MainWindowRecord];
+    RECT wr;
+    GetWindowRect(main, &wr);
+    EXPECT_EQ(wr.top, -GetFrameTop(&rec)) << menuMode;
+    EXPECT_EQ(wr.left, -GetFrameX(&rec));
+    EXPECT_EQ(FullScreenMenuMode, menuMode);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    EXPECT_EQ(origin.y, 0);
+    RestoreDisplayAtExit(main);
+    FullScreenFlag = 0;
+  }
+}
+
+// A switch while another is in force goes back to the desktop first.
+TEST_F(DisplayMode, SecondSwitchRestoresFirst) {
+  main = ResetWindowedEngine(640, 480);
+  ASSERT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplaySwitched);
+  ASSERT_EQ(ChangeDisplayMode(main, 800, 600, 16, 0, 0, -1), DisplaySwitched);
+  ASSERT_EQ(Switches(), 3u);
+  EXPECT_EQ(HeadlessModeSwitches()[1].width, 1024u);
+  EXPECT_EQ(HeadlessModeSwitches()[2].width, 800u);
+  EXPECT_EQ(HeadlessModeSwitches()[2].bitsPerPixel, 16u);
+  EXPECT_EQ(DesktopMode.dmPelsWidth, 1024u);  // the desktop, not the first mode
+  EXPECT_EQ(restore_display_setting(main, 0), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(Client().cx, 640);
+  EXPECT_EQ(Client().cy, 480);
+}
+
 TEST_F(DisplayMode, RefusedModeShowsTheStatus) {
   HeadlessQueueDisplayAnswer(DISP_CHANGE_BADMODE);
   EXPECT_EQ(ChangeDisplayMode(main, 1280, 720, 16, 0, 0, -1), DisplayNotSwitched);
@@ -178,7 +226,12 @@ TEST_F(DisplayMode, RefreshRates) {
     HeadlessSetDisplayModes(modes, 6);
     RefreshRateOption = 1;
     SetVar(var, c.remembered);
+    InputReleaseBits = 3;
     EXPECT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, (int32_t)var), c.result) << c.remembered;
+    // The dialog ends as every dialog does: in the release wait.
+    bool dialog = c.result == DisplayNotSwitched;
+    EXPECT_EQ(CurrentWaitState, dialog ? WaitRelease : WaitRun) << c.remembered;
+    EXPECT_EQ(InputReleaseBits, dialog ? 0u : 3u);
     EXPECT_EQ(RefreshRateCount, 2);  // rates above 1 of exactly that mode
     EXPECT_EQ(Switches(), c.frequency ? 1u : 0u);
     if (c.frequency) EXPECT_EQ(HeadlessModeSwitches()[0].frequency, c.frequency);
@@ -206,6 +259,8 @@ TEST_F(DisplayMode, RefreshRates) {
   EXPECT_TRUE(BoxLog().empty());
   ASSERT_EQ(Switches(), 1u);
   EXPECT_EQ(HeadlessModeSwitches()[0].frequency, 60u);  // the mode in force keeps its rate
+  // The 9x family keeps no rate of the desktop either.
+  EXPECT_EQ(DesktopMode.dmFields, DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL);
 }
 
 TEST_F(DisplayMode, DeactivationAndDisplayChangesLeaveFullScreen) {

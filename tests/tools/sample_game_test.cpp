@@ -40,7 +40,9 @@ int RunCaptured(const std::string& command, std::string* err) {
   int fd = mkstemp(tmpl);
   if (fd < 0) return -1;
   close(fd);
-  int status = std::system((command + " 2>" + tmpl).c_str());
+  // A run that never ends fails the test instead of holding it (coreutils'
+  // `timeout`: status 124, or 137 after the kill).
+  int status = std::system(("timeout -k 5 120 env " + command + " 2>" + tmpl).c_str());
   *err = ReadAll(tmpl);
   std::filesystem::remove(tmpl);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

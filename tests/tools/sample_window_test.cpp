@@ -1,9 +1,10 @@
 // The sample game in a real window on a virtual X display: the window has
-// the configured client size and shows record 0's surface in the faded red
-// the script sets, Space (registered for the key event) turns it green, a
-// resize snaps to whole percents with the picture zoomed, and closing the
-// window reaches the script as menu id 0xFFFE, which it writes to MENU.DAT
-// before it ends. Skipped when Xvfb or ImageMagick is missing.
+// the configured client size and shows record 0's surface in the red the
+// script fades down to half level (the screen reaches that colour only
+// through the script's fade), Space (registered for the key event) turns
+// it green, a resize snaps to whole percents with the picture zoomed, and
+// closing the window reaches the script as menu id 0xFFFE, which it writes
+// to MENU.DAT before it ends. Skipped when Xvfb or ImageMagick is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
