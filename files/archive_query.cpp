@@ -168,7 +168,9 @@ int ExtractArchiveMemberLzss(const char* member, const char* destination) {
       if (expanded) break;
       if (!AskRetry(path, " の memory が確保できません")) return FailExtraction();
     }
-    LzssDecode(stored.get(), got, expanded.get(), LzssNoLimit);
+    // A stream that ends before it has made its claimed size is damaged;
+    // its zero-filled rest is not extracted as if it were the member.
+    if (LzssDecode(stored.get(), got, expanded.get(), LzssNoLimit) < size) return FailExtraction();
     out = expanded.get();
     outSize = size;
   }
