@@ -148,8 +148,12 @@ static int CoverScreen(HWND mainWindow, int width, int height, int menuMode, int
   int y = -GetFrameTop(rec);
   if ((rec->style & WS_SYSMENU) && menuMode == 0) y += MenuHeight;
   RecomputeMainSizes();
-  if (!ChangeDisplaySettingsSub(mainWindow, HWND_TOPMOST, x, y, SavedMainRecord.width, SavedMainRecord.height))
+  if (!ChangeDisplaySettingsSub(mainWindow, HWND_TOPMOST, x, y, SavedMainRecord.width, SavedMainRecord.height)) {
+    // The caller ends the program; a mode already switched must still be
+    // switched back on the way out.
+    if (ModeSwitched) FullScreenFlag = 1;
     return DisplayWindowLost;
+  }
   FullScreenFlag = 1;
   ApplyPalette();
   PalettePending = 1;

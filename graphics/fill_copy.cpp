@@ -12,6 +12,7 @@
 #include "graphics/timed_effect.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
+#include "graphics/zoom.h"
 #include "platform/box.h"
 #include "platform/cpu.h"
 
@@ -131,7 +132,7 @@ void UpdateWindowRect(int n, int x, int y, int w, int h) {
   HWND hwnd = RecordWindow(n);
   if (!s || !hwnd) return;
   SelectEnginePalette(hwnd);
-  BitBlt(hwnd, x, y, w, h, s->bitmap, x, y, SRCCOPY);
+  ScaledBitBlt(hwnd, x, y, w, h, s->bitmap, x, y, SRCCOPY);
   RestorePalette(hwnd);
 }
 
@@ -140,7 +141,7 @@ void BlitWindowToWindow(int src, int sx, int sy, int w, int h, int dst, int dx, 
   HWND hwnd = RecordWindow(dst);
   if (!s || !hwnd) return;
   SelectEnginePalette(hwnd);
-  BitBlt(hwnd, dx, dy, w, h, s->bitmap, sx, sy, SRCCOPY);
+  ScaledBitBlt(hwnd, dx, dy, w, h, s->bitmap, sx, sy, SRCCOPY);
   RestorePalette(hwnd);
 }
 

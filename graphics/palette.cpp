@@ -6,6 +6,7 @@
 #include "graphics/fade.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
+#include "graphics/zoom.h"
 #include "platform/window.h"
 
 uint32_t BasePalette[256];
@@ -102,7 +103,7 @@ void ApplyPalette() {
     RealizePalette(hwnd);
     SetDIBColorTable(s->bitmap, 0, 256, EngineColourTable);
     const WindowRecord& rec = WindowTable[n];
-    if (rec.kind == 1) BitBlt(hwnd, 0, 0, rec.width, rec.height, s->bitmap, 0, 0, SRCCOPY);
+    if (rec.kind == 1) ScaledBitBlt(hwnd, 0, 0, rec.width, rec.height, s->bitmap, 0, 0, SRCCOPY);
     if (old) SelectPalette(hwnd, old, 0);
   }
 }

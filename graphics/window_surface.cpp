@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "graphics/window_place.h"
+#include "graphics/zoom.h"
 #include "platform/box.h"
 #include "platform/window.h"
 
@@ -94,7 +95,7 @@ int CreateDIB(HWND parent, int n, const RGBQUAD* colourTable, int bitsPerPixel) 
   obj.surface = {bitmap, bits, rec.width, rec.height, info.stride, bitsPerPixel};
   if (bitsPerPixel == 8 && colourTable) SetDIBColorTable(bitmap, 0, 256, colourTable);
   MirrorSurface(n);
-  if (rec.kind == 1 && obj.hwnd) BitBlt(obj.hwnd, 0, 0, rec.width, rec.height, bitmap, 0, 0, SRCCOPY);
+  if (rec.kind == 1 && obj.hwnd) ScaledBitBlt(obj.hwnd, 0, 0, rec.width, rec.height, bitmap, 0, 0, SRCCOPY);
   return 1;
 }
 

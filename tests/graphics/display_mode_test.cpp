@@ -294,7 +294,11 @@ TEST_F(DisplayMode, RefusedPlacementAsksRetry) {
   EXPECT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplayWindowLost);
   ASSERT_EQ(BoxLog().size(), 1u);
   EXPECT_EQ(BoxLog()[0].text, text);
-  EXPECT_EQ(FullScreenFlag, 0);
+  // The program ends on this result; the exit still switches the mode back.
+  EXPECT_EQ(FullScreenFlag, 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+  EXPECT_EQ(RestoreDisplayAtExit(main), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   EXPECT_EQ(BoxUnscriptedCount(), 0);
 }
 

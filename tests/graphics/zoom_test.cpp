@@ -100,3 +100,26 @@ TEST_F(ZoomTest, RefusedPercentagesLeaveTheModes) {
 }
 
 }  // namespace
+
+// Every way a picture reaches the screen draws at the zoom: a rectangle
+// update, a palette repaint and a window-to-window blit.
+TEST_F(ZoomTest, ScreenUpdatesDrawAtTheZoom) {
+  ASSERT_TRUE(SetDisplayScale(200, 200));
+  SetPaletteEntryFaded(30, 0x00FF00);
+  ApplyPalette();
+  ClsWindow(0, 30, 0, 0, 4, 4, 2, 2, 0);
+  UpdateWindowRect(0, 4, 4, 2, 2);
+  for (int y = 6; y < 14; y++)
+    for (int x = 6; x < 14; x++) {
+      bool lit = x >= 8 && x < 12 && y >= 8 && y < 12;
+      EXPECT_EQ(ScreenPixel(0, x, y), lit ? 0x00FF00u : 0u) << x << "," << y;
+    }
+  SetPaletteEntryFaded(30, 0x0000FF);
+  ApplyPalette();
+  EXPECT_EQ(ScreenPixel(0, 11, 11), 0x0000FFu);
+  EXPECT_EQ(ScreenPixel(0, 12, 12), 0u);
+  BlitWindowToWindow(0, 4, 4, 2, 2, 0, 20, 20);
+  EXPECT_EQ(ScreenPixel(0, 40, 40), 0x0000FFu);
+  EXPECT_EQ(ScreenPixel(0, 43, 43), 0x0000FFu);
+  EXPECT_EQ(ScreenPixel(0, 44, 44), 0u);
+}
