@@ -274,7 +274,7 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize) {
   if (!data && dataSize) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> lock(RegLock);
-  std::string name = valueName ? valueName : "";
+  std::string name = RegName(valueName ? valueName : "");
   std::string bytes(data ? (const char*)data : "", data ? dataSize : 0);
   return ModifyStore([&](bool* changed) {
     RegKeyNode* node;

@@ -25,6 +25,11 @@ constexpr int RegRootCount = 7;
 constexpr size_t MaxKeyDepth = 512;
 extern const char* const RegRootNames[RegRootCount];  // "HKEY_CLASSES_ROOT"...
 
+// A name as the comparisons see it: up to its first NUL or a lead byte
+// without its trail byte. Names are stored this way, so a stray lead byte
+// never makes a second spelling of a name (or of the default value).
+std::string RegName(const std::string& name);
+
 // Finds a subkey or a value by name, ignoring case; null when absent.
 RegKeyNode* FindSubkey(RegKeyNode* key, const std::string& name);
 RegValue* FindValue(RegKeyNode* key, const std::string& name);
