@@ -36,7 +36,7 @@ RegValue* FindValue(RegKeyNode* key, const std::string& name);
 // Finds or inserts a subkey, keeping the sort order.
 RegKeyNode* AddSubkey(RegKeyNode* key, const std::string& name);
 
-// The text form: parsing is lenient (lines it cannot read are skipped), so a
-// damaged store loses only what is damaged.
-void ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]);
+// The text form: parsing is lenient (lines it cannot read are skipped, and
+// counted in the result), so a damaged store loses only what is damaged.
+int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]);
 std::string FormatRegText(const RegKeyNode roots[RegRootCount]);

@@ -160,28 +160,32 @@ static RegKeyNode* OpenHeaderKey(const std::string& inner, RegKeyNode roots[RegR
   return key;
 }
 
-void ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
+int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
   for (int r = 0; r < RegRootCount; r++) roots[r] = RegKeyNode();
   RegKeyNode* key = nullptr;
+  int skipped = 0;
   for (const std::string& line : LogicalLines(text)) {
     if (line.empty() || line[0] == ';' || line == "REGEDIT4") continue;
     if (line[0] == '[') {
       size_t close = line.rfind(']');
       key = close == std::string::npos || line[1] == '-' ? nullptr : OpenHeaderKey(line.substr(1, close - 1), roots);
+      skipped += !key;
       continue;
     }
-    if (!key) continue;
     std::string name;
     size_t pos = 0;
-    if (line[0] == '@') pos = 1;
-    else if (line[0] != '"' || !ParseQuoted(line, &pos, &name)) continue;
-    if (pos >= line.size() || line[pos] != '=') continue;
     RegValue value;
+    bool read = key && (line[0] == '@' ? (pos = 1, true) : line[0] == '"' && ParseQuoted(line, &pos, &name)) &&
+                pos < line.size() && line[pos] == '=' && ParseData(line.substr(pos + 1), &value.type, &value.data);
+    if (!read) {
+      skipped++;
+      continue;
+    }
     value.name = RegName(FromFileText(name));
-    if (!ParseData(line.substr(pos + 1), &value.type, &value.data)) continue;
     if (RegValue* old = FindValue(key, value.name)) *old = value;
     else key->values.push_back(value);
   }
+  return skipped;
 }
 
 // ---- writing ----

@@ -284,6 +284,28 @@ TEST_F(RegistryTest, NameWithAStrayLeadByteIsTheNameBeforeIt) {
   EXPECT_EQ(text.find('\x82'), std::string::npos) << text;
 }
 
+// Lines the reader cannot read are dropped when the store is rewritten, so
+// the damaged store is first kept whole beside it; a clean store is not.
+TEST_F(RegistryTest, DamagedStoreIsKeptAsideWhenRewritten) {
+  std::filesystem::create_directories(config / "tarvi");
+  const std::string damaged =
+      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kept]\n\"Name\"=dword:00000010\n\"Half\"=dword:12\nnoise\n";
+  std::ofstream(config / "tarvi/registry.reg", std::ios::binary) << damaged;
+  EXPECT_EQ(Bytes("\x10\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Name"));
+  EXPECT_FALSE(std::filesystem::exists(DamagedRegistryFilePath()));  // reading changes nothing
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+  EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Other", 3));
+  std::ifstream kept(DamagedRegistryFilePath(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), damaged);
+  // The rewritten store is clean: later writes keep nothing aside.
+  std::filesystem::remove(DamagedRegistryFilePath());
+  EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Third", 4));
+  RegCloseKey(key);
+  EXPECT_FALSE(std::filesystem::exists(DamagedRegistryFilePath()));
+  EXPECT_EQ(Bytes("\x10\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Name"));
+  EXPECT_EQ(Bytes("\x04\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Third"));
+}
+
 TEST_F(RegistryTest, KeysNestAtMost512Deep) {
   std::string path = "D";
   for (int i = 1; i < 100; i++) path += "\\D";
