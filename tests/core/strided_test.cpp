@@ -79,3 +79,32 @@ TEST(Strided, HugeCountsStayCheap) {
 }
 
 }  // namespace
+
+// Random positions, strides and counts from a fixed seed, overlapping and
+// separate arrays: always the loop's result.
+TEST(Strided, RandomCasesMatchTheLoop) {
+  uint32_t seed = 99;
+  auto next = [&seed] { return (seed = seed * 214013 + 2531011) >> 8; };
+  auto pick = [&](int64_t span) { return (int64_t)(next() % (uint32_t)(2 * span + 1)) - span; };
+  for (int round = 0; round < 400; round++) {
+    int64_t d0 = pick(60), ds = round % 5 == 0 ? pick(100000) : pick(5);
+    int64_t s0 = pick(60), ss = round % 7 == 0 ? pick(100000) : pick(5);
+    int64_t count = pick(3000);
+    SCOPED_TRACE(testing::Message() << round << ": " << d0 << " " << ds << " " << s0 << " " << ss << " " << count);
+    std::vector<int32_t> expected = Ramp(40), actual = Ramp(40);
+    NaiveCopy(expected, d0, ds, expected, s0, ss, count);
+    StridedCopy(actual.data(), 40, d0, ds, actual.data(), 40, s0, ss, count);
+    ASSERT_EQ(actual, expected);
+    std::vector<int32_t> src = Ramp(23), dstExpected(40, -1), dstActual(40, -1);
+    NaiveCopy(dstExpected, d0, ds, src, s0, ss, count);
+    StridedCopy(dstActual.data(), 40, d0, ds, src.data(), 23, s0, ss, count);
+    ASSERT_EQ(dstActual, dstExpected);
+    std::vector<int32_t> fillExpected(40, 0), fillActual(40, 0);
+    for (int64_t k = 0; k < count; k++) {
+      int64_t d = d0 + k * ds;
+      if (d >= 0 && d < 40) fillExpected[d] = 9;
+    }
+    StridedFill(fillActual.data(), 40, d0, ds, count, 9);
+    ASSERT_EQ(fillActual, fillExpected);
+  }
+}

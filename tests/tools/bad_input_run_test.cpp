@@ -253,6 +253,45 @@ TEST_F(BadInputRun, Archives) {
   }
 }
 
+// Parts of the archive missing: without its directory, or without the
+// metadata file the configuration names, there is no archive and the game
+// runs from loose files (here there are none); a directory without its data
+// fails the start with the data file's box.
+TEST_F(BadInputRun, MissingArchiveParts) {
+  NEED_PLAYER();
+  ConfigLines cfg;
+  cfg.entry[7] = "G.DAT";
+  cfg.entry[8] = "G.LST";
+  cfg.entry[18] = "G.TAG";
+  PutConfig(cfg);
+  TestArchive a;
+  a.Add("INIT.SO4", EndingScript());
+  struct Case {
+    const char* missing;
+    int code;
+    const char8_t* box;
+  } cases[] = {
+      {"G.TAG", 1, u8"INIT.SO4 が open できません"},
+      {"G.LST", 1, u8"INIT.SO4 が open できません"},
+      {"G.DAT", 1, u8"G.DAT が open できません"},
+  };
+  for (const Case& c : cases) {
+    WriteArchiveFiles(a, game.string(), "G");
+    Remove(c.missing);
+    Start(std::string("without ") + c.missing);
+    EXPECT_EQ(code, c.code) << c.missing << "\n" << err;
+    ExpectBox(c.missing, c.box);
+  }
+  // With a loose first script beside the directory whose metadata is
+  // missing, that script runs.
+  WriteArchiveFiles(a, game.string(), "G");
+  Remove("G.TAG");
+  Put("INIT.SO4", Text(EndingScript()));
+  Start("loose beside an unopened archive");
+  EXPECT_EQ(code, 0);
+  ExpectNoBox("loose beside an unopened archive");
+}
+
 // The appended archive's trailer damaged field by field.
 TEST_F(BadInputRun, AppendedTrailer) {
   NEED_PLAYER();
