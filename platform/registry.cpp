@@ -50,6 +50,9 @@ static RegKeyNode Roots[RegRootCount];
 static OpenKey KeyTable[MaxOpenKeys];
 static std::string LoadedPath;  // the store the tree was read from; empty: read again
 static FileIdentity Loaded;
+// The text of a store that had lines the reader could not read, until it
+// is first rewritten: those lines are kept aside then, not lost.
+static std::string DamagedText;
 
 static std::string ConfigFolder() {
   const char* xdg = getenv("XDG_CONFIG_HOME");
@@ -93,10 +96,13 @@ static void Refresh() {
     }
     close(fd);
   }
-  ParseRegText(text, Roots);
+  if (ParseRegText(text, Roots) > 0) DamagedText = std::move(text);
+  else DamagedText.clear();
   LoadedPath = path;
   Loaded = seen;
 }
+
+std::string DamagedRegistryFilePath() { return RegistryFilePath() + ".damaged"; }
 
 static void MakeFolder(const std::string& path) {
   for (size_t i = 1; i <= path.size(); i++)
@@ -121,7 +127,12 @@ static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
     std::string text = FormatRegText(Roots);
     std::string path = RegistryFilePath();
     struct stat st;
-    if (WriteHostFileAtomic(path, text.data(), text.size()) && stat(path.c_str(), &st) == 0) {
+    // The rewrite drops what the reader skipped: the damaged store is kept
+    // whole beside it first, or nothing is written.
+    bool keptAside = DamagedText.empty() ||
+                     WriteHostFileAtomic(DamagedRegistryFilePath(), DamagedText.data(), DamagedText.size());
+    if (keptAside && WriteHostFileAtomic(path, text.data(), text.size()) && stat(path.c_str(), &st) == 0) {
+      DamagedText.clear();
       Loaded = IdentityOf(st);
       LoadedPath = path;
     } else {
@@ -274,7 +285,7 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize) {
   if (!data && dataSize) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> lock(RegLock);
-  std::string name = valueName ? valueName : "";
+  std::string name = RegName(valueName ? valueName : "");
   std::string bytes(data ? (const char*)data : "", data ? dataSize : 0);
   return ModifyStore([&](bool* changed) {
     RegKeyNode* node;

@@ -52,3 +52,6 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey);
 
 // The store's host path (for tests and diagnostics).
 std::string RegistryFilePath();
+// Where a store with lines the reader could not read is kept, whole, when
+// it is first rewritten.
+std::string DamagedRegistryFilePath();

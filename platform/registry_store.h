@@ -25,13 +25,18 @@ constexpr int RegRootCount = 7;
 constexpr size_t MaxKeyDepth = 512;
 extern const char* const RegRootNames[RegRootCount];  // "HKEY_CLASSES_ROOT"...
 
+// A name as the comparisons see it: up to its first NUL or a lead byte
+// without its trail byte. Names are stored this way, so a stray lead byte
+// never makes a second spelling of a name (or of the default value).
+std::string RegName(const std::string& name);
+
 // Finds a subkey or a value by name, ignoring case; null when absent.
 RegKeyNode* FindSubkey(RegKeyNode* key, const std::string& name);
 RegValue* FindValue(RegKeyNode* key, const std::string& name);
 // Finds or inserts a subkey, keeping the sort order.
 RegKeyNode* AddSubkey(RegKeyNode* key, const std::string& name);
 
-// The text form: parsing is lenient (lines it cannot read are skipped), so a
-// damaged store loses only what is damaged.
-void ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]);
+// The text form: parsing is lenient (lines it cannot read are skipped, and
+// counted in the result), so a damaged store loses only what is damaged.
+int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]);
 std::string FormatRegText(const RegKeyNode roots[RegRootCount]);

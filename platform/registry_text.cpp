@@ -17,6 +17,12 @@ const char* const RegRootNames[RegRootCount] = {
 constexpr DWORD TypeString = 1, TypeBinary = 3, TypeDword = 4;
 constexpr int HexBytesPerLine = 25;
 
+std::string RegName(const std::string& name) {
+  size_t n = 0;
+  while (int k = SjisCharLen(name.c_str() + n)) n += (size_t)k;
+  return name.substr(0, n);
+}
+
 RegKeyNode* FindSubkey(RegKeyNode* key, const std::string& name) {
   for (auto& sub : key->subkeys)
     if (_mbsicmp(sub->name.c_str(), name.c_str()) == 0) return sub.get();
@@ -154,28 +160,32 @@ static RegKeyNode* OpenHeaderKey(const std::string& inner, RegKeyNode roots[RegR
   return key;
 }
 
-void ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
+int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
   for (int r = 0; r < RegRootCount; r++) roots[r] = RegKeyNode();
   RegKeyNode* key = nullptr;
+  int skipped = 0;
   for (const std::string& line : LogicalLines(text)) {
     if (line.empty() || line[0] == ';' || line == "REGEDIT4") continue;
     if (line[0] == '[') {
       size_t close = line.rfind(']');
       key = close == std::string::npos || line[1] == '-' ? nullptr : OpenHeaderKey(line.substr(1, close - 1), roots);
+      skipped += !key;
       continue;
     }
-    if (!key) continue;
     std::string name;
     size_t pos = 0;
-    if (line[0] == '@') pos = 1;
-    else if (line[0] != '"' || !ParseQuoted(line, &pos, &name)) continue;
-    if (pos >= line.size() || line[pos] != '=') continue;
     RegValue value;
-    value.name = FromFileText(name);
-    if (!ParseData(line.substr(pos + 1), &value.type, &value.data)) continue;
+    bool read = key && (line[0] == '@' ? (pos = 1, true) : line[0] == '"' && ParseQuoted(line, &pos, &name)) &&
+                pos < line.size() && line[pos] == '=' && ParseData(line.substr(pos + 1), &value.type, &value.data);
+    if (!read) {
+      skipped++;
+      continue;
+    }
+    value.name = RegName(FromFileText(name));
     if (RegValue* old = FindValue(key, value.name)) *old = value;
     else key->values.push_back(value);
   }
+  return skipped;
 }
 
 // ---- writing ----
@@ -241,12 +251,15 @@ static void FormatValue(const RegValue& v, std::string* out) {
   *out += "\n";
 }
 
+// `path` is Shift-JIS and converted as one text, as the reader converts a
+// header line: a key whose name has no UTF-8 form puts its whole path in
+// Shift-JIS, so the names around it read back unchanged.
 static void FormatKey(const RegKeyNode& key, const std::string& path, bool isRoot, std::string* out) {
   if (!isRoot || !key.values.empty()) {
-    *out += "\n[" + path + "]\n";
+    *out += "\n[" + ToFileText(path) + "]\n";
     for (const RegValue& v : key.values) FormatValue(v, out);
   }
-  for (const auto& sub : key.subkeys) FormatKey(*sub, path + "\\" + ToFileText(sub->name), false, out);
+  for (const auto& sub : key.subkeys) FormatKey(*sub, path + "\\" + sub->name, false, out);
 }
 
 std::string FormatRegText(const RegKeyNode roots[RegRootCount]) {

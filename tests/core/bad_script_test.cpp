@@ -18,6 +18,7 @@
 #include "core/script_vars.h"
 #include "core/soc_stack.h"
 #include "core/wait_state.h"
+#include "builds/build.h"
 #include "commands/command_frame.h"
 #include "tests/core/script_folder.h"
 
@@ -193,8 +194,12 @@ class BadScript : public ScriptFolderTest {
  protected:
   // Runs `text` as the main text on a fresh engine; the instructions taken,
   // or -1 when the step limit ran out first.
+  const BuildConfig* build = &NavreBuild;
+
   int RunFresh(const std::vector<uint8_t>& text) {
     ResetEngine();
+    CurrentBuild = build;
+    FillCommandTable();
     RunText(text);
     return RunUntilStop(StepLimit);
   }
@@ -332,22 +337,27 @@ TEST_F(BadScript, InstructionLengthsThatLie) {
 }
 
 // Every defined opcode, a sample of the undefined ones and of the skipped
-// range from 0x1000, each with junk operands, alone and followed by more junk.
+// range from 0x1000, each with junk operands, followed by more junk; in each
+// of the three builds, whose command tables differ.
 TEST_F(BadScript, EveryOpcodeWithJunkOperands) {
-  std::vector<uint16_t> opcodes;
-  for (uint32_t op = 0; op < 0x1000; op++) {
-    if (LeftOut((uint16_t)op)) continue;
-    if (CommandTable[op] != UndefinedCommand || op % 97 == 0) opcodes.push_back((uint16_t)op);
-  }
-  for (uint32_t op = 0x1000; op <= 0xFFFF; op += 0xF01) opcodes.push_back((uint16_t)op);
-  ASSERT_GT(opcodes.size(), 300u);
-  for (uint16_t op : opcodes) {
-    Junk junk(op);
-    std::vector<uint8_t> text;
-    for (int i = 0; i < 3; i++) junk.Instruction(text, op);
-    junk.Instruction(text, (uint16_t)(0x200 + junk.Below(0x300)));
-    RunFresh(text);
-    ExpectSaneMachine();
+  for (const BuildConfig* b : {&NavreBuild, &SetupBuild, &PeldrinBuild}) {
+    build = b;
+    RunFresh({});
+    std::vector<uint16_t> opcodes;
+    for (uint32_t op = 0; op < 0x1000; op++) {
+      if (LeftOut((uint16_t)op)) continue;
+      if (CommandTable[op] != UndefinedCommand || op % 97 == 0) opcodes.push_back((uint16_t)op);
+    }
+    for (uint32_t op = 0x1000; op <= 0xFFFF; op += 0xF01) opcodes.push_back((uint16_t)op);
+    ASSERT_GT(opcodes.size(), 300u);
+    for (uint16_t op : opcodes) {
+      Junk junk(op + 0x10000 * (uint32_t)b->kind);
+      std::vector<uint8_t> text;
+      for (int i = 0; i < 3; i++) junk.Instruction(text, op);
+      junk.Instruction(text, (uint16_t)(0x200 + junk.Below(0x300)));
+      RunFresh(text);
+      ExpectSaneMachine();
+    }
   }
 }
 

@@ -166,3 +166,38 @@ TEST(ConfigFile, CaptionKeepsAWholeLineThenIsCutTo255) {
   LimitCaption(entries[1]);
   EXPECT_EQ(strlen(entries[1]), 254u);
 }
+
+// Junk configuration files from fixed seeds, with long lines, stars, double-
+// byte characters and stray lead bytes: every entry stays inside its buffer
+// and ends at its first control byte, and the caption keeps to 255 bytes
+// after the stars are replaced.
+TEST(ConfigFile, JunkStaysInsideTheEntries) {
+  SetModulePath("G:\\NAVRE.EXE");
+  static char entries[ConfigEntryCount + 1][ConfigEntrySize];
+  uint32_t seed = 1;
+  auto next = [&seed] { return (seed = seed * 214013 + 2531011) >> 16; };
+  for (int round = 0; round < 300; round++) {
+    std::string text;
+    for (int n = (int)(next() % 1500); n > 0; n--) {
+      switch (next() % 6) {
+        case 0: text += '*'; break;
+        case 1: text += "\x82\xa0"; break;
+        case 2: text += (char)0x82; break;
+        case 3: text += next() % 4 ? '\n' : '\r'; break;
+        default: text += (char)next(); break;
+      }
+    }
+    for (auto& e : entries) memset(e, 0x7F, sizeof e);
+    SplitToIds(text, entries);
+    for (int id = 1; id <= ConfigEntryCount; id++) {
+      ASSERT_LT(strnlen(entries[id], ConfigEntrySize), (size_t)ConfigEntrySize) << round << " " << id;
+      CutAtControlChar(entries[id]);
+      if (id == 1) LimitCaption(entries[id]);
+      ExpandStar(entries[id]);
+      size_t len = strlen(entries[id]);
+      ASSERT_LT(len, (size_t)ConfigEntrySize) << round;
+      for (size_t i = 0; i < len; i++) ASSERT_GE((unsigned char)entries[id][i], 0x20u) << round << " " << id;
+      if (id == 1) ASSERT_LE(len, (size_t)CaptionMax) << round;
+    }
+  }
+}

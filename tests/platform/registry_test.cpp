@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "platform/registry_store.h"
 #include "tests/platform/file_fixture.h"
 
 extern char** environ;
@@ -232,6 +234,76 @@ TEST_F(RegistryTest, JunkInTheStoreIsSkipped) {
   EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Other", 3));
   RegCloseKey(key);
   EXPECT_EQ(Bytes("\x03\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Other"));
+}
+
+// A store damaged anywhere is read leniently and written back in a form that
+// reads back to itself: names keep one spelling (a stray lead byte ends a
+// name as it ends the comparison, so it never makes a second default value)
+// and a key path converts as one text, as the reader converts it.
+TEST(RegistryText, DamagedStoresRewriteStably) {
+  const std::string store = std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\A]\n@=\"top\"\n") +
+                            "\"s\"=\"a\\\\b\\\"c\"\n\"d\"=dword:0000ffff\n\"b\"=hex:00,01,\\\n  02\n" +
+                            "\"x\"=hex(7):41,00,42,00,00,00\n[HKEY_LOCAL_MACHINE\\B\\C]\n\"n\"=\"\"\n" +
+                            "[HKEY_CURRENT_USER\\" + (const char*)u8"ソフト\\表" + "]\n\"" + (const char*)u8"値" +
+                            "\"=\"" + (const char*)u8"かな" + "\"\n";
+  std::mt19937 rng(17);
+  for (int round = 0; round < 400; round++) {
+    std::string text = store;
+    for (int i = 1 + (int)(rng() % 6); i > 0; i--) {
+      size_t at = rng() % (text.size() + 1);
+      switch (rng() % 4) {
+        case 0: if (at < text.size()) text[at] = (char)rng(); break;
+        case 1: text.insert(at, 1, "\\\"[]@=,:\n\r\t x"[rng() % 14]); break;
+        case 2: if (at < text.size()) text.erase(at, 1 + rng() % 5); break;
+        default: text.insert(at, std::string(1 + rng() % 3, (char)(0x80 + rng() % 0x7F))); break;
+      }
+    }
+    RegKeyNode first[RegRootCount], second[RegRootCount];
+    ParseRegText(text, first);
+    std::string written = FormatRegText(first);
+    ParseRegText(written, second);
+    ASSERT_EQ(FormatRegText(second), written) << "round " << round << "\n" << text;
+  }
+}
+
+// A value name in the store that ends in a stray lead byte is the name
+// before it: here the default value, which keeps its "@" when written back.
+TEST_F(RegistryTest, NameWithAStrayLeadByteIsTheNameBeforeIt) {
+  std::filesystem::create_directories(config / "tarvi");
+  std::ofstream(config / "tarvi/registry.reg", std::ios::binary)
+      << "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Stray]\n@=\"top\"\n\"\x82\"=\"stray\"\n\"v\x82\"=\"v\"\n";
+  EXPECT_EQ(std::string("stray") + '\0', Query(HKEY_CURRENT_USER, "Software\\Stray", ""));
+  EXPECT_EQ(std::string("v") + '\0', Query(HKEY_CURRENT_USER, "Software\\Stray", "v"));
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Stray");
+  EXPECT_EQ(ERROR_SUCCESS, SetString(key, "other", "o"));
+  RegCloseKey(key);
+  std::ifstream in(config / "tarvi/registry.reg", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("@=\"stray\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"v\"=\"v\""), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x82'), std::string::npos) << text;
+}
+
+// Lines the reader cannot read are dropped when the store is rewritten, so
+// the damaged store is first kept whole beside it; a clean store is not.
+TEST_F(RegistryTest, DamagedStoreIsKeptAsideWhenRewritten) {
+  std::filesystem::create_directories(config / "tarvi");
+  const std::string damaged =
+      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kept]\n\"Name\"=dword:00000010\n\"Half\"=dword:12\nnoise\n";
+  std::ofstream(config / "tarvi/registry.reg", std::ios::binary) << damaged;
+  EXPECT_EQ(Bytes("\x10\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Name"));
+  EXPECT_FALSE(std::filesystem::exists(DamagedRegistryFilePath()));  // reading changes nothing
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+  EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Other", 3));
+  std::ifstream kept(DamagedRegistryFilePath(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), damaged);
+  // The rewritten store is clean: later writes keep nothing aside.
+  std::filesystem::remove(DamagedRegistryFilePath());
+  EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Third", 4));
+  RegCloseKey(key);
+  EXPECT_FALSE(std::filesystem::exists(DamagedRegistryFilePath()));
+  EXPECT_EQ(Bytes("\x10\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Name"));
+  EXPECT_EQ(Bytes("\x04\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Third"));
 }
 
 TEST_F(RegistryTest, KeysNestAtMost512Deep) {

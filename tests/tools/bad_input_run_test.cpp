@@ -134,8 +134,8 @@ TEST_F(BadInputRun, FirstScript) {
   ExpectNoBox("whole");
 }
 
-// Texts the statements load, broken the same ways: a gosub text, a library
-// and a replacement of the main text.
+// Texts the statements load, broken the same ways: a gosub text, a library,
+// a replacement of the main text and a timer event's handler text.
 TEST_F(BadInputRun, CalledTexts) {
   NEED_PLAYER();
   PutConfig();
@@ -166,6 +166,16 @@ TEST_F(BadInputRun, CalledTexts) {
   calls.back().script.Op(0x249).Value(5).Str("SUB.SO4").Op(0x247).Value(5);
   calls.push_back({"goto text", u8"SUB.SO4(so4 file) が読み込めません", {}});
   calls.back().script.Op(23).Str("SUB.SO4");
+  calls.push_back({"timer event text", u8"so4 file が読み込めません", {}});
+  calls.back().script.Op(148).Value(1).Op(146).Str("SUB.SO4").Op(8).Value(1000);
+  // A label event whose label points anywhere.
+  Script label;
+  label.Op(148).Value(1).Op(145).Dword(0xFFFFFFF0u).Op(8).Value(1000);
+  Put("INIT.SO4", Text(label.BuildFile()));
+  Start("timer event label");
+  EXPECT_EQ(code, 0);
+  ExpectBox("timer event label", u8"命令が壊れています(-16) (INIT.SO4)");
+
   for (Call& call : calls) {
     Put("INIT.SO4", Text(call.script.BuildFile()));
     for (const Broken& b : broken) {
