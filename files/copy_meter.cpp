@@ -178,6 +178,20 @@ static int Shrunk(int32_t box) {
   return 1;
 }
 
+// Writes the `got` bytes just read and moves the meter: -1 while more is to
+// come, 0 once the last byte is written, 1 when the copy was given up (a
+// source that ended early or a failed write).
+static int StoreChunk(DWORD got, int32_t box) {
+  if (got == 0) return Shrunk(box);
+  if (!WriteChunk(got, box)) {
+    CloseMeter(false);
+    return 1;
+  }
+  gCopyMeter.remaining -= (int32_t)got;
+  DrawCopyMeter();
+  return gCopyMeter.remaining > 0 ? -1 : 0;
+}
+
 int CopyFileMeter(int32_t box) {
   if (gCopyMeter.remaining <= 0) {
     gCopyMeter.remaining = 0;
@@ -196,14 +210,8 @@ int CopyFileMeter(int32_t box) {
       return 1;
     }
   }
-  if (got == 0) return Shrunk(box);
-  if (!WriteChunk(got, box)) {
-    CloseMeter(false);
-    return 1;
-  }
-  gCopyMeter.remaining -= (int32_t)got;
-  DrawCopyMeter();
-  if (gCopyMeter.remaining > 0) return -1;
+  int stored = StoreChunk(got, box);
+  if (stored != 0) return stored;
   FILETIME created, accessed, written;
   if (GetFileTime(gCopyMeter.source, &created, &accessed, &written))
     SetFileTime(gCopyMeter.destination, &created, &accessed, &written);
@@ -247,14 +255,8 @@ int CopyKVX2FileMeter(int32_t box) {
     CloseMeter(false);
     return 1;
   }
-  if (got == 0) return Shrunk(box);
-  if (!WriteChunk(got, box)) {
-    CloseMeter(false);
-    return 1;
-  }
-  gCopyMeter.remaining -= (int32_t)got;
-  DrawCopyMeter();
-  if (gCopyMeter.remaining > 0) return -1;
+  int stored = StoreChunk(got, box);
+  if (stored != 0) return stored;
   FILETIME stamp{0, 0};
   DWORD attributes = 0;
   bool member = GetArchiveMemberInfo(gCopyMeter.sourceName, &stamp, &attributes) == 1;

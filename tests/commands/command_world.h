@@ -27,4 +27,14 @@ class CommandWorld : public GameFolderTest {
   // end statement or a quit).
   bool Run(sb::Script& s) { return sb::RunScript(s); }
   static std::string U8(const char8_t* s) { return std::string((const char*)s); }
+  // Runs `s` with Cancel as the answer to its box, which must be the only one
+  // and begin with `start`; Cancel ends the program, so the end statement put
+  // after `s` is never reached.
+  void ExpectCancelledBox(sb::Script& s, const char8_t* start) {
+    BoxQueueAnswer(IDCANCEL);
+    s.Op(0x7FF);
+    ASSERT_TRUE(Run(s));
+    ASSERT_EQ(sb::BoxTexts().size(), 1u);
+    EXPECT_EQ(sb::BoxTexts()[0].rfind(U8(start), 0), 0u) << sb::BoxTexts()[0];
+  }
 };

@@ -141,13 +141,9 @@ TEST_F(FileCommandsTest, Drives) {
 }
 
 TEST_F(FileCommandsTest, OpenMainArchiveFailureEndsTheProgram) {
-  BoxQueueAnswer(IDCANCEL);
   Script s;
   s.Op(72).Str("NONE.DAT").Str("NONE.LST");
-  s.Op(0x7FF);
-  ASSERT_TRUE(Run(s));
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"NONE.LST が open できません"), 0), 0u);
+  ExpectCancelledBox(s, u8"NONE.LST が open できません");
 }
 
 }  // namespace

@@ -72,13 +72,9 @@ TEST_F(SaveCommandsTest, LoadedGameRestartsTheMainText) {
 }
 
 TEST_F(SaveCommandsTest, LoadOfAMissingGameEndsTheProgram) {
-  BoxQueueAnswer(IDCANCEL);
   Script s;
   s.Op(49).Str("G:\\NONE.DAT");
-  s.Op(0x7FF);
-  ASSERT_TRUE(Run(s));
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"G:\\NONE.DAT が open できません"), 0), 0u);
+  ExpectCancelledBox(s, u8"G:\\NONE.DAT が open できません");
 }
 
 }  // namespace

@@ -49,13 +49,9 @@ TEST_F(ShellCommandsTest, ShortcutThatLnkinfoReads) {
 }
 
 TEST_F(ShellCommandsTest, ShortcutFailureAsks) {
-  BoxQueueAnswer(IDCANCEL);
   Script s;
   s.Op(220).Str("G:\\NAVRE.EXE").Str("G:\\NO\\SUCH\\X.lnk");
-  s.Op(0x7FF);
-  ASSERT_TRUE(Run(s));
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"short cut の作成に失敗しました"), 0), 0u);
+  ExpectCancelledBox(s, u8"short cut の作成に失敗しました");
 }
 
 TEST_F(ShellCommandsTest, OverlongShortcutPathIsRefused) {
@@ -97,13 +93,9 @@ TEST_F(ShellCommandsTest, ProgramManagerAndShellVerbs) {
   ASSERT_FALSE(ShellExecuteLog().empty());
   EXPECT_EQ(ShellExecuteLog().back(), "open|G:\\README.TXT");
 
-  BoxQueueAnswer(IDCANCEL);
   Script bad;
   bad.Op(74).Str("[Reload()]");
-  bad.Op(0x7FF);
-  ASSERT_TRUE(Run(bad));
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind(U8(u8"Program Manager の起動に失敗しました"), 0), 0u);
+  ExpectCancelledBox(bad, u8"Program Manager の起動に失敗しました");
 }
 
 TEST_F(ShellCommandsTest, CreateProcessRetriesWithFreshOperands) {

@@ -12,10 +12,7 @@ using namespace sb;
 
 namespace {
 
-class Arith : public ::testing::Test {
- protected:
-  void SetUp() override { ResetScriptEngine(); }
-};
+using Arith = StatementTest;
 
 struct BinaryCase {
   uint16_t opcode;

@@ -29,8 +29,6 @@ namespace {
 // Instructions one run may take; scripts that loop for ever stop here.
 constexpr int StepLimit = 20000;
 
-void Set(Script& s, uint32_t n, const Expr& value) { s.Op(0x200).Ref(n).Value(value); }
-void Inc(Script& s, uint32_t n) { s.Op(0x25C).Ref(n); }
 void StoreText(Script& s, int n, const char* text) { s.Op(0x237).Value(n).Value(0).Str(text); }
 
 // A text that touches most of what a game's text holds: variables, string

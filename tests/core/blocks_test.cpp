@@ -28,20 +28,8 @@ void For(Script& s, uint32_t counter, const Expr& start, const Expr& limit, cons
   s.Op(0x22E).Ref(counter).Value(start).Value(limit).Value(step);
 }
 void EndFor(Script& s) { s.Op(0x22F).Dword(0).Dword(0).Dword(0).Dword(0); }
-// var[n] := value.
-void Set(Script& s, uint32_t n, const Expr& value) { s.Op(0x200).Ref(n).Value(value); }
-// var[n] := var[n] + 1.
-void Inc(Script& s, uint32_t n) { s.Op(0x25C).Ref(n); }
 
-class Blocks : public ::testing::Test {
- protected:
-  void SetUp() override { ResetScriptEngine(); }
-  void ExpectNoBox() { EXPECT_TRUE(BoxLog().empty()) << BoxLog().front().text; }
-  void ExpectBox(const char8_t* text) {
-    ASSERT_EQ(BoxLog().size(), 1u);
-    EXPECT_EQ(BoxLog()[0].text, BoxText(text));
-  }
-};
+using Blocks = StatementTest;
 
 // switch 2 with cases 1, 2, 3: only the body of case 2 runs.
 TEST_F(Blocks, SwitchRunsTheMatchingCase) {

@@ -11,17 +11,8 @@ using namespace sb;
 
 namespace {
 
-class CallStack : public ::testing::Test {
- protected:
-  void SetUp() override { ResetScriptEngine(); }
-  void ExpectNoBox() { EXPECT_TRUE(BoxLog().empty()) << BoxLog().front().text; }
-  void ExpectBox(const char8_t* text) {
-    ASSERT_EQ(BoxLog().size(), 1u);
-    EXPECT_EQ(BoxLog()[0].text, BoxText(text));
-  }
-};
+using CallStack = StatementTest;
 
-void Set(Script& s, uint32_t n, const Expr& value) { s.Op(0x200).Ref(n).Value(value); }
 
 TEST_F(CallStack, PushAndPopValues) {
   SetVar(10, 1);

@@ -11,10 +11,7 @@ using namespace sb;
 
 namespace {
 
-class CharClass : public ::testing::Test {
- protected:
-  void SetUp() override { ResetScriptEngine(); }
-};
+using CharClass = StatementTest;
 
 // A character of a literal as its code: lead byte in bits 8-15.
 int32_t Code(const char* s) {

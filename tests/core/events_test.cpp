@@ -16,8 +16,6 @@ using namespace sb;
 
 namespace {
 
-void Set(Script& s, uint32_t n, const Expr& value) { s.Op(0x200).Ref(n).Value(value); }
-void Inc(Script& s, uint32_t n) { s.Op(0x25C).Ref(n); }
 
 class Events : public ScriptFolderTest {
  protected:

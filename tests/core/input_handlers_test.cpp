@@ -22,16 +22,8 @@ namespace {
 
 constexpr int32_t Skippable = WaitMciMovieSkippable;
 
-class InputHandlers : public ::testing::Test {
+class InputHandlers : public WindowedEngineTest {
  protected:
-  HWND main = 0;
-  void SetUp() override {
-    main = ResetWindowedEngine();
-    Script s;
-    s.Label("loop");
-    s.Op(0x21A).LabelRef("loop");
-    RunText(s.Build());
-  }
   void Wait(int32_t state) {
     ResetWaitState();
     if (state != WaitRun) PushWaitState(state);

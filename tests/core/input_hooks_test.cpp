@@ -11,6 +11,7 @@
 #include "core/wheel.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -29,20 +30,10 @@ class InputHooks : public ::testing::Test {
  protected:
   HWND main = 0;
   void SetUp() override {
-    HeadlessReset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "HOOKS";
-    RegisterClass(&wc);
-    main = CreateWindowEx(0, "HOOKS", "m", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, 0, 0, 0, nullptr);
-    Drain();
+    main = sb::OpenTestWindow("HOOKS", Proc, 10, 10, 300, 200);
     Keys.clear();
   }
   void TearDown() override { RemoveInputHooks(); }
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  }
 };
 
 TEST_F(InputHooks, KeysAreReplaced) {
@@ -56,7 +47,7 @@ TEST_F(InputHooks, KeysAreReplaced) {
     Keys.clear();
     InputKeyEvent(c.pressed, TRUE);
     InputKeyEvent(c.pressed, FALSE);
-    Drain();
+    sb::DrainMessages();
     ASSERT_EQ(Keys.size(), 2u) << c.pressed;
     EXPECT_EQ(Keys[0].msg, (UINT)WM_KEYDOWN);
     EXPECT_EQ(Keys[0].vk, c.arrives) << c.pressed;
@@ -68,7 +59,7 @@ TEST_F(InputHooks, KeysAreReplaced) {
   EXPECT_EQ(InputHooksInstalled(), 0);
   Keys.clear();
   InputKeyEvent(VK_NUMPAD8, TRUE);
-  Drain();
+  sb::DrainMessages();
   ASSERT_EQ(Keys.size(), 1u);
   EXPECT_EQ(Keys[0].vk, VK_NUMPAD8);
 }
@@ -81,7 +72,7 @@ TEST_F(InputHooks, SecondaryButtonAlsoActsAsEscape) {
   InputMouseMoveEvent(p.x, p.y);
   InputButtonEvent(VK_RBUTTON, TRUE);
   InputButtonEvent(VK_RBUTTON, FALSE);
-  Drain();
+  sb::DrainMessages();
   ASSERT_EQ(Keys.size(), 2u);
   EXPECT_EQ(Keys[0].msg, (UINT)WM_KEYDOWN);
   EXPECT_EQ(Keys[0].vk, VK_ESCAPE);

@@ -16,8 +16,6 @@ namespace {
 
 using ScriptTexts = ScriptFolderTest;
 
-void Set(Script& s, uint32_t n, const Expr& value) { s.Op(0x200).Ref(n).Value(value); }
-void Inc(Script& s, uint32_t n) { s.Op(0x25C).Ref(n); }
 void GosubText(Script& s, const char* name) { s.Op(29).Str(name); }
 void ReturnText(Script& s) { s.Op(30); }
 

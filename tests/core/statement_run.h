@@ -35,4 +35,20 @@ inline std::vector<std::string> BoxTexts() {
   return texts;
 }
 
+// var[n] := value.
+inline void Set(Script& s, uint32_t n, const Expr& value) { s.Op(0x200).Ref(n).Value(value); }
+// var[n] := var[n] + 1.
+inline void Inc(Script& s, uint32_t n) { s.Op(0x25C).Ref(n); }
+
+// A fresh headless engine for each test, with checks on the boxes it showed.
+class StatementTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetScriptEngine(); }
+  void ExpectNoBox() { EXPECT_TRUE(BoxLog().empty()) << BoxLog().front().text; }
+  void ExpectBox(const char8_t* text) {
+    ASSERT_EQ(BoxLog().size(), 1u);
+    EXPECT_EQ(BoxLog()[0].text, BoxText(text));
+  }
+};
+
 }  // namespace sb

@@ -15,10 +15,7 @@ namespace {
 
 enum Form { Text, FromString, Raw };
 
-class Strings : public ::testing::Test {
- protected:
-  void SetUp() override { ResetScriptEngine(); }
-};
+using Strings = StatementTest;
 
 // Writes the source operand of a form: a text, string `n` at byte 0 (which
 // receives `source` now), or a raw text.

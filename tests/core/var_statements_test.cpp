@@ -15,9 +15,8 @@ using namespace sb;
 
 namespace {
 
-class VarStatements : public ::testing::Test {
+class VarStatements : public StatementTest {
  protected:
-  void SetUp() override { ResetScriptEngine(); }
   void Run(Script& s) {
     s.Op(0x200).Ref(999).Value(1);  // marks that the script got past the statement
     ASSERT_TRUE(RunScript(s));

@@ -32,16 +32,8 @@ using namespace sb;
 
 namespace {
 
-class WndProc : public ::testing::Test {
+class WndProc : public WindowedEngineTest {
  protected:
-  HWND main = 0;
-  void SetUp() override {
-    main = ResetWindowedEngine();
-    Script s;
-    s.Label("loop");
-    s.Op(0x21A).LabelRef("loop");
-    RunText(s.Build());
-  }
   SIZE Client() {
     RECT r;
     GetClientRect(main, &r);

@@ -7,23 +7,15 @@
 
 #include "files/file_access.h"
 #include "files/load_file.h"
-#include "tests/files/game_folder.h"
+#include "tests/files/archive_folder.h"
 #include "tests/support/archive_writer.h"
 
 namespace {
 
 std::string U8(const char8_t* s) { return std::string((const char*)s); }
 
-class ArchiveTest : public GameFolderTest {
+class ArchiveTest : public ArchiveFolderTest {
  protected:
-  void SetUp() override {
-    GameFolderTest::SetUp();
-    CloseAllArchives();
-  }
-  void TearDown() override {
-    CloseAllArchives();
-    GameFolderTest::TearDown();
-  }
   std::string Dir() { return game.string(); }
   // Loads `name` (unpacked when packed) through the current-file layer.
   std::string Load(const char* name) {

@@ -18,22 +18,12 @@
 #include "files/lzss.h"
 #include "platform/box.h"
 #include "platform/sjis.h"
-#include "tests/files/game_folder.h"
+#include "tests/files/archive_folder.h"
 #include "tests/support/archive_writer.h"
 
 namespace {
 
-class BadArchive : public GameFolderTest {
- protected:
-  void SetUp() override {
-    GameFolderTest::SetUp();
-    CloseAllArchives();
-  }
-  void TearDown() override {
-    CloseAllArchives();
-    GameFolderTest::TearDown();
-  }
-};
+using BadArchive = ArchiveFolderTest;
 
 // One random archive: its parts and, per whole record, the member's name as
 // lookups see it and whether it lies inside the data.

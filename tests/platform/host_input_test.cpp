@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/user_action.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -34,18 +35,9 @@ class HostInput : public ::testing::Test {
  protected:
   HWND main = 0;
   void SetUp() override {
-    HeadlessReset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "HOST";
-    ASSERT_NE(RegisterClass(&wc), 0);
-    main = CreateWindowEx(0, "HOST", "m", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, 0, 0, 0, nullptr);
-    Drain();
+    main = sb::OpenTestWindow("HOST", Proc, 100, 100, 400, 300);
+    ASSERT_NE(main, 0u);
     Log.clear();
-  }
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
   }
   std::vector<UINT> Messages() {
     std::vector<UINT> r;
@@ -83,7 +75,7 @@ TEST_F(HostInput, FrameButtonsBecomeSystemCommandsWhenTaken) {
   // A key-state query takes input in without dispatching anything.
   GetAsyncKeyState(VK_SPACE);
   EXPECT_TRUE(Log.empty());
-  Drain();
+  sb::DrainMessages();
   ASSERT_EQ(Log.size(), 4u);
   const WPARAM expect[] = {SC_CLOSE, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE};
   for (int i = 0; i < 4; i++) {
@@ -95,13 +87,13 @@ TEST_F(HostInput, FrameButtonsBecomeSystemCommandsWhenTaken) {
   DestroyWindow(main);
   Log.clear();
   UserCloseWindow(main);
-  Drain();
+  sb::DrainMessages();
   EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(HostInput, DragsAreMovesTheProcedureSees) {
   UserSizeWindow(main, 500, 250);
-  Drain();
+  sb::DrainMessages();
   std::vector<UINT> seen = Messages();
   ASSERT_GE(seen.size(), 2u);
   EXPECT_EQ(seen.front(), WM_WINDOWPOSCHANGING);
@@ -112,7 +104,7 @@ TEST_F(HostInput, DragsAreMovesTheProcedureSees) {
   EXPECT_EQ(c.bottom, 250);
   Log.clear();
   UserMoveClient(main, 300, 200);
-  Drain();
+  sb::DrainMessages();
   POINT o{0, 0};
   ClientToScreen(main, &o);
   EXPECT_EQ(o.x, 300);
@@ -122,13 +114,13 @@ TEST_F(HostInput, DragsAreMovesTheProcedureSees) {
 
 TEST_F(HostInput, ApplicationFocus) {
   UserActivateApp(FALSE);
-  Drain();
+  sb::DrainMessages();
   ASSERT_EQ(Log.size(), 1u);
   EXPECT_EQ(Log[0].msg, WM_ACTIVATEAPP);
   EXPECT_EQ(Log[0].w, 0u);
   EXPECT_EQ(GetActiveWindow(), 0u);
   UserActivateApp(TRUE);
-  Drain();
+  sb::DrainMessages();
   EXPECT_EQ(GetActiveWindow(), main);
 }
 

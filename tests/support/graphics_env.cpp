@@ -41,15 +41,27 @@ HWND ResetGraphics(int width, int height) {
   RegisterTestClass("TARVI_Main");
   RegisterTestClass("TARVI_SubWin");
 
+  HWND hwnd = OpenMainWindow(width, height);
+  InitTransitionPatterns();
+  ClsReset();
+  MmxAvailable = 1;
+  for (int32_t& v : FileLoc) v = FileLocUnset;
+  FileLocLoaded = 0;
+  ClearPresented();
+  return hwnd;
+}
+
+HWND OpenMainWindow(int width, int height) {
   WindowRecord& main = WindowTable[MainWindowRecord];
   main.width = width;
   main.height = height;
   main.kind = 1;
   main.style = 0x02CB0000;
-  // Sized once the menu bar (none here) has been measured.
+  // Sized once the menu bar (if any) has been measured.
   HWND hwnd = CreateWindowEx(0, "TARVI_Main", "main", (DWORD)main.style, 40, 30, width, height, 0, 0, 0,
                              nullptr);
   AttachMainWindow(hwnd);
+  SetWindowLong(hwnd, 0, MainWindowRecord);
   ReadFrameMetrics();
   MeasureMenuHeight();
   main.outerWidth = main.zoomOuterWidth = width + 2 * GetFrameX(&main);
@@ -59,15 +71,8 @@ HWND ResetGraphics(int width, int height) {
   MoveWindow(hwnd, 40, 30, main.outerWidth, main.outerHeight, 1);
   ShowWindow(hwnd, SW_SHOW);
   SetDisplayScale(100, 100);
-
   BuildIdentityPalette();
   CreateDIB(hwnd, MainWindowRecord, EngineColourTable, 8);
-  InitTransitionPatterns();
-  ClsReset();
-  MmxAvailable = 1;
-  for (int32_t& v : FileLoc) v = FileLocUnset;
-  FileLocLoaded = 0;
-  ClearPresented();
   return hwnd;
 }
 

@@ -14,6 +14,11 @@ namespace sb {
 // vector paths on, the positions file unloaded. Returns the main window.
 HWND ResetGraphics(int width = 800, int height = 600);
 
+// Makes the main window of class "TARVI_Main" (registered by the caller) for
+// record 0 at client `width` x `height`, 100% zoom, shown, with its 8-bit
+// surface on the identity palette. Returns it.
+HWND OpenMainWindow(int width, int height);
+
 // Creates record n as the create_window commands do: kind, size, style
 // (WS_POPUP added), extended style, placed at client (x, y) of the main
 // window with z-order key `zKey`, a surface of `bpp` bits. 1 or 0.

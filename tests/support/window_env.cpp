@@ -19,6 +19,7 @@
 #include "graphics/zoom.h"
 #include "platform/surface.h"
 #include "tests/support/graphics_env.h"
+#include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 
 namespace sb {
@@ -50,31 +51,19 @@ HWND ResetWindowedEngine(int width, int height) {
   RegisterEngineClass("TARVI_Main", MainWndProc, 104);
   RegisterEngineClass("TARVI_SubWin", SubWndProc, 0);
 
-  WindowRecord& main = WindowTable[MainWindowRecord];
-  main.width = width;
-  main.height = height;
-  main.kind = 1;
-  main.style = 0x02CB0000;
-  main.dragLeft = -1;
-  HWND hwnd = CreateWindowEx(0, "TARVI_Main", "main", (DWORD)main.style, 40, 30, width, height, 0, 0, 0,
-                             nullptr);
-  AttachMainWindow(hwnd);
-  SetWindowLong(hwnd, 0, MainWindowRecord);
-  ReadFrameMetrics();
-  MeasureMenuHeight();
-  main.outerWidth = main.zoomOuterWidth = width + 2 * GetFrameX(&main);
-  main.outerHeight = main.zoomOuterHeight = height + GetFrameTop(&main) + GetFrameY(&main);
-  main.zoomClientWidth = width;
-  main.zoomClientHeight = height;
-  MoveWindow(hwnd, 40, 30, main.outerWidth, main.outerHeight, 1);
-  ShowWindow(hwnd, SW_SHOW);
-  SetDisplayScale(100, 100);
-  BuildIdentityPalette();
-  CreateDIB(hwnd, MainWindowRecord, EngineColourTable, 8);
+  WindowTable[MainWindowRecord].dragLeft = -1;
+  HWND hwnd = OpenMainWindow(width, height);
   ScriptHwnd = hwnd;
   Pump();
   ClearPresented();
   return hwnd;
+}
+
+void RunIdleLoop() {
+  Script s;
+  s.Label("loop");
+  s.Op(0x21A).LabelRef("loop");
+  RunText(s.Build());
 }
 
 int MakePopup(int n, int x, int y, int w, int h, uint32_t style, int zKey) {

@@ -4,6 +4,8 @@
 // and the wait-key table empty. Tests drive input through the headless
 // backend's input entries and pump the queue with `Pump`.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "platform/window.h"
@@ -19,5 +21,18 @@ int MakePopup(int n, int x, int y, int w, int h, uint32_t style = 0, int zKey = 
 void Pump();
 // A point of record n's client area on the screen.
 POINT ScreenPointOf(int n, int x, int y);
+// Runs a main text that jumps to itself for ever, so the engine is busy with
+// a script while the input arrives.
+void RunIdleLoop();
+
+// A fresh windowed engine running the idle loop; `main` is its main window.
+class WindowedEngineTest : public ::testing::Test {
+ protected:
+  HWND main = 0;
+  void SetUp() override {
+    main = ResetWindowedEngine();
+    RunIdleLoop();
+  }
+};
 
 }  // namespace sb

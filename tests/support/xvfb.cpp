@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,12 @@ bool Start(Display* d, std::string* why) {
       dup2(quiet, 1);
       dup2(quiet, 2);
     }
+    // The server keeps none of what the test inherited (a lock held around
+    // the run, a pipe a runner waits on) and ends with the test, so a test
+    // that dies never leaves them held.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (int other = 3; other < 1024; other++)
+      if (other != fds[1]) close(other);
     std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-br", "-nolisten",
            "tcp", (char*)nullptr);
