@@ -17,8 +17,9 @@ struct PlatformBackend {
   void (*WaitForEvents)(DWORD timeoutMs);
   // Another thread posted a message: end a WaitForEvents.
   void (*Wake)();
-  // Shows a box (texts already UTF-8); returns the answer, or 0 when the
-  // backend has no box of its own (the scripted answers then decide).
+  // Shows a box (texts already UTF-8); returns the answer, 0 when the
+  // backend has no box of its own (the scripted answers then decide), or -1
+  // when it has one but could not show it.
   int (*ShowBox)(HWND owner, const std::string& captionUtf8, const std::string& textUtf8,
                  UINT flags);
   // A window appeared, moved, changed its show state or went away.

@@ -75,7 +75,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
                 flags, 0, true};
   int answer = Backend()->ShowBox ? Backend()->ShowBox(owner, e.caption, e.text, flags) : 0;
   const char* note = "";
-  if (answer == 0) {
+  if (answer < 0) {
+    // Not even the engine's own box could be drawn: the log line below is
+    // all the user gets, so it carries the answer taken.
+    e.scripted = false;
+    note = " (the box could not be shown)";
+    answer = ButtonsOf(flags)[0];
+  } else if (answer == 0) {
     if (Answers.empty()) {
       e.scripted = false;
       note = " (unscripted: no answer left)";

@@ -286,6 +286,50 @@ bool RequestClose(Display* d, unsigned long window) {
   return ok;
 }
 
+bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 2);
+    setenv("DISPLAY", d->name.c_str(), 1);
+    std::vector<char*> argv{(char*)"xdotool"};
+    for (const std::string& a : args) argv.push_back((char*)a.c_str());
+    argv.push_back(nullptr);
+    execvp("xdotool", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  int64_t end = NowMs() + 10000;
+  pollfd p{fds[0], POLLIN, 0};
+  char buf[256];
+  for (int64_t left; (left = end - NowMs()) > 0 && poll(&p, 1, (int)left) > 0;) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, (size_t)n);
+  }
+  close(fds[0]);
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, WNOHANG)) == 0 && NowMs() < end) usleep(5 * 1000);
+  if (r == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+  }
+  if (out) *out = text;
+  return r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool Capture(Display* d, Screenshot* shot, std::string* why) {
   char path[] = "/tmp/tarvi-shot-XXXXXX";
   int fd = mkstemp(path);

@@ -53,6 +53,10 @@ bool ResizeWindow(Display* d, unsigned long window, int w, int h);
 // The window manager's close request (WM_DELETE_WINDOW).
 bool RequestClose(Display* d, unsigned long window);
 
+// Runs xdotool on the display with `args` (bounded to 10 s); true when it
+// ran and exited 0, its standard output in `*out` when given.
+bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out = nullptr);
+
 // The whole screen through `import`, as rows of 0xRRGGBB.
 struct Screenshot {
   int width = 0, height = 0;

@@ -1,0 +1,29 @@
+// The toolkit's controls, as records a window keeps and paints into its
+// canvas: static text and push buttons (the default one outlined, the
+// focused one marked, a pressed one sunk). Texts are UTF-8.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/canvas.h"
+
+enum ControlKind { ControlStatic, ControlButton };
+
+struct Control {
+  ControlKind kind;
+  int id;  // a button's command (IDOK...)
+  RECT rect;
+  std::string text;  // a static text's lines are separated by '\n'
+  bool isDefault = false;
+};
+
+// The window face colour and the text colour controls are drawn in.
+constexpr DWORD ToolkitFace = 0xD4D0C8;
+constexpr DWORD ToolkitText = 0x000000;
+
+void PaintControl(Canvas* c, int font, const Control& control, bool focused, bool pressed);
+// The control under a client point (-1: none); only buttons take clicks.
+int ButtonAt(const std::vector<Control>& controls, POINT p);
+// Breaks a text into lines no wider than `maxWidth` pixels, at its line
+// breaks ("\n" or "\r\n") and, inside a longer line, between characters.
+std::vector<std::string> WrapText(int font, const std::string& utf8, int maxWidth);

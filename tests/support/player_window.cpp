@@ -1,0 +1,142 @@
+// The real-window test fixture (see player_window.h).
+#include "tests/support/player_window.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace xt {
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path BuildDir() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  return fs::path(self).parent_path().parent_path();
+}
+constexpr int WholeTestSeconds = 150;
+}  // namespace
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PlayerWindowTest::SetUp() {
+  if (!HaveProgram("Xvfb") || !HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
+  Watchdog(WholeTestSeconds);
+  std::string why;
+  if (!Start(&display, &why)) GTEST_SKIP() << why;
+  char tmpl[] = "/tmp/tarvi-window-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  root = tmpl;
+  fs::create_directories(Game());
+}
+
+void PlayerWindowTest::TearDown() {
+  if (player > 0) {
+    kill(player, SIGKILL);
+    waitpid(player, nullptr, 0);
+    player = 0;
+  }
+  Stop(&display);
+  Watchdog(0);
+  std::error_code ec;
+  if (!root.empty()) fs::remove_all(root, ec);
+}
+
+std::string PlayerWindowTest::SampleFile(const char* name) const {
+  std::string bytes = ReadFile(BuildDir() / "sample" / name);
+  if (strcmp(name, "NAVRE.cfg") == 0) {
+    size_t mutex = bytes.rfind("TARVI_*_SAMPLE");
+    if (mutex != std::string::npos)
+      bytes.replace(mutex, strlen("TARVI_*_SAMPLE"), "TARVI_WINDOWTEST_" + std::to_string(getpid()));
+  }
+  return bytes;
+}
+
+void PlayerWindowTest::WriteGameFile(const char* name, const std::string& bytes) const {
+  // Written beside and renamed, so the player never reads half a file.
+  fs::path tmp = Game() / (std::string(name) + ".part");
+  std::ofstream(tmp, std::ios::binary) << bytes;
+  fs::rename(tmp, Game() / name);
+}
+
+void PlayerWindowTest::StartPlayer(const char* program) {
+  player = fork();
+  ASSERT_GE(player, 0);
+  if (player == 0) {
+    setenv("DISPLAY", display.name.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    // No session bus: the host's input-method support gives up at once.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    FILE* err = freopen((root / "stderr.txt").c_str(), "w", stderr);
+    (void)err;
+    std::string game = Game().string();
+    std::string binary = (BuildDir() / program).string();
+    execl(binary.c_str(), binary.c_str(), "--game-dir", game.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  Watch(player);
+}
+
+int PlayerWindowTest::WaitPlayer(int ms) {
+  int64_t end = NowMs() + ms;
+  while (NowMs() < end) {
+    int status;
+    if (waitpid(player, &status, WNOHANG) == player) {
+      player = 0;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    usleep(20 * 1000);
+  }
+  return -1;
+}
+
+std::string PlayerWindowTest::PlayerErrors() const { return ReadFile(root / "stderr.txt"); }
+
+unsigned long PlayerWindowTest::WaitForWindow(const char* title, int w, int h, int ms, int* x, int* y, int* gotW,
+                                              int* gotH) {
+  int64_t end = NowMs() + ms;
+  do {
+    std::string out;
+    // Only mapped windows: a window that is gone or hidden is no answer.
+    if (Xdotool(&display, {"search", "--onlyvisible", "--name", std::string("^") + title + "$"}, &out)) {
+      size_t start = 0;
+      while (start < out.size()) {
+        size_t nl = out.find('\n', start);
+        if (nl == std::string::npos) nl = out.size();
+        unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
+        start = nl + 1;
+        if (id && WindowRect(&display, id, x, y, gotW, gotH) && (!w || (w < 0 && *gotW < -w) || (*gotW == w && *gotH == h))) return id;
+      }
+    }
+    usleep(50 * 1000);
+  } while (NowMs() < end);
+  return 0;
+}
+
+bool PlayerWindowTest::WaitForPixel(int x, int y, uint32_t colour, int ms, Screenshot* shot) {
+  int64_t end = NowMs() + ms;
+  std::string why;
+  do {
+    if (Capture(&display, shot, &why) && shot->At(x, y) == colour) return true;
+    usleep(50 * 1000);
+  } while (NowMs() < end);
+  return false;
+}
+
+}  // namespace xt

@@ -1,0 +1,46 @@
+// A player program in real windows on its own virtual X display, for the
+// real-window tests: a fresh game folder, the player started on the display
+// with its standard error kept, and bounded waits on what the screen shows.
+// Tests skip when Xvfb or ImageMagick is missing.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/xvfb.h"
+
+namespace xt {
+
+class PlayerWindowTest : public ::testing::Test {
+ protected:
+  // Each wait ends as soon as its condition holds; the limits are generous
+  // for a loaded machine.
+  static constexpr int StepMs = 15000;
+  Display display;
+  std::filesystem::path root;  // game/ is the game folder
+  pid_t player = 0;
+
+  void SetUp() override;
+  void TearDown() override;
+  std::filesystem::path Game() const { return root / "game"; }
+  // The built sample game's files (INIT.SO4, NAVRE.cfg), the configuration
+  // with a mutex name of this test's own.
+  std::string SampleFile(const char* name) const;
+  void WriteGameFile(const char* name, const std::string& bytes) const;
+  void StartPlayer(const char* program = "navre");
+  // The exit status once the player ends within `ms`, else -1.
+  int WaitPlayer(int ms);
+  // What the player wrote to standard error so far.
+  std::string PlayerErrors() const;
+  // A shown window of `title` whose client area is w x h, within `ms`;
+  // w 0 takes any size, a negative w any window narrower than -w.
+  unsigned long WaitForWindow(const char* title, int w, int h, int ms, int* x, int* y, int* gotW, int* gotH);
+  // Screenshots until the pixel at (x, y) is `colour`, for up to `ms`.
+  bool WaitForPixel(int x, int y, uint32_t colour, int ms, Screenshot* shot);
+};
+
+std::string ReadFile(const std::filesystem::path& p);
+
+}  // namespace xt
