@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 
 namespace {
 

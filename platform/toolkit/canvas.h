@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/pixels/surface.h"
+#include "platform/windows/window.h"
 
 struct Canvas {
   HBITMAP dib = 0;

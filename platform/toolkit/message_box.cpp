@@ -6,11 +6,11 @@
 #include <map>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/box.h"
+#include "platform/host/backend.h"
+#include "platform/windows/box.h"
 #include "platform/fonts/font.h"
-#include "platform/input.h"
-#include "platform/sjis.h"
+#include "platform/windows/input.h"
+#include "platform/kernel/sjis.h"
 #include "platform/toolkit/controls.h"
 
 namespace {

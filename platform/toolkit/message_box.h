@@ -10,7 +10,7 @@
 #pragma once
 #include <string>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 // The answer (IDOK...IDNO), or 0 when the box could not be drawn (no font,
 // no window) or, under the virtual clock, no answer came within ten

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/box.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/surface.h"
+#include "platform/host/backend.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/clock.h"
+#include "platform/host/headless.h"
+#include "platform/windows/input.h"
+#include "platform/pixels/surface.h"
 #include "platform/toolkit/message_box.h"
-#include "platform/user_action.h"
+#include "platform/windows/user_action.h"
 #include "tests/support/test_window.h"
 
 namespace {
