@@ -14,9 +14,16 @@
 
 constexpr DWORD BatchCreateFlags = 0x08000080;
 
-void FormatSelfDeleteBatch(char* out, const char* program, const char* folder, const char* batch) {
-  sprintf(out, ":Repeat\r\ndel \"%s\"\r\nif exist \"%s\" goto Repeat\r\nrmdir \"%s\"\r\ndel \"%s\"\r\n", program, program,
-          folder, batch);
+int FormatSelfDeleteBatch(char* out, size_t size, const char* program, const char* folder, const char* batch) {
+  if (!out || size == 0) return 0;
+  int n = snprintf(out, size, ":Repeat\r\ndel \"%s\"\r\nif exist \"%s\" goto Repeat\r\nrmdir \"%s\"\r\ndel \"%s\"\r\n",
+                   program, program, folder, batch);
+  // A cut batch could stop between a "del" and its name: write none.
+  if (n < 0 || (size_t)n >= size) {
+    out[0] = 0;
+    return 0;
+  }
+  return 1;
 }
 
 void CreateSelfDeleteBatch() {
@@ -33,7 +40,11 @@ void CreateSelfDeleteBatch() {
   SetFileAttributesA(ModulePath, FILE_ATTRIBUTE_NORMAL);
 
   char text[4 * (MAX_PATH + 16) + 64];
-  FormatSelfDeleteBatch(text, ModulePath, folder, batch);
+  if (!FormatSelfDeleteBatch(text, sizeof text, ModulePath, folder, batch)) {
+    CloseHandle(h);
+    DeleteFileA(batch);
+    return;
+  }
   DWORD written = 0;
   BOOL ok = WriteFile(h, text, (DWORD)strlen(text), &written, nullptr);
   if (!CloseHandle(h) || !ok) return;

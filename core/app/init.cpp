@@ -128,13 +128,13 @@ static int ReadConfiguration() {
   return 1;
 }
 
-// 1 mutex held or none wanted, -1 another instance holds it or it failed.
+// 1 mutex held or none wanted, -1 another instance holds it, -2 it failed.
 static int TakeSingleInstanceMutex() {
   const char* name = ConfigString(CfgMutexName);
   if (!IsPrintableAscii(name[0])) return 1;  // empty or double-byte: no mutex
   BOOL exists = FALSE;
   MutexHandle = CreateMutex(name, TRUE, &exists);
-  if (!MutexHandle) return -1;
+  if (!MutexHandle) return -2;
   if (exists) {
     ReleaseMutex(MutexHandle);
     CloseHandle(MutexHandle);
@@ -159,7 +159,7 @@ int InitPre() {
   ReadMouseButtonSwap();
 
   int mutex = TakeSingleInstanceMutex();
-  if (mutex < 0) return -1;
+  if (mutex < 0) return mutex;
 
   CreateTextFont(16, 0, "ＭＳ ゴシック");
 

@@ -57,10 +57,11 @@ void QuitProgram() {
 }
 
 void ShutdownEngine(HWND hwnd) {
+  // No build chosen means every feature, as everywhere else.
   const BuildConfig* build = CurrentBuild;
-  if (build->hasDirectSound) ShutdownDirectSound();
-  if (build->hasDShow) DShowShutdown();
-  if (build->hasVolumeControl) StopVolumeControl();
+  if (!build || build->hasDirectSound) ShutdownDirectSound();
+  if (!build || build->hasDShow) DShowShutdown();
+  if (!build || build->hasVolumeControl) StopVolumeControl();
 
   DestroyMenus();
   UnloadOggDll();
@@ -86,7 +87,7 @@ void ShutdownEngine(HWND hwnd) {
   FreeWindowSurfaces();
   FreeEnginePalette();
 
-  if (build->hasSusie) UnloadSusiePlugins();
+  if (!build || build->hasSusie) UnloadSusiePlugins();
   FreeSnapshots();
   IconFree();
   ChipFree();

@@ -14,7 +14,8 @@ extern int VarCountB;
 
 int WinMain(HANDLE instance, HANDLE prevInstance, const char* cmdLine, int showCmd);
 
-// 1 ready, 0 failure, -1 another instance runs (quiet end).
+// 1 ready, 0 failure, -1 another instance runs (quiet end), -2 the
+// single-instance mutex could not be made (quiet end that still fails).
 int InitPre();
 // 1 ready, 0 failure.
 int InitNext(HWND hwnd);

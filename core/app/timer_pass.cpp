@@ -153,7 +153,12 @@ static int RunState(HWND hwnd) {
     if (WaitMarkMode != -1) EndWaitMark();
     if (MesPageFull) ClearTextPage(MesWindowIndex);
   }
+  int depth = WaitStateDepth;
   if (!TimerTick()) return -1;
+  // The tick entered the timer event: its run state is on top now, and the
+  // old state's action waits until the event has returned. A run slice is
+  // the exception: it runs the event itself.
+  if (state != WaitRun && WaitStateDepth > depth) return 0;
 
   switch (state) {
     case WaitRun:

@@ -139,7 +139,9 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
   }
   if (pre < 0) {
     ShutdownEngine(0);
-    return FailedStart;
+    // Another instance runs: this one was not wanted and ends quietly with
+    // success. A mutex that could not be made is a failed start.
+    return pre == -1 ? 0 : FailedStart;
   }
 
   if (!RegisterEngineClasses()) return FailedStart;

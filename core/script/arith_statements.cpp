@@ -4,9 +4,10 @@
 // computes in 32 bits with wrap-around; division and remainder give 0 when
 // an operand is 0, and the one signed quotient that does not fit (the most
 // negative value by -1) wraps as the other arithmetic does.
-#include <ctime>
 
 #include "core/script/command_table.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/files.h"
 #include "core/script/expr.h"
 #include "core/base/random.h"
 #include "core/script/script_text.h"
@@ -109,11 +110,22 @@ static int32_t RandomStatement() {
   return 0;
 }
 
+// The local time in seconds since 1970, from the platform's clock so that
+// headless runs can pin it.
+static u32 LocalSeconds() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&now, &ft)) return 0;
+  uint64_t ticks = (uint64_t)ft.dwHighDateTime << 32 | ft.dwLowDateTime;
+  return (u32)(ticks / 10000000u - 11644473600u);
+}
+
 // 0x23D: -1 seeds with the time of day in seconds since 1970.
 static int32_t SeedStatement() {
   ScriptPc += 4;
   int32_t seed = EvalExpr();
-  SeedRandom(seed == -1 ? (u32)std::time(nullptr) : (u32)seed);
+  SeedRandom(seed == -1 ? LocalSeconds() : (u32)seed);
   return 0;
 }
 

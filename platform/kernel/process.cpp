@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,9 +178,55 @@ static BOOL CloseProcess(uint32_t pid) {
   return 1;
 }
 
+// True when a Windows path names a program that can be started here: one
+// of ours in a folder that exists, or any file that exists (which then
+// fails honestly as not ours).
+static bool NamesProgram(const std::string& path) {
+  size_t base = BaseStart(path);
+  if (!OwnProgramFor(path).empty()) {
+    std::string dir;
+    if (base == 0 || WinPathToHost(path.substr(0, base).c_str(), &dir)) return true;
+  }
+  struct stat st;
+  std::string host;
+  for (const std::string& name : {path, path + ".EXE"})
+    if (WinPathToHost(name.c_str(), &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  return false;
+}
+
+// The program and its arguments. An unquoted program name may hold blanks:
+// as Windows does, successively longer blank-separated prefixes are tried
+// until one names a program; with none the first word is the program.
+static std::vector<std::string> ProgramAndArgs(const char* line) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p && *p != '"') {
+    for (const char* q = p;; q++) {
+      if (IsLead((unsigned char)*q)) {
+        if (!q[1]) break;
+        q++;
+        continue;
+      }
+      if (*q == '"') break;  // quotes in the name: only the first word
+      if (*q && *q != ' ' && *q != '\t') continue;
+      std::string candidate(p, (size_t)(q - p));
+      if (!NamesProgram(candidate)) {
+        if (!*q) break;
+        continue;
+      }
+      // The arguments as if the program had been a word of its own.
+      std::vector<std::string> args = SplitCommandLine((std::string("\"\"") + q).c_str());
+      if (args.empty()) args.push_back("");
+      args[0] = candidate;
+      return args;
+    }
+  }
+  return SplitCommandLine(line);
+}
+
 static BOOL Spawn(const char* commandLine, const char* currentDir, PROCESS_INFORMATION* info,
                   DWORD* error) {
-  std::vector<std::string> args = SplitCommandLine(commandLine);
+  std::vector<std::string> args = ProgramAndArgs(commandLine ? commandLine : "");
   if (args.empty() || args[0].empty()) {
     *error = ERROR_FILE_NOT_FOUND;
     return 0;

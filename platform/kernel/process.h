@@ -20,7 +20,9 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD ERROR_DIRECTORY = 267;
 
 // Starts `commandLine` (Shift-JIS) in `currentDir` (a Windows-form folder;
-// null or empty: the current one). The child gets the layer's options
+// null or empty: the current one). An unquoted program name with blanks is
+// found as Windows finds it: the shortest blank-separated prefix naming a
+// program (ours in an existing folder, or any existing file) is the program. The child gets the layer's options
 // (--headless when this run is, --game-dir the folder the program path
 // names) before the command line's own arguments. Returns 1 and fills
 // `info`, or 0 with *error (optional) and the last error set:

@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "core/base/script_vars.h"
 #include "core/base/text_names.h"
 #include "files/com_init.h"
@@ -114,10 +118,22 @@ TEST_F(ShellCommandsTest, CreateProcessRetriesWithFreshOperands) {
 
 TEST(SelfDeleteBatch, Text) {
   char text[1200];
-  FormatSelfDeleteBatch(text, "G:\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat");
-  EXPECT_STREQ(text,
-               ":Repeat\r\ndel \"G:\\PELDRIN.EXE\"\r\nif exist \"G:\\PELDRIN.EXE\" goto Repeat\r\n"
-               "rmdir \"G:\"\r\ndel \"C:\\TEMP\\DelKQ.bat\"\r\n");
+  EXPECT_EQ(FormatSelfDeleteBatch(text, sizeof text, "G:\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat"), 1);
+  const char* want =
+      ":Repeat\r\ndel \"G:\\PELDRIN.EXE\"\r\nif exist \"G:\\PELDRIN.EXE\" goto Repeat\r\n"
+      "rmdir \"G:\"\r\ndel \"C:\\TEMP\\DelKQ.bat\"\r\n";
+  EXPECT_STREQ(text, want);
+  // Too small by one byte, or far too small: nothing is written past the
+  // buffer and no cut batch is left.
+  for (size_t size : {strlen(want), (size_t)40, (size_t)1}) {
+    std::vector<char> small(size, 'x');
+    EXPECT_EQ(FormatSelfDeleteBatch(small.data(), size, "G:\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat"), 0) << size;
+    EXPECT_EQ(small[0], 0) << size;
+  }
+  // Paths as long as the file layer allows still fit the caller's buffer.
+  std::string longPath = "C:\\" + std::string(255, 'A');
+  char full[4 * (MAX_PATH + 16) + 64];
+  EXPECT_EQ(FormatSelfDeleteBatch(full, sizeof full, longPath.c_str(), longPath.c_str(), longPath.c_str()), 1);
 }
 
 TEST_F(ShellCommandsTest, WorkDirectory) {

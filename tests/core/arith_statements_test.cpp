@@ -6,6 +6,7 @@
 
 #include "core/base/random.h"
 #include "core/base/script_vars.h"
+#include "platform/host/headless.h"
 #include "tests/core/statement_run.h"
 
 using namespace sb;
@@ -152,6 +153,23 @@ TEST_F(Arith, RandomSequenceAfterSeedOne) {
   ASSERT_TRUE(RunScript(s));
   const int32_t expected[] = {41, 18467, 6334, 26500, 19169};
   for (int i = 0; i < 5; i++) EXPECT_EQ(GetVar(10 + i), expected[i]) << i;
+}
+
+// Seed -1 takes the local time the platform reports, so a pinned clock
+// gives a repeatable sequence.
+TEST_F(Arith, SeedFromTheClockUsesThePlatformLocalTime) {
+  SYSTEMTIME pinned{};
+  pinned.wYear = 2001, pinned.wMonth = 2, pinned.wDay = 3;
+  pinned.wHour = 4, pinned.wMinute = 5, pinned.wSecond = 6;
+  HeadlessSetLocalTime(&pinned);
+  Script s;
+  s.Op(0x23D).Value(-1);
+  for (int i = 0; i < 3; i++) s.Op(0x23C).Ref(10 + i).Value(32767).Value(0);
+  bool ran = RunScript(s);
+  HeadlessSetLocalTime(nullptr);
+  ASSERT_TRUE(ran);
+  SeedRandom(981173106);  // 2001-02-03 04:05:06 in seconds since 1970
+  for (int i = 0; i < 3; i++) EXPECT_EQ(GetVar(10 + i), NextRandom() & 0x7FFF) << i;
 }
 
 TEST_F(Arith, RandomRanges) {

@@ -152,7 +152,7 @@ TEST_F(StartupTest, SecondInstanceEndsSilently) {
   HANDLE held = CreateMutex(mutexName.c_str(), TRUE, &exists);
   ASSERT_NE(held, 0u);
   ASSERT_FALSE(exists);
-  EXPECT_NE(Run(), 0);
+  EXPECT_EQ(Run(), 0);  // quietly, with success
   EXPECT_EQ(BoxLog().size(), 0u);
   CloseHandle(held);
 
@@ -338,10 +338,14 @@ TEST_F(StartupTest, NothingRunsAfterTheEnd) {
 }
 
 TEST_F(StartupTest, ShutdownToleratesAnEngineThatNeverStarted) {
+  // No build chosen yet stands for every feature, as elsewhere.
+  for (const BuildConfig* build : {&NavreBuild, (const BuildConfig*)nullptr}) {
+    CurrentBuild = build;
+    ShutdownEngine(0);
+    ShutdownEngine(0);
+    EXPECT_EQ(EngineStopped(), 1);
+  }
   CurrentBuild = &NavreBuild;
-  ShutdownEngine(0);
-  ShutdownEngine(0);
-  EXPECT_EQ(EngineStopped(), 1);
 }
 
 TEST_F(StartupTest, NextProgramFailureOffersRetryUntilCancel) {

@@ -6,7 +6,9 @@
 
 #include "commands/command_frame.h"
 #include "core/script/command_table.h"
+#include "core/script/events.h"
 #include "core/script/expr.h"
+#include "core/script/soc_stack.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
@@ -337,6 +339,39 @@ TEST_F(TimerPassTest, TimerStartsAndStops) {
   EXPECT_NE(MainTimerId, 0u);
   StopMainTimer(hwnd);
   EXPECT_EQ(MainTimerId, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A tick that enters the timer event ends the pass: the old state's action
+// must not run on the event's stack. Under a wait whose time has come it
+// would pop the event's own run state, and the event's return would then
+// unbalance the stack.
+TEST_F(TimerPassTest, ATickThatEntersTheTimerEventEndsThePass) {
+  Script s;
+  s.Op(OpWaitTime).Value(100);
+  s.Op(OpCount);
+  s.Op(OpWaitTime).Value(100000);
+  uint32_t handler = s.Here();
+  s.Op(0x20C).Ref(20).Value(Var(20)).Value(1);
+  s.Op(43);  // the event's return
+  RunText(s.Build());
+  TimerPass(0);
+  ASSERT_EQ(CurrentWaitState, WaitTime);
+  ASSERT_EQ(WaitStateDepth, 1);
+
+  SetEventLabel(TimerEvent, handler);
+  SetTimerEventInterval(1000);
+  TimerEventCountdown = 0;  // the next tick enters the event
+  HeadlessAdvanceClock(200);  // and the wait's time has come
+  for (int pass = 0; pass < 6; pass++) TimerPass(0);
+  EXPECT_EQ(GetVar(20), 1) << "the handler ran once";
+  EXPECT_EQ(GetVar(1), 1) << "the script went on after its wait";
+  EXPECT_EQ(CurrentWaitState, WaitTime);
+  EXPECT_EQ(WaitStateDepth, 1);
+  EXPECT_EQ(SocStackDepth, 0);
 }
 
 }  // namespace

@@ -122,6 +122,44 @@ TEST_F(ProcessTest, StartsOurProgramWithItsArgumentsAndFolder) {
   EXPECT_EQ(got.str(), want);
 }
 
+// An unquoted path with blanks runs as on Windows: the shortest prefix
+// that names a program is the program, the rest are its arguments.
+TEST_F(ProcessTest, UnquotedProgramPathsWithBlanks) {
+  mkdir((game + "/Program Files").c_str(), 0700);
+  mkdir((game + "/Program Files/My Game").c_str(), 0700);
+  struct Case {
+    const char* line;
+    const char* args;  // what the program got after its options
+  } cases[] = {
+      {"G:\\Program Files\\My Game\\SETUP.EXE a \"b c\"", "[a]\n[b c]\n"},
+      {"  G:\\Program Files\\My Game\\setup.exe", ""},
+      {"\"G:\\Program Files\\My Game\\SETUP.EXE\" x", "[x]\n"},
+  };
+  char realGame[PATH_MAX];
+  ASSERT_NE(realpath(game.c_str(), realGame), nullptr);
+  for (const Case& c : cases) {
+    unlink((bin + "/setup.out").c_str());
+    PROCESS_INFORMATION info{};
+    DWORD error = 99;
+    ASSERT_TRUE(CreateProcess(c.line, nullptr, &info, &error)) << c.line << " " << error;
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(info.hProcess);
+    std::ifstream in(bin + "/setup.out");
+    std::stringstream got;
+    got << in.rdbuf();
+    std::string out = got.str();
+    std::string options = "[--headless]\n[--game-dir]\n[" + std::string(realGame) + "/Program Files/My Game]\n";
+    size_t at = out.find('\n');
+    ASSERT_NE(at, std::string::npos) << c.line;
+    EXPECT_EQ(out.substr(at + 1), options + c.args) << c.line;
+  }
+  // No prefix names a program: the first word is the program, as before.
+  PROCESS_INFORMATION info{};
+  DWORD error = 0;
+  EXPECT_FALSE(CreateProcess("G:\\No Such\\SETUP.EXE", nullptr, &info, &error));
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(ProcessTest, OtherProgramsAndBadFoldersFailHonestly) {
   PROCESS_INFORMATION info{};
   DWORD error = 0;

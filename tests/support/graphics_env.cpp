@@ -74,6 +74,7 @@ HWND OpenMainWindow(int width, int height) {
   ShowWindow(hwnd, SW_SHOW);
   SetDisplayScale(100, 100);
   BuildIdentityPalette();
+  PalettePending = 0;  // an earlier test's display change may have left one
   CreateDIB(hwnd, MainWindowRecord, EngineColourTable, 8);
   return hwnd;
 }
