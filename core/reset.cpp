@@ -11,6 +11,7 @@
 #include "core/timer_pass.h"
 #include "core/wndproc.h"
 #include "files/snapshots.h"
+#include "graphics/anime.h"
 #include "graphics/pending.h"
 #include "graphics/timed_effect.h"
 #include "text/pending.h"

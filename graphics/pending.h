@@ -7,9 +7,5 @@
 
 // Tone and blend tables.
 void InitBlendTables();
-// Animation player: AnimeOn off, phase counter 11, highest slot 31, every slot idle at its first operation.
-void ResetAnimeSlots();
-// Picture plug-ins, chips and sprite memory.
+// Picture plug-ins.
 void UnloadSusiePlugins();
-void ChipFree();
-void SpriteFree();
