@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "commands/command_frame.h"
-#include "core/command_table.h"
-#include "core/expr.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
 #include "graphics/fill_copy.h"
 #include "graphics/line_raster.h"
 #include "graphics/window_record.h"

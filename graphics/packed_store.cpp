@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/error.h"
-#include "platform/box.h"
+#include "core/base/error.h"
+#include "platform/windows/box.h"
 
 static uint32_t Get32(const BYTE* p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/file_access.h"
 #include "files/load_file.h"
 #include "graphics/sprites.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 constexpr DWORD SpriteHeaderBytes = 16;
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/shown_update.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 PackedStore SpriteMemory;
 

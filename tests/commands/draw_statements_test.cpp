@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "core/command_table.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
+#include "core/script/command_table.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
 #include "graphics/window_record.h"
-#include "platform/box.h"
-#include "platform/surface.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/surface.h"
 #include "tests/support/graphics_env.h"
 #include "tests/support/record_pixels.h"
 #include "tests/support/script_builder.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "builds/build.h"
-#include "core/timer_pass.h"
+#include "core/app/timer_pass.h"
 #include "graphics/palette.h"
 #include "graphics/sprites.h"
 #include "graphics/window_record.h"
-#include "platform/box.h"
-#include "platform/surface.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/surface.h"
 #include "tests/support/graphics_env.h"
 #include "tests/support/record_pixels.h"
 
