@@ -12,6 +12,7 @@
 #include "core/app/wndproc.h"
 #include "files/snapshots.h"
 #include "graphics/anime.h"
+#include "graphics/blend_tables.h"
 #include "graphics/pending.h"
 #include "graphics/timed_effect.h"
 #include "text/pending.h"
