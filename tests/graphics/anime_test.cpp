@@ -214,6 +214,41 @@ TEST_F(AnimeTest, DrawingOpsLeaveTheirSurfaces) {
   EXPECT_EQ(RecordSurface(42)->height, 8);
 }
 
+// Tone and blend ops hand their operand words to their operations in
+// order: results from the operations' formulas at known pixels.
+TEST_F(AnimeTest, ToneOpsTakeTheirOperandsInOrder) {
+  const int A = 50, B = 51, D = 52;
+  ASSERT_TRUE(MakeRecord(A, 0, 0, 0, 4, 4, 24));
+  ASSERT_TRUE(MakeRecord(B, 0, 0, 0, 4, 4, 24));
+  ASSERT_TRUE(MakeRecord(D, 1, 0, 0, 4, 4, 24));
+  SetRecordPixel(A, 0, 0, 0x3264C8);  // red 50, green 100, blue 200
+  SetRecordPixel(B, 0, 0, 0x1E140A);  // red 30, green 20, blue 10
+  struct Case {
+    std::vector<int32_t> op;
+    int x, y;          // the destination pixel
+    uint32_t want;     // 0x00RRGGBB
+    bool presented;
+  } cases[] = {
+      {{-14, 0x404040, A, 0, 0, 1, 1, D, 0, 0}, 0, 0, 0x193264, false},       // level 64 halves
+      {{-16, 128, 128, 64, A, 0, 0, 1, 1, D, 1, 0}, 1, 0, 0x1964C8, false},   // blue, green, red levels
+      {{-31, 255, A, 0, 0, B, 0, 0, 1, 1, D, 2, 0}, 2, 0, 0x1E64C8, true},    // red level 255: B's red
+      {{-40, 2, A, 0, 0, 0, B, 0, 0, 1, 1, 1, D, 3, 0}, 3, 0, 0x000A00, false},  // green := min(50, 10)
+      {{-34, 255, 0, 0, A, 0, 0, B, 0, 0, 1, 1, D, 0, 1}, 0, 1, 0x32640A, false}, // blue level 255
+      {{-52, A, 0, 0, 1, 1, D, 1, 1, 99, 99}, 1, 1, 0x3264C8, false},          // a swap; two words unused
+  };
+  SetAnimeOn(1);
+  for (const Case& c : cases) {
+    std::vector<int32_t> ops = c.op;
+    ops.push_back(AnimeOpEnd);
+    Program(0, ops);
+    ClearPresented();
+    AnimeTick();
+    EXPECT_EQ(RecordPixel(D, c.x, c.y), c.want) << c.op[0];
+    EXPECT_EQ(PresentedCount() > 0, c.presented) << c.op[0];
+  }
+  EXPECT_EQ(RecordPixel(A, 0, 0), 0u);  // swapped out
+}
+
 TEST_F(AnimeTest, OpsOnMissingWindowsAndSpritesAreSkipped) {
   SetAnimeOn(1);
   Program(0, {
