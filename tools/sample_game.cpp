@@ -6,8 +6,11 @@
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
 //
-//   sample_game OUTDIR    writes OUTDIR/NAVRE.cfg and OUTDIR/INIT.SO4
+//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg and OUTDIR/INIT.SO4;
+//                                 SHOWMS: how long the faded window shows
+//                                 (the real-window tests hold it for minutes)
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +35,7 @@ static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSet
 static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
 static constexpr int32_t NoFade = 256, FadeStep = 8, FadeStepMs = 55;
 
-static std::vector<uint8_t> SampleScript() {
+static std::vector<uint8_t> SampleScript(int32_t showMs) {
   Script s;
   s.Op(0x200).Ref(Counter).Value(0);
   s.Op(0x200).Ref(Sum).Value(0);
@@ -59,7 +62,7 @@ static std::vector<uint8_t> SampleScript() {
   s.Op(OpSetKeyEvent).LabelRef("key");
   s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
   s.Op(OpSetMenuEvent).LabelRef("menu");
-  s.Op(OpWait).Value(ShowMs);
+  s.Op(OpWait).Value(showMs);
   s.End();
   s.Label("key");
   s.Op(OpSetPalette).Value(0).Value(0).Value(255).Value(0);
@@ -102,15 +105,17 @@ static bool WriteFile(const std::filesystem::path& path, const void* data, size_
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+  int32_t showMs = ShowMs;
+  if (argc == 3) showMs = (int32_t)std::atol(argv[2]);
+  if ((argc != 2 && argc != 3) || showMs <= 0) {
+    std::fprintf(stderr, "usage: %s OUTDIR [SHOWMS]\n", argv[0]);
     return 2;
   }
   std::filesystem::path dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
 
-  std::vector<uint8_t> text = SampleScript();
+  std::vector<uint8_t> text = SampleScript(showMs);
   std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
   DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
   if (size == 0) {

@@ -2,6 +2,9 @@
 // changed, and written back whole through the atomic writer.
 #include "platform/shell/profile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -22,20 +25,25 @@ static std::string Trim(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-static std::vector<std::string> ReadLines(const std::string& host) {
-  std::vector<std::string> lines;
+// The file's lines (none when it does not exist); false when it exists but
+// cannot be read, so that a write never replaces what it could not see.
+static bool ReadLines(const std::string& host, std::vector<std::string>* lines) {
+  lines->clear();
   std::string data;
-  if (!ReadHostFile(host, &data)) return lines;
+  if (!ReadHostFile(host, &data)) {
+    struct stat st;
+    return stat(host.c_str(), &st) != 0 && errno == ENOENT;
+  }
   size_t start = 0;
   while (start < data.size()) {
     size_t end = data.find('\n', start);
     if (end == std::string::npos) end = data.size();
     std::string line = data.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines->push_back(line);
     start = end + 1;
   }
-  return lines;
+  return true;
 }
 
 // "[name]" gives name; anything else is no section header.
@@ -65,7 +73,8 @@ BOOL WriteProfileStringA(const char* section, const char* key, const char* value
   }
   std::string host;
   if (!HostProfile(&host)) return FALSE;
-  std::vector<std::string> lines = ReadLines(host);
+  std::vector<std::string> lines;
+  if (!ReadLines(host, &lines)) return FALSE;  // the last error says why
 
   // The section's header line and the end of its body.
   size_t head = lines.size(), end = lines.size();
@@ -118,7 +127,9 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* fallba
   std::string host;
   if (HostProfile(&host)) {
     bool in = false;
-    for (const std::string& line : ReadLines(host)) {
+    std::vector<std::string> lines;
+    ReadLines(host, &lines);
+    for (const std::string& line : lines) {
       std::string name, k, v;
       if (SectionName(line, &name)) in = SameName(name, section);
       else if (in && KeyOf(line, &k, &v) && SameName(k, key)) {

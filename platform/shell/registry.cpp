@@ -53,6 +53,8 @@ static FileIdentity Loaded;
 // The text of a store that had lines the reader could not read, until it
 // is first rewritten: those lines are kept aside then, not lost.
 static std::string DamagedText;
+// The store exists but could not be read: nothing may be written over it.
+static bool StoreUnreadable = false;
 
 static std::string ConfigFolder() {
   const char* xdg = getenv("XDG_CONFIG_HOME");
@@ -83,6 +85,7 @@ static void Refresh() {
   if (path == LoadedPath && now == Loaded) return;
   std::string text;
   FileIdentity seen;
+  bool readFailed = false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     // The identity of what is actually read, should a writer replace the file meanwhile.
@@ -91,10 +94,22 @@ static void Refresh() {
     for (;;) {
       ssize_t n = read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readFailed = true;
       if (n <= 0) break;
       text.append(buf, (size_t)n);
     }
     close(fd);
+  } else if (errno != ENOENT) {
+    readFailed = true;
+  }
+  StoreUnreadable = readFailed;
+  if (readFailed) {
+    // Read as empty for now, and tried again at the next access.
+    text.clear();
+    ParseRegText(text, Roots);
+    DamagedText.clear();
+    LoadedPath.clear();
+    return;
   }
   if (ParseRegText(text, Roots) > 0) DamagedText = std::move(text);
   else DamagedText.clear();
@@ -123,7 +138,12 @@ static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
   Refresh();
   bool changed = false;
   LONG result = change(&changed);
-  if (result == ERROR_SUCCESS && changed) {
+  if (result == ERROR_SUCCESS && changed && StoreUnreadable) {
+    // A store that is there but could not be read is the user's data all
+    // the same: it is refused rather than replaced.
+    LoadedPath.clear();
+    result = ERROR_CANTWRITE;
+  } else if (result == ERROR_SUCCESS && changed) {
     std::string text = FormatRegText(Roots);
     std::string path = RegistryFilePath();
     struct stat st;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tests/platform/file_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -33,6 +36,24 @@ TEST_F(ProfileTest, WritesAndReplaces) {
   EXPECT_EQ(Read("Game", "Path"), "-");
   ASSERT_TRUE(WriteProfileStringA("Other", nullptr, nullptr));
   EXPECT_EQ(Ini(), "[Game]\r\nMode=2\r\n");
+}
+
+// A win.ini that is there but cannot be read is not replaced by a write
+// that would have started from nothing.
+TEST_F(ProfileTest, AnUnreadableFileIsNeverReplaced) {
+  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\"));
+  std::string host;
+  ASSERT_TRUE(WinPathToHost(ProfilePath().c_str(), &host, ResolveNewLeaf));
+  std::string before = Ini();
+  sb::OpenToEveryone(root.string(), std::filesystem::path(host).parent_path().string());
+  ASSERT_EQ(chmod(host.c_str(), 0), 0);
+  int status = sb::RunUnprivileged([] { return WriteProfileStringA("Other", "A", "1") ? 1 : 0; });
+  EXPECT_EQ(status, 0) << "the write is refused";
+  chmod(host.c_str(), 0600);
+  EXPECT_EQ(Ini(), before);
+  // Readable again, it takes writes again.
+  ASSERT_TRUE(WriteProfileStringA("Other", "A", "1"));
+  EXPECT_EQ(Read("Game", "Path"), "G:\\");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/shell/registry_store.h"
 #include "tests/platform/file_fixture.h"
+#include "tests/support/unprivileged.h"
 
 extern char** environ;
 
@@ -367,6 +368,34 @@ TEST(RegistryChild, Run) {
     for (int i = 0; i < 30; i++) EXPECT_EQ(ERROR_SUCCESS, SetDword(key, Numbered("Child", i).c_str(), i));
     RegCloseKey(key);
   }
+}
+
+// A store that is there but cannot be read is refused, not replaced by a
+// store holding only the new value.
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsNeverReplaced) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarvi");
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "Kept", "data"));
+  RegCloseKey(key);
+  std::string path = RegistryFilePath();
+  std::string before = Get(path);
+  ASSERT_NE(before.find("Kept"), std::string::npos);
+  sb::OpenToEveryone(root.string(), std::filesystem::path(path).parent_path().string());
+  chmod((std::filesystem::path(path).parent_path() / "registry.lock").c_str(), 0666);
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  int status = sb::RunUnprivileged([] {
+    HKEY k = 0;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tarvi", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &k, nullptr) == ERROR_SUCCESS) {
+      LONG r = SetString(k, "New", "value");
+      RegCloseKey(k);
+      return r == ERROR_SUCCESS ? 1 : 0;
+    }
+    return 0;  // refused already at the key
+  });
+  EXPECT_EQ(status, 0) << "the write is refused";
+  chmod(path.c_str(), 0600);
+  EXPECT_EQ(Get(path), before);
+  EXPECT_EQ(std::string("data") + '\0', Query(HKEY_CURRENT_USER, "Software\\Tarvi", "Kept"));
 }
 
 TEST_F(RegistryTest, PersistsAcrossTwoProcesses) {

@@ -54,7 +54,7 @@ void PlayerWindowTest::TearDown() {
 }
 
 std::string PlayerWindowTest::SampleFile(const char* name) const {
-  std::string bytes = ReadFile(BuildDir() / "sample" / name);
+  std::string bytes = ReadFile(BuildDir() / "sample-held" / name);
   if (strcmp(name, "NAVRE.cfg") == 0) {
     size_t mutex = bytes.rfind("TARVI_*_SAMPLE");
     if (mutex != std::string::npos)

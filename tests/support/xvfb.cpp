@@ -58,8 +58,15 @@ struct XLib {
   int (*Sync)(XDisplay*, int);
   int (*ResizeWindow)(XDisplay*, Window, unsigned, unsigned);
   int (*TestFakeKeyEvent)(XDisplay*, unsigned, int, unsigned long);
+  void* (*SetErrorHandler)(int (*)(XDisplay*, void*));
 };
 XLib X;
+int XErrors = 0;
+
+int OnXError(XDisplay*, void*) {
+  XErrors++;
+  return 0;
+}
 
 template <class F>
 bool Find(void* lib, const char* name, F* out) {
@@ -79,13 +86,16 @@ bool LoadX(std::string* why) {
             Find(x11, "XInternAtom", &X.InternAtom) && Find(x11, "XSendEvent", &X.SendEvent) &&
             Find(x11, "XKeysymToKeycode", &X.KeysymToKeycode) &&
             Find(x11, "XSetInputFocus", &X.SetInputFocus) && Find(x11, "XSync", &X.Sync) &&
-            Find(x11, "XResizeWindow", &X.ResizeWindow);
+            Find(x11, "XResizeWindow", &X.ResizeWindow) && Find(x11, "XSetErrorHandler", &X.SetErrorHandler);
   // Without the test extension keys cannot be typed; the rest still works.
   Find(xtst, "XTestFakeKeyEvent", &X.TestFakeKeyEvent);
   if (!ok) {
     *why = "libX11 is not available";
     return false;
   }
+  // A request on a window that has gone is a failed step of the test, not
+  // the end of the test program (Xlib's own handler exits).
+  X.SetErrorHandler(OnXError);
   X.loaded = true;
   return true;
 }
@@ -281,9 +291,10 @@ bool RequestClose(Display* d, unsigned long window) {
   e.client.messageType = X.InternAtom(d->x, "WM_PROTOCOLS", 0);
   e.client.format = 32;
   e.client.data[0] = (long)X.InternAtom(d->x, "WM_DELETE_WINDOW", 0);
+  int errors = XErrors;
   bool ok = X.SendEvent(d->x, window, 0, 0, &e) != 0;
   X.Sync(d->x, 0);
-  return ok;
+  return ok && XErrors == errors;
 }
 
 bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out) {

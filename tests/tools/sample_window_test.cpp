@@ -4,7 +4,10 @@
 // through the script's fade), Space (registered for the key event) turns
 // it green, a resize snaps to whole percents with the picture zoomed, and
 // closing the window reaches the script as menu id 0xFFFE, which it writes
-// to MENU.DAT before it ends. Skipped when Xvfb or ImageMagick is missing.
+// to MENU.DAT before it ends. The game is the sample holding its window for
+// minutes: the plain sample ends after its show time, which a loaded
+// machine's screenshots can outlast. Skipped when Xvfb or ImageMagick is
+// missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,8 +62,8 @@ class SampleWindow : public ::testing::Test {
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     root = tmpl;
     fs::create_directories(root / "game");
-    fs::copy_file(BuildDir() / "sample" / "INIT.SO4", root / "game" / "INIT.SO4");
-    std::string cfg = ReadAll(BuildDir() / "sample" / "NAVRE.cfg");
+    fs::copy_file(BuildDir() / "sample-held" / "INIT.SO4", root / "game" / "INIT.SO4");
+    std::string cfg = ReadAll(BuildDir() / "sample-held" / "NAVRE.cfg");
     size_t mutex = cfg.rfind("TARVI_*_SAMPLE");
     ASSERT_NE(mutex, std::string::npos);
     cfg.replace(mutex, strlen("TARVI_*_SAMPLE"), "TARVI_WINDOWTEST_" + std::to_string(getpid()));
