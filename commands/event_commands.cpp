@@ -82,7 +82,7 @@ static int32_t _input_wait() {
   int32_t flags = OperandPresent() ? EvalExpr() : 3;
   if (flags & 2) FlushInput();
   if (flags & 1) {
-    InputReleaseBits = 0;
+    ClearInputRelease();
     PushWaitState(WaitReleaseTick);
   }
   return 1;
@@ -90,13 +90,13 @@ static int32_t _input_wait() {
 
 static int32_t _nonstop_off() {
   SkipCommandHeader();
-  NonstopFlag = 0;
+  SetNonstop(0);
   return 0;
 }
 
 static int32_t _nonstop_on() {
   SkipCommandHeader();
-  NonstopFlag = 1;
+  SetNonstop(1);
   return 0;
 }
 

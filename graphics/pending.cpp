@@ -12,3 +12,7 @@ void UnloadSusiePlugins() {}
 void ChipFree() {}
 // Frees the sprite memory.
 void SpriteFree() {}
+// Redraws no gauge.
+void GaugeTick() {}
+// Steps no animation.
+void AnimeTick() {}

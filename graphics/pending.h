@@ -13,3 +13,6 @@ void ResetAnimeSlots();
 void UnloadSusiePlugins();
 void ChipFree();
 void SpriteFree();
+// Per-tick gauge overlay and animation player (the timer tick calls them).
+void GaugeTick();
+void AnimeTick();

@@ -272,7 +272,7 @@ static void RegisterWheelMessage() {
   int major = v & 0xFF, minor = (v >> 8) & 0xFF;
   bool is9x = (v & 0x80000000u) != 0;
   bool wanted = (is9x && major == 4 && minor == 0) || (!is9x && major == 3 && minor == 0);
-  WheelRollMsgId = wanted ? RegisterWindowMessage("MSWHEEL_ROLLMSG") : 0;
+  RegisterWheelRollMsg(wanted);
 }
 
 int InitNext(HWND hwnd) {

@@ -6,7 +6,6 @@
 #include "core/app/input_handlers.h"
 
 #include "core/script/events.h"
-#include "core/run_pending.h"
 #include "core/app/startup.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"

@@ -8,7 +8,7 @@
 #include "core/app/frame.h"
 #include "core/app/input.h"
 #include "core/app/input_handlers.h"
-#include "core/run_pending.h"
+#include "core/pending.h"
 #include "core/app/shutdown.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
@@ -38,8 +38,7 @@ int32_t ClickMoveSlopX = 3;
 int32_t ClickMoveSlopY = 3;
 
 void ResetWindowProcState() {
-  // The program starts inactive; showing the main window activates it.
-  EngineMoveCounter = -1;
+  ResetEngineMoveCounter();
   ActiveTracking = 1;
   ActiveFlag = 1;
   MenuRevealed = 0;
@@ -49,6 +48,11 @@ void ResetWindowProcState() {
   PressWindowRect = RECT{};
   ClickMoveSlopX = ClickMoveSlopY = 3;
 }
+
+void SetActiveTracking(int on) { ActiveTracking = on; }
+
+void ResetMenuReveal() { MenuRevealed = 0; }
+
 
 static constexpr UINT WM_APP_DSHOW = WM_APP + 13;
 static constexpr WPARAM IMN_OPENSTATUSWINDOW = 2;
@@ -84,7 +88,7 @@ static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   } else if (ActiveTracking == 1) {
     if (wParam == 0) {
       ActiveFlag = 0;
-      EngineMoveCounter--;
+      EndEngineMove();
       if (QuitFlag == 0 && restore_display_setting(hwnd, 1) == -1) {
         // The program is ending: nothing more may touch its tables.
         ShowRestoreFailure();
@@ -93,7 +97,7 @@ static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       if (volumes) RestoreVolumesOnDeactivate();
     } else {
       WaitButtonsUp();
-      EngineMoveCounter++;
+      BeginEngineMove();
       ActiveFlag = 1;
       if (volumes) ApplyVolumesOnActivate();
       SortWindowZOrder();
@@ -215,11 +219,7 @@ static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   WORD id = LoWord((DWORD)wParam);
   if (id == MenuIdAbout) {
     AboutBox(hwnd);
-    FlushInput();
-    while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
-    }
-    InputReleaseBits = 0;
-    PushWaitState(WaitRelease);
+    AfterDialog(FlushThenWait);
     return 0;
   }
   RaiseMenuEvent(id);

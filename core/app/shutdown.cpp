@@ -52,7 +52,7 @@ void QuitProgram() {
   QuitFlag = 1;
   // WM_DESTROY runs the shutdown inside this call.
   // The real main window: a script may have written anything into the field.
-  HWND main = RecordWindow(MainWindowRecord);
+  HWND main = MainWindowHandle();
   if (main) DestroyWindow(main);
 }
 

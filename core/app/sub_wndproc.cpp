@@ -53,8 +53,6 @@ LRESULT QueryNewPalette(HWND hwnd) {
 
 static bool HasDragBand(const WindowRecord& rec) { return rec.dragLeft != -1; }
 
-static HWND MainWindow() { return RecordWindow(MainWindowRecord); }
-
 // Outside the band's inner rectangle; bands wider than half the window
 // shrink to a quarter of it on both sides.
 static bool InDragBand(const WindowRecord& rec, POINT p) {
@@ -126,7 +124,7 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
       if (LoWord((DWORD)wParam) != WA_INACTIVE && SubWinDragFlag == 0) {
-        SetActiveWindow(MainWindow());
+        SetActiveWindow(MainWindowHandle());
         return 0;
       }
       break;
@@ -154,13 +152,13 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyUp(hwnd, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
-      SetFocus(MainWindow());
-      SendMessage(MainWindow(), WM_SYSKEYDOWN, wParam, lParam);
+      SetFocus(MainWindowHandle());
+      SendMessage(MainWindowHandle(), WM_SYSKEYDOWN, wParam, lParam);
       return 0;
     case WM_MOUSEMOVE:
       if (ActiveFlag == 1) {
         if (SubWinDragFlag == 1 && GetKeyState(PrimaryButtonVk) >= 0) {
-          SetActiveWindow(MainWindow());
+          SetActiveWindow(MainWindowHandle());
           SubWinDragFlag = 0;
         }
         POINT p = ClientToScript(PointFromLParam(lParam));

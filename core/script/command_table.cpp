@@ -9,9 +9,6 @@
 #include "platform/windows/box.h"
 
 CommandHandler CommandTable[CommandTableSize];
-uint16_t CommandCode;
-uint16_t CommandLength;
-uint32_t CommandStart;
 
 int32_t UndefinedCommand() {
   uint32_t start = ScriptPc;

@@ -7,7 +7,7 @@
 #include "core/script/command_table.h"
 #include "core/script/soc_stack.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 
 int32_t MenuEventMode = EventOff;
@@ -96,7 +96,7 @@ int EnterEvent(ScriptEvent event) {
     if (needsLevel) PushTextLevel(target.text, TextLevelLabelEvent);
     ScriptPc = target.label - 1;
   }
-  RunAheadCount++;
+  CountRunAhead();
   PushWaitState(WaitRun);
   return 1;
 }

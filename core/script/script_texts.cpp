@@ -16,7 +16,7 @@
 #include "core/base/script_vars.h"
 #include "core/script/soc_stack.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 #include "files/load_file.h"
 
@@ -53,7 +53,7 @@ static int32_t _goto_text() {
 static void EnterTextLevel(ScriptTextRef text, uint8_t flag, uint32_t returnTo) {
   SocPush((int32_t)returnTo);
   PushTextLevel(std::move(text), flag);
-  RunAheadCount++;
+  CountRunAhead();
   ScriptPc = 0;
 }
 
