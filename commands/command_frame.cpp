@@ -16,6 +16,8 @@ int32_t ErrorReportFlag = 1;
 int32_t ResultVarIndex = 0;
 uint32_t CommandLimit = 0;
 
+void SetCommandLimit(uint32_t limit) { CommandLimit = limit; }
+
 char* FetchText(char* buffer, int mode) { return FetchTextInto(buffer, WorkTextSize, mode); }
 
 char* FetchTextInto(char* buffer, size_t size, int mode) {

@@ -23,7 +23,7 @@ static int32_t _wait() {
   SkipCommandHeader();
   int32_t ms = EvalExpr();
   if (ms == 0) return 0;
-  WaitDeadline = timeGetTime() + (DWORD)ms;
+  SetWaitDeadline(timeGetTime() + (DWORD)ms);
   PushWaitState(WaitTime);
   return 1;
 }
@@ -32,7 +32,7 @@ static int32_t _wait() {
 // is waited out here.
 static int32_t _wait_until() {
   SkipCommandHeader();
-  WaitUntilTarget = (DWORD)EvalExpr();
+  SetWaitUntil((DWORD)EvalExpr());
   if ((int32_t)(WaitUntilTarget - timeGetTime()) > 1000) {
     PushWaitState(WaitUntil);
     return 1;
@@ -168,7 +168,7 @@ static int32_t _set_key_mode() {
   SkipCommandHeader();
   int32_t vk = EvalExpr();
   int32_t v = EvalExpr();
-  if (vk >= 0 && vk < 256) KeyModeTable[vk] = (uint8_t)v;
+  SetKeyMode(vk, (uint8_t)v);
   return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/windows/box.h"
 #include "platform/kernel/system.h"
 
+int FullScreenFlag = 0;
 int32_t FullScreenMenuMode = 0;
 int32_t RefreshRateOption = 0;
 int32_t RefreshRateList[RefreshRateListSize];
@@ -149,7 +150,7 @@ static int CoverScreen(HWND mainWindow, int width, int height, int menuMode, int
   }
   FullScreenFlag = 1;
   ApplyPalette();
-  PalettePending = 1;
+  MarkPalettePending();
   return result;
 }
 

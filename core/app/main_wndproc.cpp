@@ -32,7 +32,6 @@ int32_t ActiveFlag = 1;
 int32_t MenuRevealed = 0;
 LPARAM LastClientSize = 0;
 HWND ButtonOwner[3];
-int32_t SubWinDragFlag = 0;
 RECT PressWindowRect;
 int32_t ClickMoveSlopX = 3;
 int32_t ClickMoveSlopY = 3;
@@ -44,7 +43,7 @@ void ResetWindowProcState() {
   MenuRevealed = 0;
   LastClientSize = 0;
   for (HWND& owner : ButtonOwner) owner = 0;
-  SubWinDragFlag = 0;
+  ResetSubWinDrag();
   PressWindowRect = RECT{};
   ClickMoveSlopX = ClickMoveSlopY = 3;
 }
@@ -83,7 +82,7 @@ static void WaitButtonsUp() {
 static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   bool volumes = !CurrentBuild || CurrentBuild->hasVolumeControl;
   if (QuitFlag == 2) {
-    QuitFlag = 0;
+    ClearQuitFlag();
     ActiveFlag = 1;
   } else if (ActiveTracking == 1) {
     if (wParam == 0) {
@@ -137,7 +136,7 @@ static LRESULT OnSize(LPARAM lParam) {
   const WindowRecord* rec = MainRecord();
   if (rec->width > 0 && rec->height > 0)
     SetDisplayScale(LoWord((DWORD)lParam) * 100 / rec->width, HiWord((DWORD)lParam) * 100 / rec->height);
-  PalettePending = 1;
+  MarkPalettePending();
   return 0;
 }
 

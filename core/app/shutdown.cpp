@@ -36,6 +36,8 @@
 int QuitFlag;
 static int Stopped;
 
+void ClearQuitFlag() { QuitFlag = 0; }
+
 int EngineStopped() { return Stopped; }
 void ClearEngineStopped() {
   Stopped = 0;
@@ -74,11 +76,7 @@ void ShutdownEngine(HWND hwnd) {
 
   StopMainTimer(hwnd);
 
-  if (MutexHandle) {
-    ReleaseMutex(MutexHandle);
-    CloseHandle(MutexHandle);
-    MutexHandle = 0;
-  }
+  ReleaseInstanceMutex();
 
   FreeScriptTexts();  // owned gosub levels, then the library slots
   FreeSoundSlots();

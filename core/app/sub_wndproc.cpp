@@ -16,6 +16,10 @@
 
 // The record number a window keeps in its window long 0; -1 when it names
 // no record.
+int32_t SubWinDragFlag = 0;
+
+void ResetSubWinDrag() { SubWinDragFlag = 0; }
+
 static int RecordOf(HWND hwnd) {
   LONG n = GetWindowLong(hwnd, 0);
   return n >= 0 && n < WindowRecordCount ? (int)n : -1;

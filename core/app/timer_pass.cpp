@@ -65,6 +65,10 @@ void SetNonstop(int32_t on) { NonstopFlag = on; }
 
 void SetAutoClick(int32_t on) { AutoClickFlag = on; }
 
+void SetWaitDeadline(DWORD when) { WaitDeadline = when; }
+
+void SetWaitUntil(DWORD when) { WaitUntilTarget = when; }
+
 void ClearInputRelease() { InputReleaseBits = 0; }
 
 void AfterDialog(AfterDialogOrder order) {

@@ -14,6 +14,8 @@ constexpr UINT MainTimerInterval = 55;  // ms, also the length of a slice
 extern int32_t NonstopFlag;     // set by the script: passes repeat until it waits
 extern int32_t AutoClickFlag;   // 1: every click wait ends at its next pass
 void SetNonstop(int32_t on);
+void SetWaitDeadline(DWORD when);
+void SetWaitUntil(DWORD when);
 void SetAutoClick(int32_t on);
 extern DWORD SliceDeadline;
 extern DWORD WaitDeadline;      // end of `WaitTime`

@@ -32,6 +32,7 @@ extern HWND ButtonOwner[3];
 // in which a button went down, and how far it may move for the press still
 // to count as a click (3 pixels each way until a script sets them).
 extern int32_t SubWinDragFlag;
+void ResetSubWinDrag();
 extern RECT PressWindowRect;
 extern int32_t ClickMoveSlopX;
 extern int32_t ClickMoveSlopY;

@@ -30,7 +30,7 @@ using CommandHandler = int32_t (*)();
 constexpr int CommandTableSize = 4096;
 constexpr uint16_t FirstSkippedOpcode = 0x1000;  // from here on: no handler, skipped by length
 
-extern CommandHandler CommandTable[CommandTableSize];
+extern CommandHandler CommandTable[CommandTableSize];  // filled by the opcode map
 // The current instruction, as the dispatcher (dispatch.cpp) found it.
 extern uint16_t CommandCode;    // opcode of the current instruction
 extern uint16_t CommandLength;  // its total length, header included

@@ -146,9 +146,9 @@ static int32_t LibLoadStatement() {
   if (FetchLibSlot(slot) < 0) return -1;
   std::string name = FetchTextName();
   SetTextName(NameLib, name.c_str());
-  LibTable[slot].reset();
-  LibTable[slot] = LoadScriptText(name.c_str());
-  if (!LibTable[slot]) return CommandFatal2(name.c_str(), " がライブラリーとして読み込めません");
+  // The old text goes before the new one is loaded.
+  FreeLibText(slot);
+  if (!SetLibText(slot, LoadScriptText(name.c_str()))) return CommandFatal2(name.c_str(), " がライブラリーとして読み込めません");
   return 0;
 }
 
@@ -156,7 +156,7 @@ static int32_t LibFreeStatement() {
   ScriptPc += 4;
   int32_t slot;
   if (FetchLibSlot(slot) < 0) return -1;
-  LibTable[slot].reset();
+  FreeLibText(slot);
   return 0;
 }
 
