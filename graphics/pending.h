@@ -1,16 +1,10 @@
 // Start-up, reset and shutdown steps of the graphics whose work arrives with
-// the display-mode, animation, plug-in, chip and sprite code; until
-// then each does nothing.
+// the plug-in and gauge code; until then each does nothing.
 #pragma once
 #include "graphics/window_record.h"
 #include "platform/wintypes.h"
 
-// Animation player: AnimeOn off, phase counter 11, highest slot 31, every slot idle at its first operation.
-void ResetAnimeSlots();
-// Picture plug-ins, chips and sprite memory.
+// Picture plug-ins.
 void UnloadSusiePlugins();
-void ChipFree();
-void SpriteFree();
-// Per-tick gauge overlay and animation player (the timer tick calls them).
+// Per-tick gauge overlay (the timer tick calls it).
 void GaugeTick();
-void AnimeTick();

@@ -23,6 +23,7 @@ extern const CommandGroup SaveCommandGroup;          // commands/save_commands.c
 extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
+extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -41,6 +42,7 @@ static const CommandGroup* const CommandGroups[] = {
     &RegistryCommandGroup,
     &ShellCommandGroup,
     &PaletteStatementGroup,
+    &DrawStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
