@@ -7,6 +7,7 @@
 #include "files/com_init.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
+#include "platform/shell/progman.h"
 #include "platform/shell/shell_link.h"
 #include "platform/kernel/sjis.h"
 
@@ -73,5 +74,9 @@ int CreateShellLink(int, const char* link, const char* description, const char* 
   DWORD written = 0;
   BOOL ok = WriteFile(out, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
   if (!CloseHandle(out)) ok = FALSE;
+  // A .lnk does nothing on this desktop: on the desktop or in the start menu
+  // a launcher of the same name stands beside it. The link is what was asked
+  // for, so the launcher's own failure is not the command's.
+  if (ok) WriteShortcutLauncher(link, target, workingDir);
   return ok ? 1 : 0;
 }

@@ -29,9 +29,9 @@ POINT SdlWindowPointToScreen(HWND hwnd, int x, int y);
 // The real window's client size and position as the virtual screen sees
 // them; false when `hwnd` has no real window.
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
-// Presenting: a drawn rectangle is remembered, and shown at the next flush
-// (before the program waits, and at most every few milliseconds while it
-// keeps running).
+// Presenting: a drawn rectangle is remembered and shown at the next flush:
+// at once when the last flush is a few milliseconds old, else before the
+// program waits or at the next input pump.
 void SdlPresent(HWND hwnd, const RECT& rect);
 void SdlRepaintWindow(HWND hwnd);
 void SdlFlushPresents(bool force);

@@ -305,6 +305,10 @@ void SdlPresent(HWND hwnd, const RECT& rect) {
   } else {
     Join(r.dirtyRect, rect);
   }
+  // Drawing reaches the screen at once, also while the program runs a long
+  // operation without taking messages (a copy drawing its meter); the
+  // flush keeps to its own pace, and the next wait shows the rest.
+  SdlFlushPresents(false);
 }
 
 void SdlRepaintWindow(HWND hwnd) {

@@ -15,6 +15,7 @@
 #include "platform/kernel/process.h"
 #include "platform/kernel/sjis.h"
 #include "platform/kernel/system.h"
+#include "platform/shell/shell.h"
 
 static std::string CurrentGroup;  // folder name of the group last created or shown
 static std::vector<std::string> Log;
@@ -40,6 +41,7 @@ std::string ProgmanMenuFolder() {
 struct Command {
   std::string name;
   std::vector<std::string> args;  // Shift-JIS, unquoted
+  std::vector<std::string> raw;   // the same with their quotes (a command line keeps them)
 };
 
 // Parses "[Name(arg,arg)][Name2]..." stepping over double-byte characters,
@@ -59,25 +61,34 @@ static int ParseCommands(const char* text, std::vector<Command>* out) {
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     if (*p == '(') {
       p++;
-      std::string arg;
+      std::string arg, raw;
       bool quoted = false;
+      auto trimmed = [](const std::string& t) {
+        size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+        return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+      };
       for (;;) {
         if (!*p) return 0;
         int len = SjisCharLen(p);
         if (len == 2) {
           arg.append(p, 2);
+          raw.append(p, 2);
           p += 2;
           continue;
         }
         char ch = *p++;
-        if (ch == '"') quoted = !quoted;
-        else if (!quoted && (ch == ',' || ch == ')')) {
-          size_t a = arg.find_first_not_of(' '), b = arg.find_last_not_of(' ');
-          c.args.push_back(a == std::string::npos ? "" : arg.substr(a, b - a + 1));
+        if (ch == '"') {
+          quoted = !quoted;
+          raw += ch;
+        } else if (!quoted && (ch == ',' || ch == ')')) {
+          c.args.push_back(trimmed(arg));
+          c.raw.push_back(trimmed(raw));
           arg.clear();
+          raw.clear();
           if (ch == ')') break;
         } else {
           arg += ch;
+          raw += ch;
         }
       }
       skipBlanks();
@@ -155,9 +166,82 @@ static std::string WinFolderOf(const std::string& path, std::string* leaf) {
   return path[cut] == ':' ? path.substr(0, cut + 1) + "\\" : path.substr(0, cut);
 }
 
-static int AddItem(const std::vector<std::string>& a) {
+int LauncherExec(const std::vector<std::string>& words, std::string* exec) {
+  if (words.empty() || words[0].empty()) return 0;
+  std::string folder = WinFolderOf(words[0], nullptr);
+  std::string own = OwnProgramFor(words[0]);
+  if (!own.empty()) {
+    std::string game;
+    if (folder.empty()) game = GetGameFolder();
+    else if (!WinPathToHost(folder.c_str(), &game, ResolveNewLeaf)) return 0;
+    *exec = ExecArg(RunningBinaryFolder() + "/" + own) + " --game-dir " + ExecArg(game);
+    for (size_t i = 1; i < words.size(); i++) {
+      std::string u;
+      if (!SjisToUtf8(words[i].c_str(), &u)) return 0;
+      *exec += " " + ExecArg(u);
+    }
+    return 1;
+  }
+  std::string host;
+  if (!WinPathToHost(words[0].c_str(), &host, ResolveNewLeaf)) return 0;
+  *exec = "xdg-open " + ExecArg(host);
+  return 1;
+}
+
+// The launcher beside a shortcut: on the desktop it lies beside the link
+// itself; below the start menu it goes into the menu folder, in the same
+// subfolders.
+int WriteShortcutLauncher(const char* link, const char* target, const char* workingDir) {
+  std::string linkHost;
+  if (!WinPathToHost(link, &linkHost, ResolveNewLeaf)) return 0;
+  std::string leaf;
+  std::string linkFolder = WinFolderOf(link, &leaf);
+  std::string name = leaf.substr(0, leaf.rfind('.') == std::string::npos ? leaf.size() : leaf.rfind('.'));
+  std::string file, nameUtf8;
+  if (!FileComponent(name, &file) || !SjisToUtf8(name.c_str(), &nameUtf8)) return 0;
+  std::string dest;
+  char desktop[MAX_PATH];
+  std::string desktopHost;
+  if (GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, desktop) && WinPathToHost(desktop, &desktopHost) &&
+      _mbsicmp(linkFolder.c_str(), desktop) == 0) {
+    dest = desktopHost + "/" + file + ".desktop";
+  } else {
+    for (int menu : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU}) {
+      char start[MAX_PATH];
+      if (!GetSpecialFolderPath(menu, start)) continue;
+      size_t n = strlen(start);
+      if (linkFolder.size() < n || _mbsnicmp(linkFolder.c_str(), start, n) != 0 ||
+          (linkFolder.size() > n && linkFolder[n] != '\\'))
+        continue;
+      // The subfolders below the start menu, as menu subfolders.
+      std::string sub;
+      for (size_t i = n; i < linkFolder.size(); i++) sub += linkFolder[i] == '\\' ? '/' : linkFolder[i];
+      std::string subUtf8;
+      if (!SjisToUtf8(sub.c_str(), &subUtf8)) return 0;
+      dest = ProgmanMenuFolder() + subUtf8 + "/" + file + ".desktop";
+      break;
+    }
+  }
+  if (dest.empty()) return 1;  // elsewhere the link is all there is
+  std::string exec;
+  std::string quoted = std::string("\"") + target + "\"";
+  if (!LauncherExec(SplitCommandLine(quoted.c_str()), &exec)) return 0;
+  std::string text = "[Desktop Entry]\nType=Application\nName=" + nameUtf8 + "\nExec=" + exec + "\n";
+  std::string dir;
+  if (workingDir && *workingDir && WinPathToHost(workingDir, &dir, ResolveNewLeaf)) text += "Path=" + dir + "\n";
+  text += "Terminal=false\n";
+  if (!MakeFolders(dest.substr(0, dest.rfind('/')))) return 0;
+  if (!WriteHostFileAtomic(dest, text.data(), text.size())) return 0;
+  // Desktops start only launchers marked executable.
+  chmod(dest.c_str(), 0755);
+  return 1;
+}
+
+static int AddItem(const Command& c) {
+  const std::vector<std::string>& a = c.args;
   if (CurrentGroup.empty() || a.empty() || a[0].empty()) return 0;
-  std::vector<std::string> words = SplitCommandLine(a[0].c_str());
+  // The command line with its quotes, so a quoted path with blanks stays whole.
+  std::vector<std::string> words = SplitCommandLine(c.raw[0].c_str());
   if (words.empty()) return 0;
   std::string leaf;
   std::string folder = WinFolderOf(words[0], &leaf);
@@ -166,22 +250,7 @@ static int AddItem(const std::vector<std::string>& a) {
   if (!FileComponent(name, &file) || !SjisToUtf8(name.c_str(), &nameUtf8)) return 0;
 
   std::string exec;
-  std::string own = OwnProgramFor(words[0]);
-  if (!own.empty()) {
-    std::string game;
-    if (folder.empty()) game = GetGameFolder();
-    else if (!WinPathToHost(folder.c_str(), &game, ResolveNewLeaf)) return 0;
-    exec = ExecArg(RunningBinaryFolder() + "/" + own) + " --game-dir " + ExecArg(game);
-    for (size_t i = 1; i < words.size(); i++) {
-      std::string u;
-      if (!SjisToUtf8(words[i].c_str(), &u)) return 0;
-      exec += " " + ExecArg(u);
-    }
-  } else {
-    std::string host;
-    if (!WinPathToHost(words[0].c_str(), &host, ResolveNewLeaf)) return 0;
-    exec = "xdg-open " + ExecArg(host);
-  }
+  if (!LauncherExec(words, &exec)) return 0;
   std::string text = "[Desktop Entry]\nType=Application\nName=" + nameUtf8 + "\nExec=" + exec + "\n";
   std::string dir;
   if (a.size() > 6 && !a[6].empty() && WinPathToHost(a[6].c_str(), &dir, ResolveNewLeaf)) text += "Path=" + dir + "\n";
@@ -214,7 +283,7 @@ static int RunCommand(const Command& c) {
     CurrentGroup = group;
     return 1;
   }
-  if (_mbsicmp(n, "AddItem") == 0) return AddItem(c.args);
+  if (_mbsicmp(n, "AddItem") == 0) return AddItem(c);
   if (_mbsicmp(n, "DeleteItem") == 0) {
     std::string item;
     if (CurrentGroup.empty() || c.args.empty() || !FileComponent(c.args[0], &item)) return 0;
@@ -226,6 +295,11 @@ static int RunCommand(const Command& c) {
     if (group == CurrentGroup) CurrentGroup.clear();
     return 1;
   }
+  // Commands that mean nothing for menu entries succeed as a Program
+  // Manager would: leaving it, reloading a group, and marking an item to be
+  // replaced (the next AddItem of that name writes over its entry).
+  for (const char* done : {"ExitProgman", "Reload", "ReplaceItem"})
+    if (_mbsicmp(n, done) == 0) return 1;
   return 0;
 }
 

@@ -17,3 +17,13 @@ std::string ProgmanMenuFolder();
 const std::vector<std::string>& ProgmanLog();
 // Forgets the current group and the log (tests).
 void ProgmanReset();
+// The Exec line of a menu entry for a split Windows command line (Shift-JIS):
+// our own program on the game folder its path names, else xdg-open of the
+// file. 1, or 0 when a path cannot be mapped.
+int LauncherExec(const std::vector<std::string>& words, std::string* exec);
+// A shortcut saved at `link` (a Windows path) on the desktop or below the
+// start menu also gets a desktop entry of the same name that the user's
+// desktop can start: beside it on the desktop, in the menu folder for the
+// start menu. Elsewhere nothing is added. 1, or 0 when the entry could not
+// be written.
+int WriteShortcutLauncher(const char* link, const char* target, const char* workingDir);

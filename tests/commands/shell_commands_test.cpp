@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,41 @@ TEST_F(ShellCommandsTest, ShortcutThatLnkinfoReads) {
     std::string out = RunLnkinfo(host);
     EXPECT_NE(out.find("Local path\t\t\t: G:\\NAVRE.EXE"), std::string::npos) << out;
   }
+}
+
+// A shortcut on the desktop or in the start menu also gets a desktop entry
+// the user's desktop can start; elsewhere the link is all there is.
+TEST_F(ShellCommandsTest, ShortcutsOnTheDesktopAndInTheStartMenuGetLaunchers) {
+  std::string home = (root / "home").string();
+  std::filesystem::create_directories(home + "/Desktop");
+  const char* oldHome = getenv("HOME");
+  std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  char desktop[MAX_PATH], programs[MAX_PATH];
+  ASSERT_TRUE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, desktop));
+  ASSERT_TRUE(GetSpecialFolderPath(CSIDL_PROGRAMS, programs));
+  std::string onDesktop = std::string(desktop) + "\\遊ぶ.lnk";
+  std::string group = std::string(programs) + "\\ゲーム";
+  ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
+  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", onDesktop.c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\README.TXT", (group + "\\説明.lnk").c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", "G:\\ここ.lnk"), 1);
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  else unsetenv("HOME");
+
+  std::filesystem::path desk = std::filesystem::path(home) / "Desktop";
+  EXPECT_TRUE(std::filesystem::exists(desk / u8"遊ぶ.lnk"));
+  std::ifstream in(desk / u8"遊ぶ.desktop");
+  std::string entry((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(entry.find("Name=" + U8(u8"遊ぶ") + "\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("/navre --game-dir "), std::string::npos) << entry;
+  EXPECT_TRUE((std::filesystem::status(desk / u8"遊ぶ.desktop").permissions() & std::filesystem::perms::owner_exec) !=
+              std::filesystem::perms::none);
+  std::ifstream menuIn(std::filesystem::path(ProgmanMenuFolder()) / "Programs" / u8"ゲーム" / u8"説明.desktop");
+  std::string menu((std::istreambuf_iterator<char>(menuIn)), {});
+  EXPECT_NE(menu.find("Exec=xdg-open "), std::string::npos) << menu;
+  EXPECT_NE(menu.find("README.TXT"), std::string::npos) << menu;
+  EXPECT_FALSE(std::filesystem::exists(game / u8"ここ.desktop"));
 }
 
 TEST_F(ShellCommandsTest, ShortcutFailureAsks) {

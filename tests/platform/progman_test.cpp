@@ -63,12 +63,29 @@ TEST_F(ProgmanTest, RefusedCommands) {
   const char* const refused[] = {
       "[ShowGroup(Nowhere,1)]",        // no such group
       "[AddItem(G:\\NAVRE.EXE,X)]",   // no current group yet
-      "[ExitProgman(1)]",              // not served here
+      "[Minimize(1)]",                 // no such command
       "CreateGroup(X)",                // no brackets
       "[CreateGroup(X)",               // unclosed
       "[DeleteGroup(..)]",             // no folder name
   };
   for (const char* c : refused) EXPECT_EQ(Execute(c), 0) << c;
+}
+
+// A quoted path with blanks and a non-ASCII name reaches the entry's Exec
+// line whole; commands with no meaning for menu entries succeed.
+TEST_F(ProgmanTest, QuotedPathsWithBlanksAndCommandsWithoutMenuMeaning) {
+  Put("My Docs/読んで ね.txt", "x");
+  ASSERT_EQ(Execute("[CreateGroup(ゲーム)][ReplaceItem(説明)]"
+                    "[AddItem(\"G:\\My Docs\\読んで ね.txt\",説明)][Reload(ゲーム)][ExitProgman(1)]"),
+            1);
+  std::string entry = Get(Menu() / u8"ゲーム" / u8"説明.desktop");
+  std::string host = (game / u8"My Docs" / u8"読んで ね.txt").string();
+  EXPECT_NE(entry.find("Exec=xdg-open \"" + host + "\"\n"), std::string::npos) << entry;
+  // Our own program from a folder with a blank, with an argument.
+  std::filesystem::create_directories(game / "Play Here");
+  ASSERT_EQ(Execute("[AddItem(\"G:\\Play Here\\NAVRE.EXE\" /x,遊ぶ)]"), 1);
+  std::string play = Get(Menu() / u8"ゲーム" / u8"遊ぶ.desktop");
+  EXPECT_NE(play.find(" --game-dir \"" + (game / "Play Here").string() + "\" /x\n"), std::string::npos) << play;
 }
 
 TEST_F(ProgmanTest, OtherServicesDoNotAnswer) {

@@ -1,0 +1,91 @@
+// Drawing reaches a real window at once, also while the program runs a long
+// operation without taking messages (an installer's synchronous copy
+// drawing its meter): a child program on a virtual X display draws red,
+// takes its messages for a moment, then draws green and takes no message
+// again; the screen must show the green. Skipped without Xvfb or ImageMagick.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/host/backend.h"
+#include "platform/kernel/clock.h"
+#include "platform/pixels/surface.h"
+#include "platform/windows/window.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+constexpr int StepMs = 15000;
+
+void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
+  DIBINFO info;
+  GetDIBInfo(dib, &info);
+  for (int y = 0; y < info.height; y++)
+    for (int x = 0; x < info.width; x++) {
+      BYTE* p = info.bits + (size_t)y * info.stride + (size_t)x * 3;
+      p[0] = b, p[1] = g, p[2] = r;
+    }
+}
+
+// The child: a window, red, a second of messages, then green and none.
+[[noreturn]] void Child(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+  if (!SdlBackendStart()) _exit(3);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "PRESENTTEST";
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindowEx(0, "PRESENTTEST", "present test", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0,
+                             nullptr);
+  BYTE* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(200, 150, 24, &bits);
+  if (!hwnd || !dib) _exit(4);
+  Fill(dib, 0, 0, 255);
+  BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
+  for (DWORD end = timeGetTime() + 1000; (int32_t)(timeGetTime() - end) < 0;) {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    usleep(10 * 1000);
+  }
+  usleep(50 * 1000);
+  Fill(dib, 0, 255, 0);
+  BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
+  // A long operation: no message is taken from here on.
+  sleep(60);
+  _exit(0);
+}
+
+TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
+  if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
+  xt::Watchdog(120);
+  xt::Display display;
+  std::string why;
+  if (!xt::Start(&display, &why)) GTEST_SKIP() << why;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) Child(display.name);
+  xt::Watch(child);
+  unsigned long window = xt::FindWindow(&display, "present test", StepMs);
+  EXPECT_NE(window, 0u);
+  int x = 0, y = 0, w = 0, h = 0;
+  bool green = false;
+  xt::Screenshot shot;
+  if (window && xt::WindowRect(&display, window, &x, &y, &w, &h)) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (!green && xt::NowMs() < end) {
+      green = xt::Capture(&display, &shot, &why) && shot.At(x + w / 2, y + h / 2) == 0x00FF00u;
+      if (!green) usleep(100 * 1000);
+    }
+  }
+  EXPECT_TRUE(green) << std::hex << shot.At(x + w / 2, y + h / 2);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  xt::Stop(&display);
+  xt::Watchdog(0);
+}
+
+}  // namespace
