@@ -4,8 +4,6 @@
 
 // Resets the animation slots.
 void ResetAnimeSlots() {}
-// Unloads the picture plug-ins.
-void UnloadSusiePlugins() {}
 // Frees the chip store.
 void ChipFree() {}
 // Frees the sprite memory.

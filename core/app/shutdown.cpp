@@ -26,6 +26,7 @@
 #include "graphics/palette.h"
 #include "graphics/palette_window.h"
 #include "graphics/pending.h"
+#include "graphics/picture_plugins.h"
 #include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/kernel/system.h"
