@@ -25,6 +25,7 @@ struct GrphResult {
   int x = 0, y = 0;          // where the picture was placed
   int width = 0, height = 0; // in pixels
   int key = 0xFFFF;          // 16-bit effective key, 0xFFFF: none
+  int fileKey = 0xFFFF;      // the key stored in the file (16-colour: 0xFF becomes 0xFFFF)
 };
 
 constexpr int Grph256HeaderSize = 13 + 1024;

@@ -53,6 +53,7 @@ void DecodeGrph16(const BYTE* image, size_t size, int storeMode, uint32_t* targe
   result->width = units * 8;
   result->height = Le16(image + 10);
   result->key = k == 0xFF ? 0xFFFF : k;
+  result->fileKey = image[1] == 0xFF ? 0xFFFF : image[1];
   size_t at = Grph16HeaderSize;
   if (!(flags & NoColourTable)) {
     int mask = 0xFFFF;

@@ -31,6 +31,7 @@ void DecodeGrph256(const BYTE* image, size_t size, int storeMode, uint32_t* targ
   result->width = Le16(image + 9);
   result->height = Le16(image + 11);
   result->key = k;
+  result->fileKey = Le16(image + 1);
   if (storeMode != StoreNothing && target) {
     for (int i = 0; i < 256; i++) {
       const BYTE* e = image + 13 + 4 * i;

@@ -157,7 +157,7 @@ int LoadPicture8To24(const char* name, int n, int32_t key, int positionMode) {
                 Pic8To24Placement[0], Pic8To24Placement[1], &r);
   Pic8To24Placement[0] = r.x, Pic8To24Placement[1] = r.y;
   Pic8To24Placement[2] = r.width, Pic8To24Placement[3] = r.height;
-  int k = key == -2 ? -1 : key == -1 ? (r.key == 0xFFFF ? -1 : (r.key & 0xFF)) : (key & 0xFF);
+  int k = key == -2 ? -1 : key == -1 ? (r.fileKey == 0xFFFF ? -1 : (r.fileKey & 0xFF)) : (key & 0xFF);
   // A height of 0 still drew its first row.
   if (r.width >= 2) Draw8To24(temp, n, r.x, r.y, r.width, std::max(r.height, 1), k);
   return 1;
