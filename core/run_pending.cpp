@@ -5,7 +5,6 @@
 
 void VolumeTick() {}
 void GaugeTick() {}
-void AnimeTick() {}
 int ShowMesStep() { return 0; }
 void StartWaitMark() {}
 void EndWaitMark() {}
