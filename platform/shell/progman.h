@@ -3,7 +3,9 @@
 // [DeleteItem(name)] and [DeleteGroup(name)] keep a folder per group under
 // $XDG_DATA_HOME/applications/ with a .desktop file per item, whose command
 // starts our program on the game folder the item's path maps to (other
-// files open with xdg-open). Other commands fail, as they would there.
+// files open with xdg-open); quoted paths with blanks stay whole.
+// [ExitProgman], [Reload] and [ReplaceItem], which mean nothing for menu
+// entries, succeed; other commands fail, as they would there.
 #pragma once
 #include <string>
 #include <vector>
