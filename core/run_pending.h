@@ -8,8 +8,7 @@
 
 #include "platform/wintypes.h"
 
-// Per-tick services: volume faders, gauges, animation player.
-void VolumeTick();
+// Per-tick services: gauges, animation player.
 void GaugeTick();
 void AnimeTick();
 // Message display: one step (0 done, 1 going on, 2 click stop, 3 timed stop),

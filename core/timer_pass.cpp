@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/input.h"
 #include "core/run_pending.h"
+#include "sound/volume_control.h"
 #include "core/script_text.h"
 #include "core/script_vars.h"
 #include "core/wait_state.h"
