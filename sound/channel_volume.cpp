@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "builds/build.h"
-#include "core/expand.h"
-#include "core/script_vars.h"
-#include "core/wndproc.h"
+#include "core/script/expand.h"
+#include "core/base/script_vars.h"
+#include "core/app/wndproc.h"
 #include "sound/channels.h"
 
 static ChannelVolumeState Volumes[SoundChannelCount];

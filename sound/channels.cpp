@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "files/com_init.h"
-#include "platform/clock.h"
+#include "platform/kernel/clock.h"
 #include "sound/channel_volume.h"
 #include "sound/slots.h"
 #include "sound/stream.h"

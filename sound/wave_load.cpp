@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/file_access.h"
 #include "files/load_file.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 #include "sound/adpcm.h"
 #include "sound/channels.h"
 #include "sound/ogg_dll.h"

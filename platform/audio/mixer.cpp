@@ -5,7 +5,7 @@
 // (AudioPull) decides when a pass runs; both go through MixLock.
 #include "platform/audio/mixer.h"
 #include "platform/audio/mixer_internal.h"
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/headless.h"
+#include "platform/host/headless.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Channel volumes, volume sliders and channel faders.
 #include <gtest/gtest.h>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/script_env.h"
 

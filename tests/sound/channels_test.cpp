@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "files/com_init.h"
-#include "platform/clock.h"
+#include "platform/kernel/clock.h"
 #include "tests/sound/sound_fixture.h"
 
 using namespace snd;

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
-#include "platform/headless.h"
+#include "platform/host/headless.h"
 #include "sound/channel_volume.h"
 #include "sound/channels.h"
 #include "sound/slots.h"
 #include "sound/wave_load.h"
 #include "tests/files/game_folder.h"
+#include "tests/support/script_env.h"
 
 namespace snd {
 
@@ -77,7 +78,7 @@ class SoundTest : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    HeadlessReset();
+    sb::ResetScriptEngine();
     ResetSoundMode();
     ClearSoundTables();
     ClearVolumeTables();
