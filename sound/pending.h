@@ -20,3 +20,7 @@ void CdOnNotify(uintptr_t wParam, intptr_t lParam);
 void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
 void MovieOnNotify(uintptr_t wParam, intptr_t lParam);
 void DShowOnEvent();
+// Media polls of the wait states: 1 while playing.
+int MovieIsPlaying();
+int CdIsPlaying();
+int DShowIsPlaying();
