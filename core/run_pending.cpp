@@ -6,15 +6,8 @@
 void VolumeTick() {}
 void GaugeTick() {}
 void AnimeTick() {}
-int ShowMesStep() { return 0; }
-void StartWaitMark() {}
-void EndWaitMark() {}
-int32_t WaitMarkMode = -1;
-int32_t MesWindowIndex = 0;
-int32_t MesPageFull = 0;
 int32_t AutoClickFlag = 0;
-void ClearTextPage(int32_t) {}
-void ArmMesSkip() {}
+void SetAutoClickFlag(int32_t on) { AutoClickFlag = on; }
 int MovieIsPlaying() { return 0; }
 int CdIsPlaying() { return 0; }
 int DShowIsPlaying() { return 0; }

@@ -7,22 +7,17 @@
 #include <cstdint>
 
 #include "platform/wintypes.h"
+#include "text/mes_display.h"
+#include "text/mes_layout.h"
+#include "text/wait_mark.h"
 
 // Per-tick services: volume faders, gauges, animation player.
 void VolumeTick();
 void GaugeTick();
 void AnimeTick();
-// Message display: one step (0 done, 1 going on, 2 click stop, 3 timed stop),
-// the click-wait mark, the page clear and the skip arming of the click wait.
-int ShowMesStep();
-void StartWaitMark();
-void EndWaitMark();
-extern int32_t WaitMarkMode;     // -1: no click-wait mark
-extern int32_t MesWindowIndex;   // window record of the running message
-extern int32_t MesPageFull;      // the last click stop was a full page
+// 1: every click wait ends at its next pass.
 extern int32_t AutoClickFlag;
-void ClearTextPage(int32_t record);
-void ArmMesSkip();
+void SetAutoClickFlag(int32_t on);
 // Media polls: 1 while playing.
 int MovieIsPlaying();
 int CdIsPlaying();

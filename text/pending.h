@@ -1,39 +1,31 @@
-// Start-up, reset and shutdown steps of the text, message and choice code,
-// which arrives later; until then each does nothing (the creators report
-// success).
+// Start-up, reset and input steps of the choice code, which arrives later;
+// until then each does nothing (the creators report success). The text
+// steps that start-up, reset and shutdown call live in the headers below.
 #pragma once
 #include <cstdint>
 
 #include "platform/wintypes.h"
+#include "text/def_moji.h"
+#include "text/glyph_blit.h"
+#include "text/kanji_window.h"
+#include "text/mes_display.h"
+#include "text/text_font.h"
+#include "text/wait_mark.h"
 
-// The message font (size in pixels, double-size flag, face).
-void CreateTextFont(int size, int doubleSize, const char* face);
 // Colour depth of the choice layers.
 void SetSelectLayerBpp(int bpp);
-// The one-bit text surface; 1 or 0.
-int CreateKanjiWindow(HWND hwnd, int width, int height);
 // Choice layers, records 256-258; 1 or 0 after its box.
 int CreateSelectLayers(int width, int height);
-// Registered characters' work buffer.
-void InitDefMoji(HWND hwnd);
-void FreeDefMoji();
-// Message display state.
-void ResetMesState();
 // Choice keys and click areas.
 void ResetSelectKeys();
 void ClearClickAreas();
-// Click-wait mark: its resume slot -1.
-void ResetWaitMark();
 // Choice and layout flags: SelectKeyWarp, TextVertical, SelectStartMode.
 void ClearSelectFlags();
-// Backup buffer of message glyphs.
-void SetBackupKanjiMode(int mode);
-// Shutdown of the text surfaces, the user-character sheet, the icon buffer and the fonts.
-void IconFree();
-void DeleteKanjiWindow();
-void DeleteUserCharSheet();
-void FreeBackupKanjiWindow();
-void DeleteTextFonts();
+
+// The animation slots the click-wait mark starts and stops.
+void StopAnimeSlot(int slot);
+void RestartAnimeSlot(int slot);
+void StopAllAnimeSlots();
 
 // The choice screen's input (the input handlers call these in the choice
 // wait state). SelectKeyWarp: 1 when a press of the primary button is
@@ -63,6 +55,3 @@ void SelectMouseMove(int record, int x, int y);
 int ClickAreaLButtonDown(int record, int x, int y);
 int ClickAreaLButtonUp(int record, int x, int y);
 int ClickAreaMouseMove(int record, int x, int y);
-// The message display's skip on Return, Space and the primary button.
-void SkipMesIfDue();
-void SkipMesIfArmed();
