@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/frame.h"
+#include "core/app/frame.h"
 #include "dialogs/file_loc.h"
 #include "graphics/display.h"
 #include "graphics/fill_copy.h"
@@ -13,8 +13,8 @@
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/pixels/surface.h"
+#include "platform/windows/window.h"
 #include "tests/support/script_env.h"
 
 namespace sb {
