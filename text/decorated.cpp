@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 #include "text/glyph_blit.h"
 #include "text/kanji_window.h"
 #include "text/text_attrs.h"

@@ -8,11 +8,11 @@
 #include <new>
 
 #include "builds/build.h"
-#include "core/error.h"
-#include "core/script_vars.h"
+#include "core/base/error.h"
+#include "core/base/script_vars.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 #include "text/decorated.h"
 #include "text/text_attrs.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/blend_tables.h"
 #include "graphics/gradation.h"
 #include "graphics/palette.h"

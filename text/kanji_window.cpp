@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 #include "text/def_moji.h"
 #include "text/text_font.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/error.h"
-#include "core/expand.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "platform/clock.h"
+#include "core/base/error.h"
+#include "core/script/expand.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "platform/kernel/clock.h"
 #include "text/mes_layout.h"
 #include "text/text_attrs.h"
 #include "text/text_font.h"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/expand.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
+#include "core/script/expand.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "text/decorated.h"

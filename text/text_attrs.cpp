@@ -1,7 +1,7 @@
 // The attribute overrides of a message and the vertical-text switch.
 #include "text/text_attrs.h"
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 
 int32_t TextVertical = 0;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "platform/fonts/font.h"
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 #include "text/kanji_window.h"
 
 int32_t TextFontSize = 16;

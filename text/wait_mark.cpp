@@ -3,11 +3,11 @@
 
 #include <new>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/fill_copy.h"
 #include "graphics/timed_effect.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 #include "text/pending.h"
 
 WaitMarkConfig WaitMark = {-1, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -1,9 +1,9 @@
 // The text test engine (see text_env.h).
 #include "tests/support/text_env.h"
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/window_surface.h"
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 #include "tests/support/graphics_env.h"
 #include "text/def_moji.h"
 #include "text/glyph_blit.h"

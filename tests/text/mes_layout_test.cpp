@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
-#include "platform/box.h"
-#include "platform/headless.h"
+#include "platform/windows/box.h"
+#include "platform/host/headless.h"
 #include "tests/support/graphics_env.h"
 #include "tests/support/text_env.h"
 #include "text/text_attrs.h"
