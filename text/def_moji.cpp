@@ -126,13 +126,14 @@ void BlitDefMoji(int record, int32_t colour, int x, int y, int w, int h) {
   const WindowSurface* s = RecordSurface(record);
   if (!s || s->bitsPerPixel != 24 || WorkBuffer.empty()) return;
   uint32_t rgb = BasePalette[(BYTE)colour];
-  int i0 = std::max(0, -x), j0 = std::max(0, -y);
-  int i1 = std::min({w, WorkSide, s->width - x}), j1 = std::min({h, WorkSide, s->height - y});
+  int64_t i0 = std::max<int64_t>(0, -(int64_t)x), j0 = std::max<int64_t>(0, -(int64_t)y);
+  int64_t i1 = std::min<int64_t>({w, WorkSide, (int64_t)s->width - x});
+  int64_t j1 = std::min<int64_t>({h, WorkSide, (int64_t)s->height - y});
   size_t stride = (size_t)WorkSide * 3;
-  for (int j = j0; j < j1; j++) {
+  for (int64_t j = j0; j < j1; j++) {
     const BYTE* src = &WorkBuffer[j * stride];
     BYTE* dst = s->bits + (size_t)(y + j) * s->rowBytes;
-    for (int i = i0; i < i1; i++) {
+    for (int64_t i = i0; i < i1; i++) {
       const BYTE* p = src + 3 * i;
       BYTE* d = dst + 3 * (size_t)(x + i);
       if (LastDefMojiKind == 1) {

@@ -29,12 +29,13 @@ struct BlitRect {
 };
 static bool ClipBlit(const WindowSurface* s, int x, int y, int w, int h, int scale, BlitRect* r) {
   if (!s || w <= 0 || h <= 0) return false;
-  int kw = KanjiWindow.width / scale, kh = KanjiWindow.height / scale;
-  r->i0 = std::max(0, -x);
-  r->j0 = std::max(0, -y);
-  r->i1 = std::min({w, s->width - x, kw});
-  r->j1 = std::min({h, s->height - y, kh});
-  return r->i0 < r->i1 && r->j0 < r->j1;
+  int64_t kw = KanjiWindow.width / scale, kh = KanjiWindow.height / scale;
+  int64_t i0 = std::max<int64_t>(0, -(int64_t)x), j0 = std::max<int64_t>(0, -(int64_t)y);
+  int64_t i1 = std::min({(int64_t)w, (int64_t)s->width - x, kw});
+  int64_t j1 = std::min({(int64_t)h, (int64_t)s->height - y, kh});
+  if (i0 >= i1 || j0 >= j1) return false;
+  *r = {(int)i0, (int)j0, (int)i1, (int)j1};
+  return true;
 }
 
 static void Record(int x, int y, uint32_t value) {

@@ -35,7 +35,8 @@ void SetKanjiPixel(int x, int y, bool on) {
 
 void ClearKanjiRect(int x, int y, int w, int h) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = std::min(x + w, KanjiWindow.width), y1 = std::min(y + h, KanjiWindow.height);
+  int x1 = (int)std::min<int64_t>((int64_t)x + w, KanjiWindow.width);
+  int y1 = (int)std::min<int64_t>((int64_t)y + h, KanjiWindow.height);
   for (int j = y0; j < y1; j++)
     for (int i = x0; i < x1; i++) SetKanjiPixel(i, j, false);
 }
