@@ -5,6 +5,7 @@
 #include "graphics/window_surface.h"
 #include "platform/kernel/sjis.h"
 #include "tests/support/graphics_env.h"
+#include "tests/support/window_env.h"
 #include "text/def_moji.h"
 #include "text/glyph_blit.h"
 #include "text/kanji_window.h"
@@ -15,8 +16,8 @@
 
 namespace sb {
 
-HWND ResetTextEngine() {
-  HWND main = ResetGraphics();
+HWND ResetTextEngine(bool windowed) {
+  HWND main = windowed ? ResetWindowedEngine() : ResetGraphics();
   DeleteTextFonts();
   CreateTextFont(16, 0, Sjis(u8"ＭＳ ゴシック").c_str());
   CreateKanjiWindow(main, 1632, 1204);
@@ -27,6 +28,8 @@ HWND ResetTextEngine() {
   SetTextVertical(0);
   FreeBackupKanjiWindow();
   SetBackupKanjiMode(0);
+  SetMesOverflowWarning(0);
+  SetMesSkip(0, 0);
   ResetTextAAWeights();
   IconFree();
   return main;

@@ -9,8 +9,9 @@
 
 namespace sb {
 
-// Returns the main window (record 0, 8-bit, 800 x 600).
-HWND ResetTextEngine();
+// Returns the main window (record 0, 8-bit, 800 x 600); `windowed` runs it
+// on the engine's own window procedures (see window_env.h).
+HWND ResetTextEngine(bool windowed = false);
 // Shift-JIS bytes of a UTF-8 text.
 std::string Sjis(const char8_t* utf8);
 // The 24-bit pixel (x, y) of record n as 0x00RRGGBB; the 8-bit index for an
