@@ -5,6 +5,7 @@
 
 #include "core/app/frame.h"
 #include "dialogs/file_loc.h"
+#include "graphics/blend_tables.h"
 #include "graphics/display.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
@@ -43,6 +44,7 @@ HWND ResetGraphics(int width, int height) {
 
   HWND hwnd = OpenMainWindow(width, height);
   InitTransitionPatterns();
+  InitBlendTables();
   ClsReset();
   MmxAvailable = 1;
   for (int32_t& v : FileLoc) v = FileLocUnset;
