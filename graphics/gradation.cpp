@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/blend_tables.h"
 #include "graphics/fill_copy.h"
 #include "graphics/gradation_job.h"
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 static void LevelBytes(int32_t level, BYTE out[3]) {
   for (int k = 0; k < 3; k++) out[k] = ChannelOfScriptColour(level, k);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 bool AddRecordArea(GradationJob* job, int n, int x, int y) {
   const WindowSurface* s = RecordSurface(n);
