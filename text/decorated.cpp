@@ -22,9 +22,16 @@ struct Attrs {
   bool margins() const { return !(flags & TextFlagNoMargins); }
 };
 
+// Spacings and positions beyond these lie off every surface; keeping them
+// here lets the rectangle sums stay in range.
+constexpr int32_t SpacingLimit = 1 << 20;
+constexpr int32_t CoordLimit = 1 << 28;
+
+int32_t Clamp(int32_t v, int32_t limit) { return std::clamp(v, -limit, limit); }
+
 Attrs ReadAttrs() {
-  return {GetVar(VarTextColour), GetVar(VarShadowColour), GetVar(VarBoxColour),
-          GetVar(VarTextFlags),  GetVar(VarSpacingX),     GetVar(VarSpacingY)};
+  return {GetVar(VarTextColour), GetVar(VarShadowColour), GetVar(VarBoxColour), GetVar(VarTextFlags),
+          Clamp(GetVar(VarSpacingX), SpacingLimit), Clamp(GetVar(VarSpacingY), SpacingLimit)};
 }
 
 void Set(int* r, int x, int y, int w, int h) { r[0] = x, r[1] = y, r[2] = w, r[3] = h; }
@@ -91,11 +98,13 @@ static void RectsH(const Attrs& a, int X, int Y, int W, int H, CharRects* r) {
 
 void MesCharRectsH(int rw, int rh, int x, int y, CharRects* r) {
   Attrs a = ReadAttrs();
+  x = Clamp(x, CoordLimit), y = Clamp(y, CoordLimit);
   RectsH(a, x + (a.sx >> 1), y + (a.sy >> 1), rw + a.sx, rh + a.sy, r);
 }
 
 void MesCharRectsV(int rw, int rh, int x, int y, CharRects* r) {
   Attrs a = ReadAttrs();
+  x = Clamp(x, CoordLimit), y = Clamp(y, CoordLimit);
   int W = rw + a.sx, H = rh + a.sy;
   int L = x - (a.sx >> 1) - rw, T = y + (a.sy >> 1);
   Set(r->shadow, 0, 0, 0, 0);
@@ -161,6 +170,7 @@ void DrawString(int record, const char* text, int x, int y) {
   int w = 0, h = 0;
   DrawTextRunH(text, n, spacing, a.flags & TextFlagBold, &w, &h);
   CharRects r;
+  x = Clamp(x, CoordLimit), y = Clamp(y, CoordLimit);
   RectsH(a, x + (a.sx >> 1), y + (a.sy >> 1), w, h, &r);
   DrawRects(record, a, r, false, 1);
 }
@@ -173,6 +183,7 @@ void DrawStringV(int record, const char* text, int x, int y) {
   int w = 0, h = 0;
   DrawTextRunV(text, n, spacing, a.flags & TextFlagBold, &w, &h);
   CharRects r;
+  x = Clamp(x, CoordLimit), y = Clamp(y, CoordLimit);
   RectsH(a, x + (a.sx >> 1), y + (a.sy >> 1), w, h, &r);
   DrawRects(record, a, r, false, 1);
 }
