@@ -13,8 +13,11 @@ KanjiSurface KanjiWindow;
 // Large enough for any window the engine makes, small enough to allocate.
 static constexpr int MaxKanjiSide = 8192;
 
+// An empty or missing size gives a surface of no pixels: nothing is drawn,
+// but the program still starts.
 int CreateKanjiWindow(HWND, int width, int height) {
-  if (width <= 0 || height <= 0 || width > MaxKanjiSide || height > MaxKanjiSide) return 0;
+  if (width > MaxKanjiSide || height > MaxKanjiSide) return 0;
+  width = std::max(width, 0), height = std::max(height, 0);
   KanjiWindow.width = (width + 31) & ~31;
   KanjiWindow.height = height;
   KanjiWindow.rowBytes = KanjiWindow.width / 8;

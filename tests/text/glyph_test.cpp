@@ -127,8 +127,12 @@ TEST_F(GlyphTest, SurfaceWidthAndBold) {
   ASSERT_EQ(CreateKanjiWindow(0, 100, 20), 1);
   EXPECT_EQ(KanjiWindow.width, 128);
   EXPECT_EQ(KanjiWindow.rowBytes, 16);
-  EXPECT_EQ(CreateKanjiWindow(0, 0, 20), 0);
   EXPECT_EQ(CreateKanjiWindow(0, 100000, 20), 0);
+  // No size: a surface of no pixels, on which nothing is drawn.
+  ASSERT_EQ(CreateKanjiWindow(0, 0, -3), 1);
+  SetVar(VarTextFlags, 0);
+  DrawMesCharH(Rec, "あ", 10, 10, 1);
+  EXPECT_EQ(CountInk(Rec, 10, 10, 16, 16, Grey), 0);
   ASSERT_EQ(CreateKanjiWindow(0, 100, 20), 1);
   // A pixel in column 7 of an 8-wide run widens into column 8; the one beyond is cleared first.
   SetKanjiPixel(7, 0, true);
