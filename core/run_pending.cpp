@@ -5,7 +5,6 @@
 
 void VolumeTick() {}
 void GaugeTick() {}
-void AnimeTick() {}
 int32_t AutoClickFlag = 0;
 void SetAutoClickFlag(int32_t on) { AutoClickFlag = on; }
 int MovieIsPlaying() { return 0; }

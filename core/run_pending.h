@@ -11,10 +11,9 @@
 #include "text/mes_layout.h"
 #include "text/wait_mark.h"
 
-// Per-tick services: volume faders, gauges, animation player.
+// Per-tick services: volume faders, gauges.
 void VolumeTick();
 void GaugeTick();
-void AnimeTick();
 // 1: every click wait ends at its next pass.
 extern int32_t AutoClickFlag;
 void SetAutoClickFlag(int32_t on);

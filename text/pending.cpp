@@ -14,10 +14,6 @@ void ResetSelectKeys() {}
 void ClearClickAreas() {}
 // Clears the choice and layout flags.
 void ClearSelectFlags() { SetTextVertical(0); }
-// The animation player is not here yet: its slots neither start nor stop.
-void StopAnimeSlot(int) {}
-void RestartAnimeSlot(int) {}
-void StopAllAnimeSlots() {}
 // The choice screen takes no input yet; click areas take none.
 int32_t SelectKeyWarp = 0;
 void SelectTab(HWND) {}

@@ -22,11 +22,6 @@ void ClearClickAreas();
 // Choice and layout flags: SelectKeyWarp, TextVertical, SelectStartMode.
 void ClearSelectFlags();
 
-// The animation slots the click-wait mark starts and stops.
-void StopAnimeSlot(int slot);
-void RestartAnimeSlot(int slot);
-void StopAllAnimeSlots();
-
 // The choice screen's input (the input handlers call these in the choice
 // wait state). SelectKeyWarp: 1 when a press of the primary button is
 // followed at once by its release.

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "core/base/error.h"
+#include "graphics/anime.h"
 #include "graphics/fill_copy.h"
 #include "graphics/timed_effect.h"
 #include "graphics/window_surface.h"
 #include "platform/windows/box.h"
-#include "text/pending.h"
 
 WaitMarkConfig WaitMark = {-1, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 int32_t WaitMarkMode = -1;
