@@ -15,6 +15,7 @@
 #include "core/script/command_table.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
+#include "graphics/anime.h"
 #include "graphics/window_record.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/clock.h"
@@ -27,6 +28,7 @@
 #include "tests/support/window_env.h"
 #include "text/mes_layout.h"
 #include "text/text_attrs.h"
+#include "text/wait_mark.h"
 
 using namespace sb;
 
@@ -184,6 +186,18 @@ TEST_F(MesDisplayTest, ClickStopKeepsThePageAndAWaitKeyEndsIt) {
   EXPECT_EQ(Drawn(), 3);
   Pass();
   EXPECT_TRUE(Done());
+}
+
+TEST_F(MesDisplayTest, ClickWaitMarkRunsOnlyWhileTheClickIsAwaited) {
+  SetWaitMarkResume(3, 4);
+  SetAnimeSlot(4, 1, 0, 0);
+  Start("あ$H0い", 0);
+  EXPECT_EQ(AnimeSlots[3].active, 1);
+  EXPECT_EQ(AnimeSlots[4].active, 0);  // the resume slot rests meanwhile
+  Click();
+  EXPECT_EQ(AnimeSlots[3].active, 0);
+  EXPECT_EQ(AnimeSlots[4].active, 1);
+  ResetWaitMark();
 }
 
 TEST_F(MesDisplayTest, TimedWaitGoesOnWithoutInput) {
