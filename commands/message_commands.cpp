@@ -6,7 +6,7 @@
 #include "core/script/expand.h"
 #include "core/script/expr.h"
 #include "core/app/input_handlers.h"
-#include "core/run_pending.h"
+#include "core/app/timer_pass.h"
 #include "core/base/script_vars.h"
 #include "graphics/window_surface.h"
 #include "platform/windows/input.h"
@@ -33,13 +33,13 @@ static int32_t _click_wait() {
 
 static int32_t _auto_click_on() {
   SkipCommandHeader();
-  SetAutoClickFlag(1);
+  SetAutoClick(1);
   return 1;
 }
 
 static int32_t _auto_click_off() {
   SkipCommandHeader();
-  SetAutoClickFlag(0);
+  SetAutoClick(0);
   return 1;
 }
 

@@ -4,3 +4,5 @@
 
 // Unloads the picture plug-ins.
 void UnloadSusiePlugins() {}
+// Redraws no gauge.
+void GaugeTick() {}

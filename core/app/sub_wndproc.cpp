@@ -16,6 +16,10 @@
 
 // The record number a window keeps in its window long 0; -1 when it names
 // no record.
+int32_t SubWinDragFlag = 0;
+
+void ResetSubWinDrag() { SubWinDragFlag = 0; }
+
 static int RecordOf(HWND hwnd) {
   LONG n = GetWindowLong(hwnd, 0);
   return n >= 0 && n < WindowRecordCount ? (int)n : -1;
@@ -52,8 +56,6 @@ LRESULT QueryNewPalette(HWND hwnd) {
 }
 
 static bool HasDragBand(const WindowRecord& rec) { return rec.dragLeft != -1; }
-
-static HWND MainWindow() { return RecordWindow(MainWindowRecord); }
 
 // Outside the band's inner rectangle; bands wider than half the window
 // shrink to a quarter of it on both sides.
@@ -126,7 +128,7 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
       if (LoWord((DWORD)wParam) != WA_INACTIVE && SubWinDragFlag == 0) {
-        SetActiveWindow(MainWindow());
+        SetActiveWindow(MainWindowHandle());
         return 0;
       }
       break;
@@ -154,13 +156,13 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyUp(hwnd, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
-      SetFocus(MainWindow());
-      SendMessage(MainWindow(), WM_SYSKEYDOWN, wParam, lParam);
+      SetFocus(MainWindowHandle());
+      SendMessage(MainWindowHandle(), WM_SYSKEYDOWN, wParam, lParam);
       return 0;
     case WM_MOUSEMOVE:
       if (ActiveFlag == 1) {
         if (SubWinDragFlag == 1 && GetKeyState(PrimaryButtonVk) >= 0) {
-          SetActiveWindow(MainWindow());
+          SetActiveWindow(MainWindowHandle());
           SubWinDragFlag = 0;
         }
         POINT p = ClientToScript(PointFromLParam(lParam));

@@ -10,7 +10,7 @@
 #include "core/app/frame.h"
 #include "core/app/next_program.h"
 #include "core/base/random.h"
-#include "core/run_pending.h"
+#include "core/pending.h"
 #include "core/app/shutdown.h"
 #include "core/app/startup.h"
 #include "core/base/text_names.h"

@@ -10,11 +10,15 @@
 
 // 1: WM_ACTIVATEAPP keeps the active flag in step (set by every engine reset).
 extern int ActiveTracking;
+void SetActiveTracking(int on);
 // 1 while the application is active; mouse polling and most mouse handling
 // happen only then.
 extern int32_t ActiveFlag;
 // 1 while the hidden full-screen menu bar is brought down.
 extern int32_t MenuRevealed;
+// The bar counts as hidden again (a display-mode change places the window
+// anew).
+void ResetMenuReveal();
 // The client size WM_SIZE last reported (its lParam).
 extern LPARAM LastClientSize;
 
@@ -28,6 +32,7 @@ extern HWND ButtonOwner[3];
 // in which a button went down, and how far it may move for the press still
 // to count as a click (3 pixels each way until a script sets them).
 extern int32_t SubWinDragFlag;
+void ResetSubWinDrag();
 extern RECT PressWindowRect;
 extern int32_t ClickMoveSlopX;
 extern int32_t ClickMoveSlopY;

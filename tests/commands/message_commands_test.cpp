@@ -6,7 +6,7 @@
 #include "core/app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
-#include "core/run_pending.h"
+#include "core/app/timer_pass.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "platform/windows/input.h"
@@ -183,7 +183,7 @@ TEST_F(MessageCommandsTest, ClickWaitAndAutoClickYield) {
   EXPECT_EQ(MesPageFull, 0);
   EXPECT_EQ(StepInstruction(), 1);  // yields though it pushes nothing
   EXPECT_EQ(AutoClickFlag, 1);
-  SetAutoClickFlag(0);
+  SetAutoClick(0);
 }
 
 TEST_F(MessageCommandsTest, UserCharSheetCommand) {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/app/input_handlers.h"
-#include "core/run_pending.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "core/script/command_table.h"
@@ -272,7 +271,7 @@ TEST_F(MesDisplayTest, AutoClickEndsClickWaits) {
   RunText(s.Build());
   for (int i = 0; i < 5 && !Done(); i++) Pass();
   EXPECT_TRUE(Done());
-  SetAutoClickFlag(0);
+  SetAutoClick(0);
 }
 
 TEST_F(MesDisplayTest, MessageLongerThanTheBufferIsCut) {
