@@ -9,6 +9,7 @@
 #include "text/glyph_blit.h"
 #include "text/kanji_window.h"
 #include "text/mes_display.h"
+#include "text/mes_layout.h"
 #include "text/text_font.h"
 #include "text/wait_mark.h"
 
