@@ -7,6 +7,7 @@
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "platform/windows/input.h"
