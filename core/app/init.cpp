@@ -30,7 +30,6 @@
 #include "graphics/gauge.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
-#include "graphics/pending.h"
 #include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/windows/box.h"

@@ -161,23 +161,33 @@ static void TrackHiddenMenuBar(HWND hwnd, POINT client, POINT screen) {
   }
 }
 
+int ClaimButton(int index, HWND hwnd) {
+  if (ButtonOwner[index] != 0) return 0;
+  ButtonOwner[index] = hwnd;
+  return 1;
+}
+
+int ReleaseButton(int index, HWND hwnd) {
+  int owned = ButtonOwner[index] == hwnd;
+  ButtonOwner[index] = 0;
+  return owned;
+}
+
 using ButtonHandler = void (*)(int, int, int);
 
 // The polling of one button during a hit test inside a script area.
 static void PollButton(HWND hwnd, int index, int vk, ButtonHandler down, ButtonHandler up, int n, POINT p,
                        bool warp) {
   if (GetAsyncKeyState(vk) != 0) {
-    if (ButtonOwner[index] != 0) return;
-    ButtonOwner[index] = hwnd;
+    if (!ClaimButton(index, hwnd)) return;
     down(n, p.x, p.y);
     if (warp) {
       up(n, p.x, p.y);
-      ButtonOwner[index] = 0;
+      ReleaseButton(index, hwnd);
     }
     return;
   }
-  if (ButtonOwner[index] == hwnd) up(n, p.x, p.y);
-  ButtonOwner[index] = 0;
+  if (ReleaseButton(index, hwnd)) up(n, p.x, p.y);
 }
 
 static LRESULT OnHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {

@@ -13,7 +13,6 @@
 #include "files/snapshots.h"
 #include "graphics/anime.h"
 #include "graphics/blend_tables.h"
-#include "graphics/pending.h"
 #include "graphics/timed_effect.h"
 #include "text/pending.h"
 

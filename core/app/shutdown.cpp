@@ -26,7 +26,7 @@
 #include "graphics/palette.h"
 #include "graphics/palette_window.h"
 #include "graphics/chips.h"
-#include "graphics/pending.h"
+#include "graphics/picture_plugins.h"
 #include "graphics/sprites.h"
 #include "graphics/window_surface.h"
 #include "graphics/window_record.h"

@@ -19,7 +19,6 @@
 #include "dialogs/pending.h"
 #include "graphics/display.h"
 #include "graphics/palette_window.h"
-#include "graphics/pending.h"
 #include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/windows/box.h"

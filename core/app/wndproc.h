@@ -28,6 +28,12 @@ extern LPARAM LastClientSize;
 // raises nothing until released).
 constexpr HWND ButtonOwnerOutside = 0xFFFFFFFFu;
 extern HWND ButtonOwner[3];
+// Button `index` went down in `hwnd`: 1 when no window owned it (hwnd owns
+// it now), 0 when one did.
+int ClaimButton(int index, HWND hwnd);
+// Button `index` is up or its press no longer counts: 1 when `hwnd` owned
+// it; no window owns it afterwards.
+int ReleaseButton(int index, HWND hwnd);
 // 1 while a popup is dragged by its band; the window rectangle of the popup
 // in which a button went down, and how far it may move for the press still
 // to count as a click (3 pixels each way until a script sets them).
