@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   locales xvfb xauth imagemagick python3 python3-pil
   liblnk-utils ccache
+  clang libclang-rt-14-dev liblua5.4-dev
 )
 
 SUDO=""
