@@ -1,11 +1,10 @@
 // Stand-ins for services of later subsystems (see run_pending.h).
 #include "core/run_pending.h"
 
-#include "core/wait_state.h"
+#include "core/base/wait_state.h"
 
 void VolumeTick() {}
 void GaugeTick() {}
-void AnimeTick() {}
 int ShowMesStep() { return 0; }
 void StartWaitMark() {}
 void EndWaitMark() {}

@@ -1,7 +1,7 @@
 // The transitions' fixed tables (see effect_tables.h).
 #include "graphics/effect_tables.h"
 
-#include "core/random.h"
+#include "core/base/random.h"
 
 uint8_t RandomTable[128];
 
