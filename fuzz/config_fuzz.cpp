@@ -3,7 +3,7 @@
 // expanded, and the numeric entries read.
 #include <cstring>
 
-#include "core/config.h"
+#include "core/base/config.h"
 #include "fuzz/fuzz_target.h"
 
 // The program's base name that "*" stands for: the first input byte gives its

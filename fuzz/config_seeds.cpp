@@ -3,7 +3,7 @@
 // line ends, a 0x1A end and over-long lines.
 #include <string>
 
-#include "core/config.h"
+#include "core/base/config.h"
 #include "fuzz/fuzz_target.h"
 
 static std::string Lines(const char* const* lines, const char* end) {

@@ -9,8 +9,8 @@
 
 #include "builds/build.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/box.h"
-#include "platform/path.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/path.h"
 #include "tests/support/script_env.h"
 
 static std::string gFolder;

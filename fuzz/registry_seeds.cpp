@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/registry_store.h"
+#include "platform/shell/registry_store.h"
 
 // A literal's bytes, inner NULs included.
 template <size_t N>

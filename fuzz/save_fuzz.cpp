@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/startup.h"
-#include "core/text_names.h"
+#include "core/app/startup.h"
+#include "core/base/text_names.h"
 #include "files/file_access.h"
 #include "files/save_data.h"
 #include "fuzz/fuzz_target.h"

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/script_vars.h"
-#include "core/startup.h"
-#include "core/text_names.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
+#include "core/base/text_names.h"
 #include "files/save_data.h"
 #include "files/snapshots.h"
 #include "fuzz/fuzz_target.h"

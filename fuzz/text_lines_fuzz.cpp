@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/text_file.h"
+#include "core/base/text_file.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 
 static constexpr int LineLimit = 64;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/path.h"
-#include "platform/profile.h"
+#include "platform/kernel/path.h"
+#include "platform/shell/profile.h"
 
 static std::string gHost;
 

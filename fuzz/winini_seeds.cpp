@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/path.h"
-#include "platform/profile.h"
+#include "platform/kernel/path.h"
+#include "platform/shell/profile.h"
 
 static std::vector<uint8_t> Field(const std::string& s) {
   std::vector<uint8_t> out = {(uint8_t)s.size()};
