@@ -11,6 +11,7 @@
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "files/archive.h"
 #include "files/file_access.h"
 #include "fuzz/fuzz_target.h"

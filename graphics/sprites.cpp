@@ -9,6 +9,7 @@
 #include "core/base/error.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
+#include "graphics/pixel_ops.h"
 #include "graphics/shown_update.h"
 #include "graphics/window_surface.h"
 #include "platform/windows/box.h"
@@ -155,11 +156,7 @@ void PutUnits(const RunTarget& t, int64_t r, int64_t col, const BYTE* src, int64
     memcpy(row + (t.x + from), src, (size_t)(to - from));
     return;
   }
-  BYTE* d = row + 3 * (t.x + from);
-  for (int64_t i = from; i < to; i++, d += 3) {
-    uint32_t c = t.palette[*src++];
-    d[0] = (BYTE)c, d[1] = (BYTE)(c >> 8), d[2] = (BYTE)(c >> 16);
-  }
+  CopyRect8To24(row + 3 * (t.x + from), 0, src, 0, (int)(to - from), 1, t.palette, -1, MmxAvailable);
 }
 
 // Decodes sprite data of `size` bytes. Reading stops at the data's end;
