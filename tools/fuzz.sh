@@ -6,6 +6,7 @@
 #
 #   -t SECONDS  time per harness (default 60)
 #   -j JOBS     harnesses run at once (default 1; each takes one core)
+#   --no-build  run what is built (another run of the script builds it)
 #   --fast      no sanitizers: several times the executions per second, for
 #               long campaigns; replay the grown corpus under the sanitizers
 #               afterwards (build-test/fuzz/NAME_replay DIR)
@@ -22,13 +23,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=60 jobs=1 fast=0 names=()
+seconds=60 jobs=1 fast=0 build=1 names=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -t) seconds="$2"; shift 2 ;;
     -j) jobs="$2"; shift 2 ;;
     --fast) fast=1; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done
@@ -37,13 +39,17 @@ out=build-fuzz
 sanitize=ON
 if [ "$fast" = 1 ]; then out=build-fuzz-fast sanitize=OFF; fi
 mkdir -p "$out"
-python3 tools/sjis_literals.py . "$out/src"
-CC=clang CXX=clang++ cmake -S "$out/src" -B "$out/obj" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVI_TESTS=OFF -DTARVI_FUZZ=ON -DTARVI_LIBFUZZER=ON -DTARVI_SANITIZE=$sanitize >/dev/null
+if [ "$build" = 1 ]; then
+  python3 tools/sjis_literals.py . "$out/src"
+  CC=clang CXX=clang++ cmake -S "$out/src" -B "$out/obj" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARVI_TESTS=OFF -DTARVI_FUZZ=ON -DTARVI_LIBFUZZER=ON -DTARVI_SANITIZE=$sanitize >/dev/null
+fi
 if [ ${#names[@]} -eq 0 ]; then mapfile -t names < "$out/obj/fuzz/harnesses.txt"; fi
-targets=()
-for n in "${names[@]}"; do targets+=("${n}_fuzz"); done
-cmake --build "$out/obj" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+if [ "$build" = 1 ]; then
+  targets=()
+  for n in "${names[@]}"; do targets+=("${n}_fuzz"); done
+  cmake --build "$out/obj" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

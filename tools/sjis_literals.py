@@ -106,7 +106,17 @@ def main():
             with open(dest, 'wb') as f:
                 f.write(data)
 
-
+    # Files removed or moved away from the tree leave the copy too, or the
+    # build would still pick them up.
+    for dirpath, dirnames, filenames in os.walk(out_root, topdown=False):
+        rel = os.path.relpath(dirpath, out_root)
+        for name in filenames:
+            if rel == '.' and name == '.sjis-literals':
+                continue
+            if not os.path.exists(os.path.join(src_root, rel, name)):
+                os.remove(os.path.join(dirpath, name))
+        if dirpath != out_root and not os.listdir(dirpath):
+            os.rmdir(dirpath)
     # CMakeLists.txt accepts a compiler other than GCC only on such a copy.
     with open(os.path.join(out_root, '.sjis-literals'), 'w') as f:
         f.write('literals are CP932 escapes\n')
