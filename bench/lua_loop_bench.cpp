@@ -5,9 +5,9 @@
 // the host clock). Reports nanoseconds per round of each and their ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 extern "C" {
@@ -30,20 +30,23 @@ namespace {
 constexpr int32_t Rounds = 2000000;
 constexpr uint32_t VarI = 10, VarX = 11;
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
+// <chrono> cannot be built with the engine's Shift-JIS literals (its "µs").
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 
 // Seconds for the Lua loop; checks its result.
 double LuaRun(lua_State* L) {
-  auto start = std::chrono::steady_clock::now();
+  double start = Now();
   lua_pushvalue(L, -1);
   lua_pushinteger(L, Rounds);
   lua_call(L, 1, 1);
-  auto end = std::chrono::steady_clock::now();
+  double end = Now();
   if (lua_tointeger(L, -1) != 3 * (lua_Integer)Rounds) std::fprintf(stderr, "lua loop: wrong result\n");
   lua_pop(L, 1);
-  return Seconds(start, end);
+  return end - start;
 }
 
 // var i := 0; var x := 0; while i < N { i := i + 1; x := x + 3 } endwhile;
@@ -69,11 +72,11 @@ double ScriptRun() {
   ClearRunAhead();
   SetMainText(MakeScriptText(LoopText()));
   SetVar(VarI, -1);
-  auto start = std::chrono::steady_clock::now();
+  double start = Now();
   while (GetVar(VarI) != Rounds) TimerPass(0);
-  auto end = std::chrono::steady_clock::now();
+  double end = Now();
   if (GetVar(VarX) != 3 * Rounds) std::fprintf(stderr, "script loop: wrong result\n");
-  return Seconds(start, end);
+  return end - start;
 }
 
 void BM_CountingLoopAgainstLua(benchmark::State& state) {
