@@ -14,6 +14,7 @@ PACKAGES=(
   locales xvfb xauth imagemagick python3 python3-pil
   liblnk-utils ccache libpng-dev netpbm xdotool
   libvorbis-dev libasound2-dev
+  clang libclang-rt-14-dev liblua5.4-dev
 )
 
 SUDO=""

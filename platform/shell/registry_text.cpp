@@ -190,9 +190,19 @@ int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
 
 // ---- writing ----
 
+// Shift-JIS text whose UTF-8 form converts back to the same bytes. Some
+// characters have two Shift-JIS codes (the NEC-selected and the IBM rows of
+// CP932) and come back from UTF-8 as the other one, so those are not sent
+// through UTF-8.
+static bool ExactUtf8(const std::string& sjis, std::string* utf8) {
+  std::string back;
+  return SjisToUtf8(sjis.data(), sjis.size(), utf8) && Utf8ToSjis(utf8->data(), utf8->size(), &back) &&
+         back == sjis;
+}
+
 static std::string ToFileText(const std::string& sjis) {
   std::string utf8;
-  return SjisToUtf8(sjis.data(), sjis.size(), &utf8) ? utf8 : sjis;
+  return ExactUtf8(sjis, &utf8) ? utf8 : sjis;
 }
 
 static std::string Quoted(const std::string& text) {
@@ -214,7 +224,7 @@ static bool QuotableString(const RegValue& v, std::string* utf8) {
   size_t walked = 0;
   while (int k = SjisCharLen(text.c_str() + walked)) walked += (size_t)k;
   if (walked != text.size()) return false;
-  return SjisToUtf8(text.data(), text.size(), utf8) == 1;
+  return ExactUtf8(text, utf8);
 }
 
 static std::string HexLine(const std::string& data) {

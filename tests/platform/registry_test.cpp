@@ -267,6 +267,28 @@ TEST(RegistryText, DamagedStoresRewriteStably) {
   }
 }
 
+// Characters with two Shift-JIS codes (the NEC-selected row, here 0xEE5C,
+// and the IBM row) read back from UTF-8 as the IBM code, so names and
+// strings holding the NEC code keep their bytes through a rewrite; a key
+// path with such a name beside one that has no UTF-8 form settles too.
+TEST(RegistryText, TwoCodeCharactersKeepTheirBytes) {
+  const std::string nec = "\xEE\x5C";
+  RegKeyNode roots[RegRootCount];
+  RegKeyNode* key = AddSubkey(&roots[1], "k" + nec + "k");
+  key->values.push_back(RegValue{"v" + nec, 1, "s" + nec + std::string(1, '\0')});
+  AddSubkey(key, "\xEE\xEE");
+  std::string written = FormatRegText(roots);
+  RegKeyNode back[RegRootCount];
+  ASSERT_EQ(0, ParseRegText(written, back)) << written;
+  RegKeyNode* found = FindSubkey(&back[1], "k" + nec + "k");
+  ASSERT_NE(nullptr, found) << written;
+  ASSERT_EQ(1u, found->values.size());
+  EXPECT_EQ("v" + nec, found->values[0].name);
+  EXPECT_EQ("s" + nec + std::string(1, '\0'), found->values[0].data);
+  EXPECT_EQ(1u, back[1].subkeys.size()) << written;
+  EXPECT_EQ(FormatRegText(back), written);
+}
+
 // A value name in the store that ends in a stray lead byte is the name
 // before it: here the default value, which keeps its "@" when written back.
 TEST_F(RegistryTest, NameWithAStrayLeadByteIsTheNameBeforeIt) {

@@ -1,0 +1,51 @@
+// The script machine: a random text run as the main text for a bounded
+// number of instructions on the headless engine, in a build and with run
+// flags the first input byte picks. Files the text asks for come from the
+// harness's game folder. The opcodes that start processes, remove the
+// program or busy-wait on the host clock are skipped by their length.
+#include <vector>
+
+#include "builds/build.h"
+#include "commands/command_frame.h"
+#include "core/script/command_table.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
+#include "files/archive.h"
+#include "files/file_access.h"
+#include "fuzz/fuzz_target.h"
+#include "tests/support/script_env.h"
+
+// Instructions one run may take; texts that loop for ever stop here.
+static constexpr int StepLimit = 3000;
+
+static int32_t SkipInstruction() {
+  ScriptPc = CommandEnd();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzHeadlessEngine();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  uint8_t config = data[0];
+  static const BuildConfig* const builds[] = {&NavreBuild, &SetupBuild, &PeldrinBuild};
+  sb::ResetScriptEngine();
+  FuzzClearBoxes();
+  CloseAllArchives();
+  CloseCurrentFile();
+  CurrentBuild = builds[config % 3];
+  FillCommandTable();
+  for (uint16_t op : {59, 71, 85}) CommandTable[op] = SkipInstruction;
+  NonstopFlag = (config >> 2) & 1;
+  ErrorReportFlag = (config >> 3) & 1;
+  sb::RunText(std::vector<uint8_t>(data + 1, data + size));
+  for (int i = 0; i < StepLimit; i++)
+    if (StepInstruction() == -1) break;
+  CloseCurrentFile();
+  return 0;
+}
