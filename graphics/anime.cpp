@@ -107,7 +107,9 @@ void AnimeTick() {
     AnimeSlot& slot = AnimeSlots[n];
     if (slot.active != 1 || !(slot.phaseMask >> AnimePhase & 1)) continue;
     if (slot.waitCounter != 0) {
-      slot.waitCounter--;
+      // A negative wait counts down through the wrap, as the 32-bit field
+      // of the lists does.
+      slot.waitCounter = (int32_t)((uint32_t)slot.waitCounter - 1);
       continue;
     }
     RunSlotTurn(slot);

@@ -109,6 +109,14 @@ TEST_F(AnimeTest, WaitsSkipThatManyRunnableTicks) {
   EXPECT_EQ(Painted(2), 3);  // runnable on 6 ticks, runs on 3 of them
 }
 
+TEST_F(AnimeTest, NegativeWaitsCountDownThroughTheWrap) {
+  SetAnimeOn(1);
+  Program(0, {AnimeOpWait, INT32_MIN, -10, 0, 3, 40, 0, 0, 1, 1, AnimeOpEnd});
+  for (int t = 0; t < 3; t++) AnimeTick();
+  EXPECT_EQ(AnimeSlots[0].waitCounter, INT32_MAX - 1);
+  EXPECT_EQ(RecordPixel(40, 0, 0), 0u);
+}
+
 TEST_F(AnimeTest, EndStopsAndRewindsAndRestartReplays) {
   SetAnimeOn(1);
   Program(0, {-10, 0, 3, 40, 0, 0, 1, 1, AnimeOpEnd});
