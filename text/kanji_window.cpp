@@ -36,12 +36,45 @@ void SetKanjiPixel(int x, int y, bool on) {
   b = on ? (BYTE)(b | bit) : (BYTE)(b & ~bit);
 }
 
+// Clears bits x0 to x1 - 1 of a row, whole bytes at a time.
+static void ClearRowBits(BYTE* row, int x0, int x1) {
+  if (x0 >= x1) return;
+  int b0 = x0 >> 3, b1 = (x1 - 1) >> 3;
+  BYTE first = (BYTE)(0xFF >> (x0 & 7)), last = (BYTE)(0xFF << (7 - ((x1 - 1) & 7)));
+  if (b0 == b1) {
+    row[b0] &= (BYTE)~(first & last);
+    return;
+  }
+  row[b0] &= (BYTE)~first;
+  if (b1 > b0 + 1) std::memset(row + b0 + 1, 0, (size_t)(b1 - b0 - 1));
+  row[b1] &= (BYTE)~last;
+}
+
 void ClearKanjiRect(int x, int y, int w, int h) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = (int)std::min<int64_t>((int64_t)x + w, KanjiWindow.width);
   int y1 = (int)std::min<int64_t>((int64_t)y + h, KanjiWindow.height);
-  for (int j = y0; j < y1; j++)
-    for (int i = x0; i < x1; i++) SetKanjiPixel(i, j, false);
+  for (int j = y0; j < y1; j++) ClearRowBits(&KanjiWindow.bits[(size_t)j * KanjiWindow.rowBytes], x0, x1);
+}
+
+void OrKanjiRow(int x, int y, const BYTE* src, int width) {
+  if (y < 0 || y >= KanjiWindow.height || width <= 0) return;
+  if (x < 0 || (int64_t)x + width > KanjiWindow.width) {
+    // Cut by an edge: pixel by pixel.
+    for (int b = 0; b < width; b++)
+      if (src[b >> 3] & (0x80 >> (b & 7))) SetKanjiPixel(x + b, y, true);
+    return;
+  }
+  BYTE* row = &KanjiWindow.bits[(size_t)y * KanjiWindow.rowBytes] + (x >> 3);
+  int shift = x & 7, bytes = (width + 7) >> 3;
+  for (int k = 0; k < bytes; k++) {
+    BYTE b = src[k];
+    if (k == bytes - 1 && (width & 7)) b &= (BYTE)(0xFF << (8 - (width & 7)));
+    row[k] |= (BYTE)(b >> shift);
+    // Bits that spill over are pixels of the row inside the surface.
+    BYTE spill = shift ? (BYTE)(b << (8 - shift)) : 0;
+    if (spill) row[k + 1] |= spill;
+  }
 }
 
 // Copies a sheet cell to (x, y) of the text surface (set pixels only).

@@ -29,6 +29,9 @@ inline bool KanjiPixel(int x, int y) {
 void SetKanjiPixel(int x, int y, bool on);
 // Clears (x, y, w, h) of the surface, cut to it.
 void ClearKanjiRect(int x, int y, int w, int h);
+// Sets the pixels of a one-bit row of `width` pixels (bit 7 leftmost) at
+// (x, y), cut to the surface.
+void OrKanjiRow(int x, int y, const BYTE* src, int width);
 
 // Renders `n` bytes of text at the top-left of the surface, horizontally with
 // `spacing` extra pixels after each character, or one character under the

@@ -144,11 +144,7 @@ int OutputTextRun(int x, int y, const char* text, int n, int extra) {
     ClearKanjiRect(pen, y, g.advance + extra, Metrics.height);
     if (g.bits) {
       int gx = pen + g.left, gy = y + Metrics.ascent - g.top;
-      for (int r = 0; r < g.height; r++) {
-        const uint8_t* row = g.bits + (size_t)r * g.pitch;
-        for (int b = 0; b < g.width; b++)
-          if (row[b >> 3] & (0x80 >> (b & 7))) SetKanjiPixel(gx + b, gy + r, true);
-      }
+      for (int r = 0; r < g.height; r++) OrKanjiRow(gx, gy + r, g.bits + (size_t)r * g.pitch, g.width);
     }
     pen += g.advance + extra;
     i += len;

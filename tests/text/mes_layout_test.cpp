@@ -150,6 +150,17 @@ TEST_F(MesLayoutTest, PageFullKeepsTheCharacterForTheNextPage) {
   EXPECT_EQ(Rest(), "い");
 }
 
+// A page end keeps an escaped or registered character whole for the next
+// page: the text resumes at its "$".
+TEST_F(MesLayoutTest, PageEndKeepsEscapedCharacters) {
+  for (const char* last : {"$$", "$G3", "$-"}) {
+    SetTextArea(Rec, 10, 10, 32, 16);  // one line of two
+    std::vector<int> r = Lay(std::string("あい") + last);
+    ASSERT_EQ(r.back(), MesPageEnd) << last;
+    EXPECT_EQ(Rest(), last);
+  }
+}
+
 TEST_F(MesLayoutTest, StopsAndEscapes) {
   std::vector<int> r = Lay("あ$H0い");
   EXPECT_EQ(r.back(), MesClickStop);
