@@ -21,6 +21,7 @@ extern const CommandGroup SaveCommandGroup;          // commands/save_commands.c
 extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
+extern const CommandGroup ExtensionCommandGroup;     // commands/extension_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -39,6 +40,7 @@ static const CommandGroup* const CommandGroups[] = {
     &RegistryCommandGroup,
     &ShellCommandGroup,
     &PaletteStatementGroup,
+    &ExtensionCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

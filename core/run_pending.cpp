@@ -4,7 +4,6 @@
 #include "core/wait_state.h"
 
 void VolumeTick() {}
-void GaugeTick() {}
 void AnimeTick() {}
 int ShowMesStep() { return 0; }
 void StartWaitMark() {}

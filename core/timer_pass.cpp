@@ -14,6 +14,7 @@
 #include "core/wait_state.h"
 #include "core/wndproc.h"
 #include "files/copy_meter.h"
+#include "graphics/gauge.h"
 #include "graphics/palette.h"
 #include "graphics/timed_effect.h"
 #include "platform/box.h"
