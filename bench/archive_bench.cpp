@@ -10,8 +10,8 @@
 
 #include "files/archive.h"
 #include "files/archive_index.h"
-#include "platform/path.h"
-#include "platform/sjis.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/sjis.h"
 #include <cstring>
 #include <fstream>
 #include <vector>

@@ -8,14 +8,14 @@
 #include <random>
 #include <vector>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 #include "graphics/pixel_ops.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/command_table.h"
-#include "core/expr.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "platform/backend.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "platform/host/backend.h"
 
 namespace {
 

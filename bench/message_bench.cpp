@@ -1,7 +1,7 @@
 // Message-queue throughput: posting and taking messages, and the timer path
 // that drives the script (GetMessage jumping the virtual clock to each tick).
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/path.h"
-#include "platform/sjis.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/sjis.h"
 
 static void BM_Mbsicmp(benchmark::State& state) {
   const char* a = "ＳＡＶＥデータ\\Scene0123.SO4";

@@ -1,16 +1,16 @@
 // The command frame: operand helpers, result variables, boxes, dialogs.
 #include "commands/command_frame.h"
 
-#include "core/expand.h"
-#include "core/expr.h"
-#include "core/input_handlers.h"
-#include "core/input.h"
+#include "core/script/expand.h"
+#include "core/script/expr.h"
+#include "core/app/input_handlers.h"
+#include "core/app/input.h"
 #include "core/run_pending.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "platform/box.h"
-#include "platform/input.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "platform/windows/box.h"
+#include "platform/windows/input.h"
 
 char WorkText[WorkTextSize];
 char WorkText2[WorkTextSize];

@@ -20,9 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/command_table.h"
-#include "core/error.h"
-#include "core/script_text.h"
+#include "core/script/command_table.h"
+#include "core/base/error.h"
+#include "core/script/script_text.h"
 
 constexpr size_t WorkTextSize = 8192;
 // The command work texts into which text operands are expanded.

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/script_text.h"
-#include "core/script_vars.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
 
 uint32_t ClampVarCount(int32_t first, int32_t count) {
   if (first < 0 || (uint32_t)first >= ScriptVarCount || count <= 0) return 0;

@@ -5,17 +5,17 @@
 #include <cstdio>
 
 #include "commands/command_frame.h"
-#include "core/command_table.h"
-#include "core/events.h"
-#include "core/expr.h"
-#include "core/input.h"
-#include "core/input_handlers.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "platform/clock.h"
-#include "platform/input.h"
+#include "core/script/command_table.h"
+#include "core/script/events.h"
+#include "core/script/expr.h"
+#include "core/app/input.h"
+#include "core/app/input_handlers.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "platform/kernel/clock.h"
+#include "platform/windows/input.h"
 
 static void Store(int32_t ref, int32_t value) { SetVar((uint32_t)ref, value); }
 

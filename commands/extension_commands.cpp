@@ -6,16 +6,16 @@
 #include <algorithm>
 
 #include "commands/command_frame.h"
-#include "core/command_table.h"
-#include "core/expr.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
 #include "graphics/effect_tables.h"
 #include "graphics/gauge.h"
 #include "graphics/screen_effect.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 // An unknown sub-command or slot: the box, and the instruction is skipped.
 static int32_t SkipUndefined(const char* text) {

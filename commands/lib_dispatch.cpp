@@ -2,9 +2,9 @@
 #include "commands/lib_dispatch.h"
 
 #include "commands/command_frame.h"
-#include "core/error.h"
-#include "core/script_text.h"
-#include "platform/box.h"
+#include "core/base/error.h"
+#include "core/script/script_text.h"
+#include "platform/windows/box.h"
 
 struct CommandLib {
   uint16_t opcode;

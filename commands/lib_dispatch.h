@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/command_table.h"
+#include "core/script/command_table.h"
 
 enum LibOpcode : uint16_t {
   LibSaveGrph = 208,

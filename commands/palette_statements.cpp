@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "commands/command_frame.h"
-#include "core/command_table.h"
-#include "core/expr.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
 #include "graphics/palette.h"
 
 namespace {

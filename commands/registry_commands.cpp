@@ -5,12 +5,12 @@
 
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
-#include "core/command_table.h"
-#include "core/expr.h"
-#include "core/script_vars.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/base/script_vars.h"
 #include "files/registry.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/shell/profile.h"
+#include "platform/shell/shell.h"
 
 static int32_t QuitUnless(int ok) {
   if (ok) return 0;

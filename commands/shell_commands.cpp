@@ -4,17 +4,17 @@
 
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
-#include "core/command_table.h"
-#include "core/expr.h"
-#include "core/text_names.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/base/text_names.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
 #include "files/progman.h"
 #include "files/self_delete.h"
 #include "files/shortcut.h"
-#include "platform/process.h"
-#include "platform/system.h"
-#include "platform/shell.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/system.h"
+#include "platform/shell/shell.h"
 
 // 59: command line, folder. Both are expanded again before every try, so a
 // retry uses what the variables hold then.

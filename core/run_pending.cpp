@@ -1,7 +1,7 @@
 // Stand-ins for services of later subsystems (see run_pending.h).
 #include "core/run_pending.h"
 
-#include "core/wait_state.h"
+#include "core/base/wait_state.h"
 
 void VolumeTick() {}
 void AnimeTick() {}

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "files/file_access.h"
-#include "platform/files.h"
-#include "platform/window.h"
+#include "platform/kernel/files.h"
+#include "platform/windows/window.h"
 
 int32_t FileLoc[FileLocSlotCount];
 int FileLocLoaded = 0;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/archive_index.h"
 #include "files/file_access.h"
 

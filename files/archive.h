@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "files/archive_lookup.h"
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 #include "platform/wintypes.h"
 
 constexpr int ArchiveSlotCount = 16;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 
 uint32_t ArchiveNameHash(const char* name) {
   uint32_t h = 2166136261u;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "files/archive_index.h"
-#include "platform/files.h"
-#include "platform/sjis.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/sjis.h"
 
 constexpr DWORD MergeBufferSize = 0x400000;
 constexpr int BucketCount = 65536;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/archive.h"
 #include "files/archive_records.h"
 #include "files/file_access.h"

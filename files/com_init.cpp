@@ -1,7 +1,7 @@
 // The COM count; see com_init.h.
 #include "files/com_init.h"
 
-#include "platform/com.h"
+#include "platform/shell/com.h"
 
 static int gComInitCount;
 

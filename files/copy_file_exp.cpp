@@ -1,10 +1,10 @@
 // The engine copy; see copy_file_exp.h.
 #include "files/copy_file_exp.h"
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/file_access.h"
 #include "files/load_file.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 int CopyFileExp(const char* source, const char* destination, int box) {
   FileBuffer buffer;

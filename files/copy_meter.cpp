@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/archive.h"
 #include "files/file_access.h"
 #include "graphics/fill_copy.h"
-#include "platform/box.h"
-#include "platform/files.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/files.h"
 
 CopyMeterState gCopyMeter = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, 0, 0, 0, {}, "", "", "", "", 1, 0};
 static std::unique_ptr<BYTE[]> Buffer;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 
 static constexpr DWORD CopyChunk = 0x100000;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/config.h"
-#include "core/paths.h"
+#include "core/base/config.h"
+#include "core/base/paths.h"
 #include "files/file_access.h"
 #include "files/registry.h"
 #include "resources/string_table.h"

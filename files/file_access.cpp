@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/archive_lookup.h"
 #include "files/disc_prompt.h"
-#include "platform/box.h"
-#include "platform/sjis.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/sjis.h"
 
 char CdromDir[SearchDirSize];
 char InstallDir[SearchDirSize];

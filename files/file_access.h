@@ -3,7 +3,7 @@
 // put bare names into the install folder, and the disc prompt that asks where
 // the game disc is when a file is missing from the CD-ROM folder.
 #pragma once
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 #include "platform/wintypes.h"
 
 constexpr int SearchDirSize = 260;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 
 static HANDLE gFindHandle = INVALID_HANDLE_VALUE;
 static WIN32_FIND_DATAA gFindData;

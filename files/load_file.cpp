@@ -7,10 +7,10 @@
 #include <new>
 #include <utility>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "files/file_access.h"
 #include "files/lzss.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 
 DWORD gLoadedSize;
 

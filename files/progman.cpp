@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/dde.h"
+#include "platform/shell/dde.h"
 
 static DWORD DdeInstance;
 static HCONV Conversation;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/error.h"
-#include "platform/box.h"
-#include "platform/sjis.h"
+#include "core/base/error.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/sjis.h"
 
 static constexpr UINT RetryFlags = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 

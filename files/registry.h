@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/shell/registry.h"
 
 struct RegPathParts {
   HKEY root;          // 0 when the text is too short to name one

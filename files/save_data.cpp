@@ -7,10 +7,10 @@
 #include <memory>
 #include <new>
 
-#include "core/error.h"
-#include "core/script_vars.h"
-#include "core/startup.h"
-#include "core/text_names.h"
+#include "core/base/error.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
+#include "core/base/text_names.h"
 #include "files/file_access.h"
 #include "files/lzss.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/config.h"
-#include "core/paths.h"
+#include "core/base/config.h"
+#include "core/base/paths.h"
 #include "files/file_access.h"
-#include "platform/files.h"
-#include "platform/path.h"
-#include "platform/shell.h"
-#include "platform/system.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/shell/shell.h"
+#include "platform/kernel/system.h"
 
 constexpr DWORD BatchCreateFlags = 0x08000080;
 

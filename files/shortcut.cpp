@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "files/com_init.h"
-#include "platform/files.h"
-#include "platform/path.h"
-#include "platform/shell_link.h"
-#include "platform/sjis.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/shell/shell_link.h"
+#include "platform/kernel/sjis.h"
 
 // Splits a path like _splitpath: drive ("C:"), folder with its trailing "\",
 // file name and extension (from the last "."), double-byte aware.

@@ -2,8 +2,8 @@
 // words that the save data hands out (files/snapshots.cpp).
 #include "files/snapshot_access.h"
 
-#include "core/script_vars.h"
-#include "core/strided.h"
+#include "core/base/script_vars.h"
+#include "core/base/strided.h"
 
 void CopySnapshotToVars(int32_t slot, int32_t srcNumber, int32_t dstVar, int32_t count, int32_t srcStep,
                         int32_t dstStep) {

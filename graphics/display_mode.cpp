@@ -7,22 +7,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/error.h"
-#include "core/frame.h"
-#include "core/input.h"
-#include "core/input_handlers.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "core/wndproc.h"
+#include "core/base/error.h"
+#include "core/app/frame.h"
+#include "core/app/input.h"
+#include "core/app/input_handlers.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "core/app/wndproc.h"
 #include "dialogs/pending.h"
 #include "graphics/display.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/zoom.h"
-#include "platform/box.h"
-#include "platform/input.h"
-#include "platform/system.h"
+#include "platform/windows/box.h"
+#include "platform/windows/input.h"
+#include "platform/kernel/system.h"
 
 int32_t FullScreenMenuMode = 0;
 int32_t RefreshRateOption = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/window_record.h"
-#include "platform/display_mode.h"
+#include "platform/pixels/display_mode.h"
 #include "platform/wintypes.h"
 
 // The menu-bar argument of the last switch: 0 keeps the main window's menu

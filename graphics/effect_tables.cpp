@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/random.h"
+#include "core/base/random.h"
 #include "graphics/window_record.h"
-#include "platform/surface.h"
+#include "platform/pixels/surface.h"
 
 int32_t EffectWidth = 0, EffectHeight = 0;
 uint8_t SineTable[SineRows][128];

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/palette.h"
 #include "graphics/pixel_ops.h"
 #include "graphics/timed_effect.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/box.h"
-#include "platform/cpu.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/cpu.h"
 
 int32_t MmxAvailable = 0;
 

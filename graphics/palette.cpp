@@ -2,12 +2,12 @@
 // timed fade step.
 #include "graphics/palette.h"
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/fade.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 uint32_t BasePalette[256];
 BYTE PaletteFadeFlags[256];

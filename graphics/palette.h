@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/palette.h"
-#include "platform/surface.h"
+#include "platform/pixels/palette.h"
+#include "platform/pixels/surface.h"
 
 // Fade variables.
 constexpr int VarFadeLevel = 1000;

@@ -2,16 +2,16 @@
 // client position in the debug-window positions file.
 #include "graphics/palette_window.h"
 
-#include "core/error.h"
-#include "core/frame.h"
+#include "core/base/error.h"
+#include "core/app/frame.h"
 #include "dialogs/file_loc.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/windows/window.h"
 
 static const int SwatchSize = 10;
 static const int DefaultX = 240, DefaultY = 400;

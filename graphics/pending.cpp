@@ -2,8 +2,6 @@
 // their fixed order (see pending.h).
 #include "graphics/pending.h"
 
-// Fills the tone and blend tables.
-void InitBlendTables() {}
 // Resets the animation slots.
 void ResetAnimeSlots() {}
 // Unloads the picture plug-ins.

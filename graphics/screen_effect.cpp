@@ -14,7 +14,7 @@
 #include "graphics/transition_frame.h"
 #include "graphics/transition_paths.h"
 #include "graphics/window_surface.h"
-#include "platform/clock.h"
+#include "platform/kernel/clock.h"
 
 // Effects 1 and 3 show bands of what A holds when they start; 8 does the
 // same over a fixed 480 rows, whatever the frame's height.

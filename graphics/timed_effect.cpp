@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/script_vars.h"
-#include "core/wait_state.h"
+#include "core/base/script_vars.h"
+#include "core/base/wait_state.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"

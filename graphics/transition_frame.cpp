@@ -5,9 +5,9 @@
 #include "graphics/fill_copy.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/window.h"
+#include "platform/kernel/clock.h"
+#include "platform/windows/input.h"
+#include "platform/windows/window.h"
 
 int IsInputPending(HWND) { return (GetQueueStatus(QS_KEY | QS_MOUSEBUTTON) >> 16) != 0 ? 1 : 0; }
 

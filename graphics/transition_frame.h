@@ -20,7 +20,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/wintypes.h"
 
 struct EffectRun {

@@ -1,15 +1,15 @@
 // CopyWindowRecord and change_window.
 #include "graphics/window_kind.h"
 
-#include "core/error.h"
-#include "core/frame.h"
+#include "core/base/error.h"
+#include "core/app/frame.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/windows/window.h"
 
 int CopyWindowRecord(int target, int source, HWND parent, int x, int y, int kind) {
   WindowRecord& a = WindowTable[target];

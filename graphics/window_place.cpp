@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/error.h"
-#include "core/frame.h"
+#include "core/base/error.h"
+#include "core/app/frame.h"
 #include "graphics/display.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/box.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/windows/window.h"
 
 int EngineMoveCounter = 0;
 POINT WindowOffsets[WindowRecordCount];

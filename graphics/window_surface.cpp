@@ -4,11 +4,11 @@
 
 #include <utility>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/window_place.h"
 #include "graphics/zoom.h"
-#include "platform/box.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/windows/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // it was made. A record is in use while it has a surface.
 #pragma once
 #include "graphics/window_record.h"
-#include "platform/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/wintypes.h"
 
 struct WindowSurface {

@@ -3,7 +3,7 @@
 // which draws a surface rectangle at the zoomed size so that neighbouring
 // blits meet without seams. Everything else copies surfaces 1:1.
 #pragma once
-#include "platform/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/wintypes.h"
 
 // 0 = 100%, 1 = a whole multiple of 100%, 2 = any other percentage.

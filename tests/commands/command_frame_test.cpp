@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "platform/box.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "platform/windows/box.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 

@@ -4,13 +4,13 @@
 // sub-command or slot skipped after its box.
 #include <gtest/gtest.h>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/effect_tables.h"
 #include "graphics/gauge.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/clock.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/clock.h"
 #include "tests/core/statement_run.h"
 #include "tests/support/graphics_env.h"
 

@@ -3,8 +3,8 @@
 // and drive queries, the main archive.
 #include <gtest/gtest.h>
 
-#include "core/script_vars.h"
-#include "core/text_names.h"
+#include "core/base/script_vars.h"
+#include "core/base/text_names.h"
 #include "tests/commands/command_world.h"
 #include "tests/support/archive_writer.h"
 

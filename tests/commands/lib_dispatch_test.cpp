@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_frame.h"
-#include "core/expr.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "platform/box.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "platform/windows/box.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 

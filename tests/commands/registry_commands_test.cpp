@@ -2,9 +2,9 @@
 // registry round trip that persists from one run of the player to the next.
 #include <gtest/gtest.h>
 
-#include "core/script_vars.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "core/base/script_vars.h"
+#include "platform/shell/profile.h"
+#include "platform/shell/shell.h"
 #include "tests/commands/command_world.h"
 #include "tests/support/program_run.h"
 

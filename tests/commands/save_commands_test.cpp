@@ -2,8 +2,8 @@
 // resets the engine and restarts the main text the save names.
 #include <gtest/gtest.h>
 
-#include "core/script_vars.h"
-#include "core/text_names.h"
+#include "core/base/script_vars.h"
+#include "core/base/text_names.h"
 #include "tests/commands/command_world.h"
 
 using namespace sb;

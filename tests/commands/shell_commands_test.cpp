@@ -4,15 +4,15 @@
 
 #include <unistd.h>
 
-#include "core/script_vars.h"
-#include "core/text_names.h"
+#include "core/base/script_vars.h"
+#include "core/base/text_names.h"
 #include "files/com_init.h"
 #include "files/self_delete.h"
 #include "files/shortcut.h"
-#include "platform/com.h"
-#include "platform/path.h"
-#include "platform/progman.h"
-#include "platform/shell.h"
+#include "platform/shell/com.h"
+#include "platform/kernel/path.h"
+#include "platform/shell/progman.h"
+#include "platform/shell/shell.h"
 #include "tests/commands/command_world.h"
 #include "tests/support/lnk_reader.h"
 #include "tests/support/program_run.h"

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "core/random.h"
-#include "core/script_vars.h"
+#include "core/base/random.h"
+#include "core/base/script_vars.h"
 #include "tests/core/statement_run.h"
 
 using namespace sb;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/command_table.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/soc_stack.h"
-#include "core/wait_state.h"
+#include "core/script/command_table.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/script/soc_stack.h"
+#include "core/base/wait_state.h"
 #include "builds/build.h"
 #include "commands/command_frame.h"
 #include "tests/core/script_folder.h"

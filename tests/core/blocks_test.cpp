@@ -2,8 +2,8 @@
 // the compiler writes them (closers with zeroed caches) and run by the engine.
 #include <gtest/gtest.h>
 
-#include "core/script_text.h"
-#include "core/script_vars.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
 #include "tests/core/statement_run.h"
 
 using namespace sb;

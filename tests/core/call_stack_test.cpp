@@ -1,10 +1,10 @@
 // Stack and jump statements, marks and the local-frame call.
 #include <gtest/gtest.h>
 
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/soc_stack.h"
-#include "core/wait_state.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/script/soc_stack.h"
+#include "core/base/wait_state.h"
 #include "tests/core/statement_run.h"
 
 using namespace sb;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "tests/core/statement_run.h"
 
 using namespace sb;

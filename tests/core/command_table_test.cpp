@@ -1,5 +1,5 @@
 // Filling the command table for each build.
-#include "core/command_table.h"
+#include "core/script/command_table.h"
 
 #include <gtest/gtest.h>
 

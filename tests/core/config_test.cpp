@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/config.h"
+#include "core/base/config.h"
 #include "files/file_access.h"
 
 static void SetModulePath(const char* path) {

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "core/error.h"
-#include "core/text_names.h"
-#include "core/wait_state.h"
-#include "platform/box.h"
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "core/base/error.h"
+#include "core/base/text_names.h"
+#include "core/base/wait_state.h"
+#include "platform/windows/box.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 #include "tests/support/script_env.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Script events: entry in label and text mode, the timer countdown, returns
 // that resume the interrupted wait, and the reset of the script stacks.
-#include "core/events.h"
+#include "core/script/events.h"
 
 #include <gtest/gtest.h>
 
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/soc_stack.h"
-#include "core/startup.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/script/soc_stack.h"
+#include "core/app/startup.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
 #include "tests/core/script_folder.h"
 
 using namespace sb;

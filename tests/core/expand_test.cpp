@@ -1,5 +1,5 @@
 // String expansion: every escape, backquote references, the bounds.
-#include "core/expand.h"
+#include "core/script/expand.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "tests/support/script_env.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The expression evaluator: every operator, the stack bounds, the readers.
-#include "core/expr.h"
+#include "core/script/expr.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "core/script_text.h"
-#include "core/script_vars.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 

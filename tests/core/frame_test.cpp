@@ -3,11 +3,11 @@
 // script area as its client area.
 #include <gtest/gtest.h>
 
-#include "core/frame.h"
+#include "core/app/frame.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 
 namespace {
 

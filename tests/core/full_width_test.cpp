@@ -1,6 +1,6 @@
 // Conversion to full-width characters, including the symbols where the
 // runtime's table differs from a Unicode round trip.
-#include "core/full_width.h"
+#include "core/base/full_width.h"
 
 #include <gtest/gtest.h>
 

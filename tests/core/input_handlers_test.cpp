@@ -1,17 +1,17 @@
 // The key and button handlers by wait state: the key table's rows, the
 // click wait's wait-key table with its stand-ins, the key-mode table of the
 // key event, the hot keys and the input flush.
-#include "core/input_handlers.h"
+#include "core/app/input_handlers.h"
 
 #include <gtest/gtest.h>
 
-#include "core/events.h"
-#include "core/soc_stack.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "core/wndproc.h"
+#include "core/script/events.h"
+#include "core/script/soc_stack.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "core/app/wndproc.h"
 #include "graphics/window_surface.h"
-#include "platform/input.h"
+#include "platform/windows/input.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 #include "tests/support/window_env.h"

@@ -2,15 +2,15 @@
 // the keypad arrives as the arrows, keypad 0 as Escape, Space as Return and
 // the secondary button also as Escape; the wheel's enabled flag follows its
 // mode.
-#include "core/input_hooks.h"
+#include "core/app/input_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/wheel.h"
-#include "platform/headless.h"
-#include "platform/input.h"
+#include "core/app/wheel.h"
+#include "platform/host/headless.h"
+#include "platform/windows/input.h"
 #include "tests/support/test_window.h"
 
 namespace {

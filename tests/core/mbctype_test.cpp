@@ -1,5 +1,5 @@
 // Character classes of the C locale and of code page 932.
-#include "core/mbctype.h"
+#include "core/base/mbctype.h"
 
 #include <gtest/gtest.h>
 

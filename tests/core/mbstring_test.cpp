@@ -1,5 +1,5 @@
 // Code page 932 string routines and the byte-wise C runtime forms.
-#include "core/mbstring.h"
+#include "core/base/mbstring.h"
 
 #include <gtest/gtest.h>
 

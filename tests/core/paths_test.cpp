@@ -1,5 +1,5 @@
 // Trailing separators of directory paths, double-byte aware.
-#include "core/paths.h"
+#include "core/base/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shared random generator: the classic linear congruential sequence.
 #include <gtest/gtest.h>
 
-#include "core/random.h"
+#include "core/base/random.h"
 
 TEST(Random, FromSeedOneGivesTheClassicSequence) {
   SeedRandom(1);

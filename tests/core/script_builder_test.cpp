@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/expr.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
 #include "tests/support/script_env.h"
 
 using namespace sb;

@@ -1,6 +1,6 @@
 // The running text: levels, library texts, operand reads and cache writes at
 // its bounds.
-#include "core/script_text.h"
+#include "core/script/script_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // library slots, with texts loaded from a game folder.
 #include <gtest/gtest.h>
 
-#include "core/events.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/soc_stack.h"
-#include "core/text_names.h"
-#include "core/wait_state.h"
+#include "core/script/events.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/script/soc_stack.h"
+#include "core/base/text_names.h"
+#include "core/base/wait_state.h"
 #include "tests/core/script_folder.h"
 
 using namespace sb;

@@ -1,5 +1,5 @@
 // Script variables: start values, string bases, range checks.
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/timer_pass.h"
-#include "platform/box.h"
+#include "core/app/timer_pass.h"
+#include "platform/windows/box.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 

@@ -1,6 +1,6 @@
 // Strided fills and copies: the same result as the plain loop wherever the
 // loop stays inside the arrays, at the cost of the array length at most.
-#include "core/strided.h"
+#include "core/base/strided.h"
 
 #include <gtest/gtest.h>
 

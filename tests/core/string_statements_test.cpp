@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/script_vars.h"
-#include "core/string_access.h"
+#include "core/base/script_vars.h"
+#include "core/base/string_access.h"
 #include "tests/core/statement_run.h"
 
 using namespace sb;

@@ -1,20 +1,20 @@
 // The timer pass on the virtual clock: slices, nonstop passes, the run-ahead
 // count, handler results, skipped opcodes and the wait states.
-#include "core/timer_pass.h"
+#include "core/app/timer_pass.h"
 
 #include <gtest/gtest.h>
 
 #include "commands/command_frame.h"
-#include "core/command_table.h"
-#include "core/expr.h"
-#include "core/script_text.h"
-#include "core/script_vars.h"
-#include "core/wait_state.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/base/wait_state.h"
 #include "files/copy_meter.h"
-#include "platform/box.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/input.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/clock.h"
+#include "platform/host/headless.h"
+#include "platform/windows/input.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
 

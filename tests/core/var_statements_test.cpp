@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "core/script_vars.h"
-#include "core/startup.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
 #include "files/snapshots.h"
 #include "tests/core/statement_run.h"
 

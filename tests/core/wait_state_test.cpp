@@ -1,5 +1,5 @@
 // The wait-state stack and its bounds.
-#include "core/wait_state.h"
+#include "core/base/wait_state.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/path.h"
-#include "platform/window.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/path.h"
+#include "platform/windows/window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 #include "tests/support/archive_writer.h"
 
 namespace {

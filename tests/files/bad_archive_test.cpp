@@ -16,8 +16,8 @@
 #include "files/file_access.h"
 #include "files/load_file.h"
 #include "files/lzss.h"
-#include "platform/box.h"
-#include "platform/sjis.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/sjis.h"
 #include "tests/files/archive_folder.h"
 #include "tests/support/archive_writer.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/script_vars.h"
-#include "core/startup.h"
-#include "core/text_names.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
+#include "core/base/text_names.h"
 #include "files/save_data.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 #include "tests/files/game_folder.h"
 #include "tests/support/script_env.h"
 

@@ -15,8 +15,8 @@
 #include "builds/build.h"
 #include "files/file_access.h"
 #include "files/find_file.h"
-#include "platform/box.h"
-#include "platform/path.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/path.h"
 
 class GameFolderTest : public ::testing::Test {
  protected:

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "core/script_vars.h"
-#include "core/startup.h"
-#include "core/text_names.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
+#include "core/base/text_names.h"
 #include "files/snapshot_access.h"
 #include "files/snapshots.h"
 #include "tests/files/game_folder.h"

@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include "core/frame.h"
-#include "core/script_vars.h"
-#include "core/shutdown.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
-#include "core/wndproc.h"
+#include "core/app/frame.h"
+#include "core/base/script_vars.h"
+#include "core/app/shutdown.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "core/app/wndproc.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/palette.h"
-#include "platform/box.h"
-#include "platform/headless.h"
-#include "platform/system.h"
+#include "platform/windows/box.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/system.h"
 #include "tests/support/script_env.h"
 #include "tests/support/window_env.h"
 

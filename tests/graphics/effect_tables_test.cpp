@@ -2,7 +2,7 @@
 // generator seeded with 127, and script random numbers going on from there.
 #include <gtest/gtest.h>
 
-#include "core/random.h"
+#include "core/base/random.h"
 #include "graphics/effect_tables.h"
 
 TEST(RandomTable, HoldsTheLowBytesOfTheFirst127Values) {

@@ -13,12 +13,12 @@
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/surface.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/surface.h"
 #include "tests/support/graphics_env.h"
 #include "tests/support/script_env.h"
 #include "tests/support/script_env.h"
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 
 using namespace sb;
 

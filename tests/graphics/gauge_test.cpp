@@ -10,8 +10,8 @@
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/surface.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/surface.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

@@ -7,15 +7,15 @@
 
 #include <cstdint>
 
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
 #include "dialogs/file_loc.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/surface.h"
+#include "platform/windows/window.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

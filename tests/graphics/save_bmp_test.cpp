@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "builds/build.h"
-#include "core/script_vars.h"
+#include "core/base/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/path.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/path.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

@@ -8,7 +8,7 @@
 
 #include "builds/build.h"
 #include "graphics/transition_paths.h"
-#include "platform/input.h"
+#include "platform/windows/input.h"
 #include "tests/graphics/transition_fixture.h"
 
 using namespace sb;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/screen_effect.h"
-#include "platform/input.h"
+#include "platform/windows/input.h"
 #include "tests/graphics/transition_fixture.h"
 
 using namespace sb;

@@ -7,14 +7,14 @@
 
 #include <cstring>
 
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
-#include "core/wait_state.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

@@ -13,11 +13,11 @@
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/backend.h"
-#include "platform/box.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/surface.h"
+#include "platform/host/backend.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/clock.h"
+#include "platform/host/headless.h"
+#include "platform/pixels/surface.h"
 #include "tests/support/graphics_env.h"
 
 namespace sb {

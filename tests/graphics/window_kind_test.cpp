@@ -7,8 +7,8 @@
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/windows/window.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

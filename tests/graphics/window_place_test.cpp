@@ -8,13 +8,13 @@
 #include <climits>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/box.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/windows/window.h"
 #include "tests/support/graphics_env.h"
 #include "tests/support/script_env.h"
 

@@ -8,9 +8,9 @@
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
-#include "platform/box.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/pixels/surface.h"
+#include "platform/windows/window.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

@@ -9,7 +9,7 @@
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"
-#include "platform/box.h"
+#include "platform/windows/box.h"
 #include "tests/support/graphics_env.h"
 
 using namespace sb;

@@ -1,8 +1,8 @@
 // Message boxes: scripted answers, the log in UTF-8, unscripted defaults,
 // and the modal loop that keeps timers running while a box is up.
-#include "platform/box.h"
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/windows/box.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The millisecond clock: the virtual clock of headless runs (charged per
 // query, moved by sleeps, wrap-safe deadlines) and the host clock of
 // windowing runs.
-#include "platform/clock.h"
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/kernel/clock.h"
+#include "platform/host/backend.h"
+#include "platform/host/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/path.h"
-#include "platform/system.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/system.h"
 
 class FileWorld : public ::testing::Test {
  protected:

@@ -1,13 +1,13 @@
 // The file layer on a real temporary folder: opening through the drive map,
 // CP932 names, reads and writes, atomic replacement, rename, copy, delete,
 // attributes, times, folders, temporary names and free space.
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 #include "tests/platform/file_fixture.h"
 
 using FilesTest = FileWorld;

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/display_mode.h"
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/user_action.h"
-#include "platform/window.h"
+#include "platform/kernel/clock.h"
+#include "platform/pixels/display_mode.h"
+#include "platform/host/headless.h"
+#include "platform/windows/input.h"
+#include "platform/windows/user_action.h"
+#include "platform/windows/window.h"
 #include "tests/support/test_window.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Input: the asynchronous key state and its latch, scripted input on the
 // virtual clock, the order of a mouse event (key state, hit test, message),
 // key routing, hooks, double clicks, the caption drag and message filters.
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/input.h"
+#include "platform/kernel/clock.h"
+#include "platform/host/headless.h"
+#include "platform/windows/input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The drive map and Windows-path handling: parsing, case-insensitive
 // resolution, the current directory, the module path and the drive queries.
-#include "platform/path.h"
+#include "platform/kernel/path.h"
 
 #include <sys/stat.h>
 
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 #include "tests/platform/file_fixture.h"
 
 using PathTest = FileWorld;

@@ -1,10 +1,10 @@
 // Starting programs: the Windows command-line rules both ways, the mapping
 // of our three programs to their binaries, and a real start of a stand-in
 // binary that reports what it was given.
-#include "platform/headless.h"
-#include "platform/path.h"
-#include "platform/process.h"
-#include "platform/system.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/system.h"
 
 #include <gtest/gtest.h>
 

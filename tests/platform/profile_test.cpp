@@ -1,5 +1,5 @@
 // win.ini writes: sections and keys ignoring case, removal, the file's place.
-#include "platform/profile.h"
+#include "platform/shell/profile.h"
 
 #include <gtest/gtest.h>
 

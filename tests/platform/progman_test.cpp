@@ -1,13 +1,13 @@
 // Program Manager commands as freedesktop menu entries, reached through the
 // DDE client as the engine reaches them.
-#include "platform/progman.h"
+#include "platform/shell/progman.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/dde.h"
-#include "platform/headless.h"
+#include "platform/shell/dde.h"
+#include "platform/host/headless.h"
 #include "tests/platform/file_fixture.h"
 
 namespace {

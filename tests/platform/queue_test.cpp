@@ -1,8 +1,8 @@
 // The message queue: send and post order, re-entrant sends, filters, quit,
 // timers that coalesce, and posting from other threads.
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/kernel/clock.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 
 #include <gtest/gtest.h>
 

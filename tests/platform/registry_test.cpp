@@ -1,6 +1,6 @@
 // The registry store: types, default values, names ignoring case, the
 // REGEDIT4 file, deletes, and two processes seeing each other's writes.
-#include "platform/registry.h"
+#include "platform/shell/registry.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/registry_store.h"
+#include "platform/shell/registry_store.h"
 #include "tests/platform/file_fixture.h"
 
 extern char** environ;

@@ -1,6 +1,6 @@
 // Shell Link files: the bytes a link carries, checked by layout and, where
 // the independent reader lnkinfo is installed, by reading them back.
-#include "platform/shell_link.h"
+#include "platform/shell/shell_link.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Shell services: open verbs recorded in headless runs, special folders,
 // the system parameters call.
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "platform/host/headless.h"
 #include "tests/platform/file_fixture.h"
 
 namespace {

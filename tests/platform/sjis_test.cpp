@@ -1,6 +1,6 @@
 // Shift-JIS basics: lead bytes, the end of a string, the case-insensitive
 // comparison and the CP932 conversions.
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Surfaces and palettes of the platform layer: sizes and depths, colour
 // tables, presenting into a window's screen image with clipping and
 // scaling, the static colours of the system palette.
-#include "platform/surface.h"
+#include "platform/pixels/surface.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
-#include "platform/palette.h"
-#include "platform/window.h"
+#include "platform/host/headless.h"
+#include "platform/pixels/palette.h"
+#include "platform/windows/window.h"
 
 namespace {
 

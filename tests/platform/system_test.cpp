@@ -1,8 +1,8 @@
 // Start-up options, the language from the locale, the reported version,
 // kernel handles and the single-instance mutex across processes.
-#include "platform/box.h"
-#include "platform/headless.h"
-#include "platform/system.h"
+#include "platform/windows/box.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Windows: frames and rectangles, synchronous position changes that the
 // procedure may edit, destruction order, activation and focus, z-order and
 // the window long.
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "core/frame.h"
+#include "core/app/frame.h"
 #include "dialogs/file_loc.h"
+#include "graphics/blend_tables.h"
 #include "graphics/display.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
@@ -13,8 +14,8 @@
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/zoom.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/pixels/surface.h"
+#include "platform/windows/window.h"
 #include "tests/support/script_env.h"
 
 namespace sb {
@@ -43,6 +44,7 @@ HWND ResetGraphics(int width, int height) {
 
   HWND hwnd = OpenMainWindow(width, height);
   InitTransitionPatterns();
+  InitBlendTables();
   ClsReset();
   MmxAvailable = 1;
   for (int32_t& v : FileLoc) v = FileLocUnset;

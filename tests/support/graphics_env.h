@@ -10,7 +10,7 @@ namespace sb {
 
 // Everything ResetScriptEngine does, then every window record freed, the
 // main window made (client `width` x `height`, 100% zoom) and given record
-// 0's 8-bit surface, the palette and the timed-effect state reset, the
+// 0's 8-bit surface, the palette, the blend tables and the timed-effect state reset, the
 // vector paths on, the positions file unloaded. Returns the main window.
 HWND ResetGraphics(int width = 800, int height = 600);
 

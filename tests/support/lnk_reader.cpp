@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "platform/sjis.h"
+#include "platform/kernel/sjis.h"
 
 static uint32_t U32(const std::vector<uint8_t>& v, size_t at) {
   uint32_t x = 0;

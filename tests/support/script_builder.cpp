@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/expr.h"
+#include "core/script/expr.h"
 
 namespace sb {
 

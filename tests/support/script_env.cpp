@@ -3,15 +3,15 @@
 
 #include "builds/build.h"
 #include "commands/command_frame.h"
-#include "core/command_table.h"
-#include "core/events.h"
-#include "core/script_text.h"
-#include "core/text_names.h"
-#include "core/timer_pass.h"
-#include "platform/headless.h"
-#include "core/script_vars.h"
-#include "core/soc_stack.h"
-#include "core/wait_state.h"
+#include "core/script/command_table.h"
+#include "core/script/events.h"
+#include "core/script/script_text.h"
+#include "core/base/text_names.h"
+#include "core/app/timer_pass.h"
+#include "platform/host/headless.h"
+#include "core/base/script_vars.h"
+#include "core/script/soc_stack.h"
+#include "core/base/wait_state.h"
 
 namespace sb {
 

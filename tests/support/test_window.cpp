@@ -1,7 +1,7 @@
 // Test windows on the headless backend (see test_window.h).
 #include "tests/support/test_window.h"
 
-#include "platform/headless.h"
+#include "platform/host/headless.h"
 
 namespace sb {
 

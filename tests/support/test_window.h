@@ -1,7 +1,7 @@
 // A plain top-level window of a test's own procedure on the headless
 // backend, for tests that watch what reaches a window.
 #pragma once
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace sb {
 

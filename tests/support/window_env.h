@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace sb {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/script_vars.h"
-#include "core/timer_pass.h"
+#include "core/base/script_vars.h"
+#include "core/app/timer_pass.h"
 #include "files/lzss.h"
 #include "tests/support/script_env.h"
 

@@ -1,0 +1,78 @@
+// The gradation rows over a whole 800 x 600 24-bit surface (tone copy,
+// constant, mask and RGBA blends), table path and vector path, against
+// memcpy of the same bytes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "graphics/blend_tables.h"
+#include "graphics/gradation.h"
+
+namespace {
+
+const int W = 800, H = 600;
+const size_t Bytes = (size_t)W * H * 3;
+
+std::vector<BYTE> Random(size_t n, int seed) {
+  std::mt19937 rng(seed);
+  std::vector<BYTE> v(n);
+  for (auto& b : v) b = (BYTE)rng();
+  return v;
+}
+
+void BM_Memcpy24(benchmark::State& state) {
+  std::vector<BYTE> a = Random(Bytes, 1), d(Bytes);
+  for (auto _ : state) {
+    memcpy(d.data(), a.data(), Bytes);
+    benchmark::DoNotOptimize(d.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * Bytes);
+}
+BENCHMARK(BM_Memcpy24);
+
+// Arg: 0 table rows, 1 vector rows.
+template <typename Row>
+void RunRows(benchmark::State& state, Row row) {
+  InitBlendTables();
+  for (auto _ : state) {
+    for (int y = 0; y < H; y++) row(y, (int)state.range(0));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * Bytes);
+}
+
+void BM_ToneCopy(benchmark::State& state) {
+  std::vector<BYTE> a = Random(Bytes, 2), d(Bytes);
+  const BYTE lev[3] = {64, 200, 128};
+  RunRows(state, [&](int y, int fast) { ToneRow(d.data() + y * W * 3, a.data() + y * W * 3, W, lev, fast); });
+}
+BENCHMARK(BM_ToneCopy)->Arg(0)->Arg(1);
+
+void BM_BlendConst(benchmark::State& state) {
+  std::vector<BYTE> a = Random(Bytes, 3), b = Random(Bytes, 4), d(Bytes);
+  const BYTE lev[3] = {90, 90, 90};
+  RunRows(state, [&](int y, int fast) {
+    size_t o = (size_t)y * W * 3;
+    BlendConstRow(d.data() + o, a.data() + o, b.data() + o, W, lev, fast);
+  });
+}
+BENCHMARK(BM_BlendConst)->Arg(0)->Arg(1);
+
+void BM_BlendMask(benchmark::State& state) {
+  std::vector<BYTE> a = Random(Bytes, 5), b = Random(Bytes, 6), m = Random(Bytes, 7), d(Bytes);
+  RunRows(state, [&](int y, int fast) {
+    size_t o = (size_t)y * W * 3;
+    BlendMaskRow(d.data() + o, a.data() + o, b.data() + o, m.data() + o, -1, W, fast);
+  });
+}
+BENCHMARK(BM_BlendMask)->Arg(0)->Arg(1);
+
+void BM_BlendRgba(benchmark::State& state) {
+  std::vector<BYTE> p = Random((size_t)W * H * 4, 8), d = Random(Bytes, 9);
+  RunRows(state, [&](int y, int fast) { BlendRgbaRow(d.data() + (size_t)y * W * 3, p.data() + (size_t)y * W * 4, W, fast); });
+}
+BENCHMARK(BM_BlendRgba)->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The two initialisation stages of start-up. InitPre runs before the main
+// window exists: paths, the build configuration, the single instance, the
+// resets. InitNext runs on the new main window: the locale check, the
+// variables, the install folders, the archive, the first script, the
+// surfaces, the command table and finally the main timer.
+#include <cstdint>
+#include <cstring>
+
+#include "builds/build.h"
+#include "commands/pending.h"
+#include "core/script/command_table.h"
+#include "core/base/config.h"
+#include "core/base/error.h"
+#include "core/app/frame.h"
+#include "core/app/input.h"
+#include "core/app/next_program.h"
+#include "core/base/paths.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
+#include "core/base/text_names.h"
+#include "core/app/timer_pass.h"
+#include "core/base/wait_state.h"
+#include "files/archive.h"
+#include "files/file_access.h"
+#include "files/load_file.h"
+#include "files/registry.h"
+#include "files/snapshots.h"
+#include "graphics/display.h"
+#include "graphics/gauge.h"
+#include "graphics/fill_copy.h"
+#include "graphics/palette.h"
+#include "graphics/pending.h"
+#include "graphics/window_surface.h"
+#include "graphics/window_record.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/sjis.h"
+#include "platform/pixels/surface.h"
+#include "platform/kernel/system.h"
+#include "platform/windows/window.h"
+#include "resources/string_table.h"
+#include "sound/pending.h"
+#include "text/pending.h"
+
+HANDLE MutexHandle;
+int VarCountA;
+int VarCountB;
+
+// Variables below the configured counts: the system variables and the
+// engine's own area.
+static constexpr int64_t FixedVarCount = 2000;
+// A variable array larger than this is taken as a failed allocation.
+static constexpr int64_t VarCountLimit = 0x10000000;
+
+// String-table ids in loading order, and the buffer each entry is loaded with.
+static const int StringLoadOrder[ConfigEntryCount] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+static int StringBufferSize(int id) {
+  return (id == 6 || id == 7 || id == 8 || id == 18 || id == 9) ? 260 : 256;
+}
+
+static bool IsPrintableAscii(char c) { return (unsigned char)c >= 0x20 && (unsigned char)c < 0x80; }
+
+static int LoadConfigFromStringTable(bool loadFirstScript) {
+  for (int id : StringLoadOrder) {
+    if (id == CfgFirstScript && !loadFirstScript) continue;
+    if (LoadStringA((UINT)id, ConfigEntry[id], StringBufferSize(id)) == 0) return 0;
+  }
+  return 1;
+}
+
+// The configuration file's bytes; 0 when it cannot be read.
+static int ReadConfigFile(std::vector<char>* data) {
+  HANDLE file = CreateFileA(ConfigFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, 0);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  // Only the first 19 lines matter; a huge file is read no further.
+  constexpr DWORD ReadLimit = ConfigEntryCount * ConfigEntrySize;
+  if (size == INVALID_FILE_SIZE || high || size > ReadLimit) size = ReadLimit;
+  data->resize(size);
+  DWORD got = 0;
+  BOOL ok = size == 0 || ReadFile(file, data->data(), size, &got, nullptr);
+  CloseHandle(file);
+  if (!ok) return 0;
+  data->resize(got);
+  return 1;
+}
+
+// Splits the configuration file into the 19 entries; 0 when it cannot be read.
+static int LoadConfigFromFile(bool loadFirstScript) {
+  static char scratch[ConfigEntrySize];
+  char* dest[ConfigEntryCount];
+  for (int i = 0; i < ConfigEntryCount; i++) {
+    int id = ConfigFileOrder[i];
+    dest[i] = (id == CfgFirstScript && !loadFirstScript) ? scratch : ConfigEntry[id];
+  }
+  std::vector<char> data;
+  if (!ReadConfigFile(&data)) return 0;
+  SplitConfigLines(data.data(), data.size(), dest);
+  return 1;
+}
+
+static int ReadConfiguration() {
+  for (auto& entry : ConfigEntry) entry[0] = 0;
+  bool loadFirstScript = MainTextName()[0] == 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(ConfigFileName, &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (!LoadConfigFromStringTable(loadFirstScript)) return 0;
+  } else {
+    // A configuration file that exists but cannot be read fails the start
+    // rather than running on the built-in table.
+    int ok = LoadConfigFromFile(loadFirstScript);
+    FindClose(search);
+    if (!ok) return 0;
+  }
+
+  for (int id : StringLoadOrder) CutAtControlChar(ConfigEntry[id]);
+  LimitCaption(ConfigEntry[CfgCaption]);
+  ExpandStar(ConfigEntry[CfgCaption]);
+  strcpy(MainClassName, ConfigEntry[CfgCaption]);
+  for (int id : StringLoadOrder)
+    if (id != CfgCaption) ExpandStar(ConfigEntry[id]);
+  if (loadFirstScript) SetTextName(NameSo4File, ConfigEntry[CfgFirstScript]);
+  return 1;
+}
+
+// 1 mutex held or none wanted, -1 another instance holds it or it failed.
+static int TakeSingleInstanceMutex() {
+  const char* name = ConfigString(CfgMutexName);
+  if (!IsPrintableAscii(name[0])) return 1;  // empty or double-byte: no mutex
+  BOOL exists = FALSE;
+  MutexHandle = CreateMutex(name, TRUE, &exists);
+  if (!MutexHandle) return -1;
+  if (exists) {
+    ReleaseMutex(MutexHandle);
+    CloseHandle(MutexHandle);
+    MutexHandle = 0;
+    return -1;
+  }
+  return 1;
+}
+
+int InitPre() {
+  ClearSnapshots();
+  NextProgramCmd[0] = 0;
+  NextProgramDir[0] = 0;
+
+  while (!GetModuleFileNameA(ModulePath, sizeof ModulePath)) {
+    if (MessageBox(0, "GetModuleFilenameが実行できません", nullptr, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+      return 0;
+  }
+  DeriveModuleNames();
+  if (!ReadConfiguration()) return 0;
+
+  ReadMouseButtonSwap();
+
+  int mutex = TakeSingleInstanceMutex();
+  if (mutex < 0) return -1;
+
+  CreateTextFont(16, 0, "ＭＳ ゴシック");
+
+  ResetWindowRecords();
+  WindowRecord* main = &WindowTable[MainWindowRecord];
+  main->width = ConfigNumber(CfgBaseWidth);
+  main->height = ConfigNumber(CfgBaseHeight);
+  main->kind = 1;
+  // Record 0 needs a surface of this size; a size no surface can have fails
+  // here, before the window's zoomed and outer sizes are derived from it.
+  if (main->width < 1 || main->height < 1 || main->width > MaxSurfaceSide || main->height > MaxSurfaceSide)
+    return 0;
+
+  ResetWaitState();
+  ResetStringBases();
+
+  ResetEngine();
+  ClearMenuTable();
+  if (CurrentBuild->hasMmxTest) DetectMmx();
+  ProbeWave32k();
+  MakeResampleTable();
+  SetSelectLayerBpp(8);
+  if (CurrentBuild->hasTransitions) InitExtension();
+  return 1;
+}
+
+// The variable counts from entries 4 and 5. Count A is part of the saved
+// games' layout and stays as configured; count B is raised when the array
+// would not reach past the system variables and every string variable.
+static int64_t ConfiguredVarCount() {
+  VarCountA = ConfigNumber(CfgVarCountA);
+  VarCountB = ConfigNumber(CfgVarCountB);
+  int64_t minimumB = (int64_t)ScriptVarMinimum - FixedVarCount - VarCountA;
+  if (minimumB > INT32_MAX) minimumB = INT32_MAX;
+  if (VarCountB < minimumB) VarCountB = (int)minimumB;
+  return FixedVarCount + VarCountA + VarCountB;
+}
+
+static int AllocateVariables(HWND hwnd) {
+  int64_t count = ConfiguredVarCount();
+  for (;;) {
+    if (count <= VarCountLimit && AllocScriptVars((uint32_t)count)) break;
+    if (MessageBox(hwnd, "メモリーが確保できません", ConfigString(CfgCaption), MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
+        IDRETRY)
+      return 0;
+  }
+  ZeroScriptVars();
+  SetSystemVarStartValues();
+  return 1;
+}
+
+// A folder named by a registry value (entries 9 and 15), with "\" appended.
+// 1 read or not configured, 0 the read failed.
+static int ReadRegistryFolder(const char* regPath, char* folder) {
+  folder[0] = 0;
+  if (!IsPrintableAscii(regPath[0]) || RegExists(regPath) != 1) return 1;
+  if (!RegRead(regPath, folder, SearchDirSize - 1)) {
+    folder[0] = 0;
+    return 0;
+  }
+  folder[SearchDirSize - 2] = 0;
+  AddTrailingBackslash(folder, SearchDirSize);
+  return 1;
+}
+
+static int OpenDataArchive(HWND hwnd) {
+  for (int id : {CfgArchiveData, CfgArchiveList, CfgArchiveTags})
+    if (!IsPrintableAscii(ConfigEntry[id][0])) ConfigEntry[id][0] = 0;
+  const char* data = ConfigString(CfgArchiveData);
+  if (_mbsicmp(data, "DEBUG") == 0) {
+    InitKVXExe(ModulePath);
+    return 1;
+  }
+  if (_mbsicmp(data, "EXE") == 0) {
+    if (InitKVXExe(ModulePath)) return 1;
+    MessageBox(hwnd, "ファイルが壊れています。ファイルを確認してください。(InitKVXExe)", ConfigString(CfgCaption),
+               MB_ICONEXCLAMATION);
+    return 0;
+  }
+  const char* list = ConfigString(CfgArchiveList);
+  if (!data[0] || !list[0]) return 1;  // loose files only
+  const char* tags = ConfigString(CfgArchiveTags);
+  return OpenMainArchive(data, list, tags[0] ? tags : nullptr, 0);
+}
+
+// Windows 95 and NT 4 have no display-mode call with a device name.
+static void LookUpDisplayModeFunction() {
+  OSVERSIONINFO info{};
+  info.dwOSVersionInfoSize = 148;
+  GetVersionEx(&info);
+  bool old = info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS
+                 ? (info.dwMajorVersion < 4 || (info.dwMajorVersion == 4 && info.dwMinorVersion < 10))
+                 : info.dwMajorVersion < 5;
+  DisplayModeExAvailable = old ? 0 : 1;
+}
+
+static int LoadFirstScript() {
+  FileBuffer bytes;
+  if (!LoadFileAlloc(MainTextName(), &bytes, LoadPacked)) return 0;
+  bytes.resize(gLoadedSize);
+  ScriptTextRef text = MakeScriptText(std::move(bytes));
+  if (!text) return 0;
+  SetMainText(text);
+  return 1;
+}
+
+// Only Windows 95 and NT 3 need the wheel's registered message.
+static void RegisterWheelMessage() {
+  DWORD v = GetVersion();
+  int major = v & 0xFF, minor = (v >> 8) & 0xFF;
+  bool is9x = (v & 0x80000000u) != 0;
+  bool wanted = (is9x && major == 4 && minor == 0) || (!is9x && major == 3 && minor == 0);
+  WheelRollMsgId = wanted ? RegisterWindowMessage("MSWHEEL_ROLLMSG") : 0;
+}
+
+int InitNext(HWND hwnd) {
+  if (CurrentBuild->hasDirectSound) ClearSoundTables();
+  KeepMainMenu(hwnd);
+
+  if (GetUserDefaultLangID() != LANG_ID_JAPANESE) {
+    ErrorBox("日本語に対応してません", MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    return 0;
+  }
+
+  SetProgramDir();
+  if (!AllocateVariables(hwnd)) return 0;
+
+  ClearTextNames();
+  ClearTextLevels();
+  ClearSoundSlots();
+
+  if (!ReadRegistryFolder(ConfigString(CfgInstallDirReg), InstallDir)) return 0;
+  if (!ReadRegistryFolder(ConfigString(CfgCdromDirReg), CdromDir)) CdromDir[0] = 0;
+
+  if (!OpenDataArchive(hwnd)) return 0;
+  LookUpDisplayModeFunction();
+
+  if (!LoadFirstScript()) return 0;
+  ResetScriptStacks();
+
+  BuildIdentityPalette();
+  while (!CreateKanjiWindow(hwnd, ConfigNumber(CfgKanjiWidth), ConfigNumber(CfgKanjiHeight))) {
+    if (ErrorBox("CreateKanjiWindowに失敗しました", MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return 0;
+  }
+  if (!CreateDIB(hwnd, MainWindowRecord, EngineColourTable, 8)) return 0;
+  MeasureMenuHeight();
+  RegisterWheelMessage();
+
+  FillCommandTable();
+  BuildWindowPtrTable();
+  ClearLibTable();
+
+  if (!CreateSelectLayers(ConfigNumber(CfgSelectWidth), ConfigNumber(CfgSelectHeight))) return 0;
+  InitDefMoji(hwnd);
+  return StartMainTimer(hwnd);
+}

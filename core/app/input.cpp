@@ -1,0 +1,21 @@
+// Mouse-button assignment (see input.h).
+#include "core/app/input.h"
+
+#include "platform/windows/input.h"
+
+int PrimaryButtonVk = VK_LBUTTON;
+int SecondaryButtonVk = VK_RBUTTON;
+int ButtonsSwapped = 0;
+unsigned WheelRollMsgId = 0;
+
+void ReadMouseButtonSwap() {
+  if (GetSystemMetrics(SM_SWAPBUTTON)) {
+    PrimaryButtonVk = VK_RBUTTON;
+    SecondaryButtonVk = VK_LBUTTON;
+    ButtonsSwapped = 1;
+  } else {
+    PrimaryButtonVk = VK_LBUTTON;
+    SecondaryButtonVk = VK_RBUTTON;
+    ButtonsSwapped = 0;
+  }
+}

@@ -1,0 +1,44 @@
+// The engine reset: at start-up and whenever a saved game or snapshot
+// restarts the script, every subsystem's per-game state goes back to its
+// start, in a fixed order.
+#include "commands/pending.h"
+#include "core/script/events.h"
+#include "core/app/frame.h"
+#include "core/app/input_handlers.h"
+#include "core/app/wheel.h"
+#include "core/run_pending.h"
+#include "core/app/startup.h"
+#include "core/app/timer_pass.h"
+#include "core/app/wndproc.h"
+#include "files/snapshots.h"
+#include "graphics/blend_tables.h"
+#include "graphics/pending.h"
+#include "graphics/timed_effect.h"
+#include "text/pending.h"
+
+void ResetEngine() {
+  ReadFrameMetrics();
+  MeasureMenuHeight();
+  ResetScriptStacks();
+  InitBlendTables();
+  ResetMesState();
+  InitTransitionPatterns();
+  ClsReset();
+  FreeSnapshots();
+  ResetSelectKeys();
+  ClearClickAreas();
+  WheelShutdown();
+  ClearWaitKeys();
+  AutoClickFlag = 0;
+  NonstopFlag = 0;
+  ResetAnimeSlots();
+  WaitMarkMode = -1;
+  ResetWaitMark();
+  ClearKeyModeTable();
+  ClearSelectFlags();
+  ResetIconLibSelection();
+  RestoreCursorShown();
+  RunAheadCount = 0;
+  ActiveTracking = 1;
+  SetBackupKanjiMode(0);
+}

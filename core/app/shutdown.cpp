@@ -1,0 +1,116 @@
+// The end of the program: the quit routine that destroys the main window and
+// the engine shutdown that its WM_DESTROY runs. The shutdown also runs after
+// a failed start with tables half built, and may run twice (a quit during
+// start-up is followed by the start-up's own failure path), so every step
+// tolerates what was never made or is already gone.
+#include "core/app/shutdown.h"
+
+#include "builds/build.h"
+#include "commands/pending.h"
+#include "core/base/error.h"
+#include "core/app/input_hooks.h"
+#include "core/app/wheel.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/app/startup.h"
+#include "core/base/text_file.h"
+#include "core/app/timer_pass.h"
+#include "dialogs/file_loc.h"
+#include "dialogs/pending.h"
+#include "files/archive.h"
+#include "files/copy_meter.h"
+#include "files/com_init.h"
+#include "files/find_file.h"
+#include "graphics/display_mode.h"
+#include "files/snapshots.h"
+#include "graphics/palette.h"
+#include "graphics/palette_window.h"
+#include "graphics/pending.h"
+#include "graphics/window_surface.h"
+#include "graphics/window_record.h"
+#include "platform/kernel/system.h"
+#include "platform/windows/window.h"
+#include "sound/pending.h"
+#include "text/pending.h"
+
+int QuitFlag;
+static int Stopped;
+
+int EngineStopped() { return Stopped; }
+void ClearEngineStopped() {
+  Stopped = 0;
+  QuitFlag = 0;
+}
+
+void QuitProgram() {
+  SaveDebWinPos();
+  SaveFileWinPos();
+  SavePaletteWindowPos();
+  SaveRegWinPos();
+  SaveWinWinPos();
+  SaveFileLoc();
+  QuitFlag = 1;
+  // WM_DESTROY runs the shutdown inside this call.
+  // The real main window: a script may have written anything into the field.
+  HWND main = RecordWindow(MainWindowRecord);
+  if (main) DestroyWindow(main);
+}
+
+void ShutdownEngine(HWND hwnd) {
+  const BuildConfig* build = CurrentBuild;
+  if (build->hasDirectSound) ShutdownDirectSound();
+  if (build->hasDShow) DShowShutdown();
+  if (build->hasVolumeControl) StopVolumeControl();
+
+  DestroyMenus();
+  UnloadOggDll();
+  RestoreDisplayAtExit(hwnd);
+  SilenceSndPlaySound();
+
+  CloseMainArchive();
+  CloseAllArchives();
+  // A metered copy cut short leaves no half-written file.
+  CopyMeterShutdown();
+
+  StopMainTimer(hwnd);
+
+  if (MutexHandle) {
+    ReleaseMutex(MutexHandle);
+    CloseHandle(MutexHandle);
+    MutexHandle = 0;
+  }
+
+  FreeScriptTexts();  // owned gosub levels, then the library slots
+  FreeSoundSlots();
+
+  FreeWindowSurfaces();
+  FreeEnginePalette();
+
+  if (build->hasSusie) UnloadSusiePlugins();
+  FreeSnapshots();
+  IconFree();
+  ChipFree();
+  SpriteFree();
+
+  FreeScriptVars();
+
+  CdShutdown();
+  MovieShutdown();
+  MidiClose();
+
+  TextFree();
+  WheelShutdown();
+
+  DeleteKanjiWindow();
+  DeleteUserCharSheet();
+  FreeBackupKanjiWindow();
+  DeleteTextFonts();
+
+  CloseDebWin();
+  FindFileClose();
+  FreeDefMoji();
+  ComUninitAll();
+  RemoveInputHooks();
+
+  Stopped = 1;
+}

@@ -1,0 +1,253 @@
+// The timer pass, the script slice and the main timer.
+#include "core/app/timer_pass.h"
+
+#include <cstdio>
+
+#include "builds/build.h"
+#include "commands/command_frame.h"
+#include "core/script/command_table.h"
+#include "core/base/error.h"
+#include "core/app/input.h"
+#include "core/run_pending.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+#include "core/base/wait_state.h"
+#include "core/app/wndproc.h"
+#include "files/copy_meter.h"
+#include "graphics/gauge.h"
+#include "graphics/palette.h"
+#include "graphics/timed_effect.h"
+#include "platform/windows/box.h"
+#include "platform/kernel/clock.h"
+#include "platform/windows/input.h"
+#include "platform/windows/window.h"
+
+int32_t NonstopFlag = 0;
+int32_t RunAheadCount = 0;
+DWORD SliceDeadline = 0;
+DWORD WaitDeadline = 0;
+DWORD WaitUntilTarget = 0;
+uint32_t InputReleaseBits = 0;
+HWND ScriptHwnd = 0;
+UINT_PTR MainTimerId = 0;
+
+// Set while a pass runs. A box or dialog inside a handler runs its own
+// message loop, which dispatches further timer messages; those must not run
+// the script in the middle of an instruction, whatever the wait state says.
+static bool InPass = false;
+
+static int32_t BrokenInstruction(uint32_t pc) {
+  char text[64];
+  std::snprintf(text, sizeof text, "命令が壊れています(%d)", (int)pc);
+  ErrorBox(text, MB_ICONEXCLAMATION);
+  QuitProgram();
+  return -1;
+}
+
+int32_t StepInstruction() {
+  uint32_t pc = ScriptPc;
+  if (pc > ScriptTextSize || ScriptTextSize - pc < 4) return BrokenInstruction(pc);
+  uint16_t code = ReadWordAt(ScriptText + pc);
+  uint16_t length = ReadWordAt(ScriptText + pc + 2);
+  if (length < 4 || length > ScriptTextSize - pc) return BrokenInstruction(pc);
+  CommandCode = code;
+  CommandLength = length;
+  CommandStart = pc;
+  if (code >= FirstSkippedOpcode) {
+    ScriptPc = pc + length;
+    return 0;
+  }
+  CommandHandler handler = CommandTable[code];
+  int32_t result = handler ? handler() : UndefinedCommand();
+  // After -1 the engine has shut down; nothing more is touched.
+  if (result == -1) return -1;
+  if (RunAheadCount > 0) RunAheadCount--;
+  return result;
+}
+
+// The `WaitRun` slice: instructions until 55 ms have passed or a handler
+// yields. The deadline is tested after each instruction. -1: stopped.
+static int RunSlice(HWND hwnd) {
+  SliceDeadline = timeGetTime() + MainTimerInterval;
+  ScriptHwnd = hwnd;
+  do {
+    int32_t result = StepInstruction();
+    if (result == -1) return -1;
+    if (result == 1) return 0;
+  } while (!TimeReached(timeGetTime(), SliceDeadline));
+  return 0;
+}
+
+int TimerTick() {
+  if (!TimerEventTick()) return 0;
+  const BuildConfig* build = CurrentBuild;
+  if (!build || build->hasVolumeControl) VolumeTick();
+  if (!build || build->hasTransitions) GaugeTick();
+  if (!build || build->hasAnimeTick) AnimeTick();
+  StepPaletteFade();
+  return 1;
+}
+
+static bool KeyUp(int vk) { return GetAsyncKeyState(vk) == 0; }
+
+// States 13 and 14: over on the first pass after a pass that found Return,
+// Space, Escape, Control, keypad 0 and the three buttons all up.
+static void ReleaseTest() {
+  if (InputReleaseBits & 1) {
+    PopWaitState();
+    return;
+  }
+  InputReleaseBits = 0;
+  bool allUp = KeyUp(VK_RETURN);
+  allUp &= KeyUp(VK_SPACE);
+  allUp &= KeyUp(VK_ESCAPE);
+  allUp &= KeyUp(VK_CONTROL);
+  allUp &= KeyUp(VK_NUMPAD0);
+  allUp &= KeyUp(PrimaryButtonVk);
+  allUp &= KeyUp(SecondaryButtonVk);
+  allUp &= KeyUp(VK_MBUTTON);
+  if (allUp) InputReleaseBits |= 1;
+}
+
+// States 8 and 16: a skippable movie.
+static void SkippableMovie(int (*isPlaying)()) {
+  if (!isPlaying()) {
+    PopWaitState();
+    return;
+  }
+  if (ActiveFlag != 1) return;
+  if ((GetAsyncKeyState(PrimaryButtonVk) & 0x8000) || (GetAsyncKeyState(SecondaryButtonVk) & 0x8000) ||
+      (GetAsyncKeyState(VK_MBUTTON) & 0x8000)) {
+    PopWaitState();
+    InputReleaseBits = 0;
+    PushWaitState(WaitReleaseTick);
+  }
+}
+
+// States 12 and 18: one step of a metered copy, with the box flag and the
+// result variable the copy was started with. -1: the program ends.
+static int MeteredCopy(int (*step)(int32_t)) {
+  int32_t box = gCopyMeter.box;
+  int result = step(box);
+  if (result == -1) return 0;
+  if (result == 0 || box == 0) {
+    if (box == 0) SetVar((uint32_t)gCopyMeter.resultVar, result == 0 ? 0 : 1);
+    PopWaitState();
+    return 0;
+  }
+  // The step has shown its box.
+  QuitProgram();
+  return -1;
+}
+
+// Acts on the current state. -1: the program is ending.
+static int RunState(HWND hwnd) {
+  int32_t state = CurrentWaitState;
+  if (state == WaitModal || state == WaitRelease) {
+    if (state == WaitRelease) ReleaseTest();
+    return 0;
+  }
+  if (state < WaitRun || state > WaitCopyKVX2FileMeter) return 0;
+
+  if (state == WaitClick && AutoClickFlag == 1) {
+    PopWaitState();
+    if (WaitMarkMode != -1) EndWaitMark();
+    if (MesPageFull) ClearTextPage(MesWindowIndex);
+  }
+  if (!TimerTick()) return -1;
+
+  switch (state) {
+    case WaitRun:
+      return RunSlice(hwnd);
+    case WaitClsEffect:
+      ClsStep();
+      return 0;
+    case WaitCopyEffect:
+      TransitionStep();
+      return 0;
+    case WaitTime:
+      if (TimeReached(timeGetTime(), WaitDeadline)) PopWaitState();
+      return 0;
+    case WaitMesDraw:
+      switch (ShowMesStep()) {
+        case 0:
+          PopWaitState();
+          break;
+        case 2:
+          PushWaitState(WaitClick);
+          if (WaitMarkMode != -1) StartWaitMark();
+          break;
+        case 3:
+          WaitDeadline += timeGetTime();
+          PushWaitState(WaitTime);
+          break;
+      }
+      return 0;
+    case WaitClick:
+      ArmMesSkip();
+      return 0;
+    case WaitMciMovieSkippable:
+      SkippableMovie(MovieIsPlaying);
+      return 0;
+    case WaitUntil:
+      if ((int32_t)(WaitUntilTarget - timeGetTime()) > 1000) return 0;
+      while (!TimeReached(timeGetTime(), WaitUntilTarget)) {
+      }
+      PopWaitState();
+      // The run pass follows in the same pass, its tick included.
+      if (!TimerTick()) return -1;
+      return RunSlice(hwnd);
+    case WaitCdda:
+      if (!CdIsPlaying()) PopWaitState();
+      return 0;
+    case WaitCopyFileMeter:
+      return MeteredCopy(CopyFileMeter);
+    case WaitReleaseTick:
+      ReleaseTest();
+      return 0;
+    case WaitMciMovie:
+      if (!MovieIsPlaying()) PopWaitState();
+      return 0;
+    case WaitDShowMovieSkippable:
+      SkippableMovie(DShowIsPlaying);
+      return 0;
+    case WaitDShowMovie:
+      if (!DShowIsPlaying()) PopWaitState();
+      return 0;
+    case WaitCopyKVX2FileMeter:
+      return MeteredCopy(CopyKVX2FileMeter);
+    default:  // WaitAnyInput, WaitSelect: the input handlers end them
+      return 0;
+  }
+}
+
+void TimerPass(HWND hwnd) {
+  if (InPass) {
+    ApplyPendingPalette();
+    return;
+  }
+  InPass = true;
+  for (;;) {
+    ApplyPendingPalette();
+    if (RunState(hwnd) < 0) break;
+    if (CurrentWaitState != WaitRun) break;
+    if ((int64_t)NonstopFlag + RunAheadCount <= 0) break;
+  }
+  InPass = false;
+}
+
+int StartMainTimer(HWND hwnd) {
+  while (!MainTimerId) {
+    MainTimerId = SetTimer(hwnd, MainTimerEvent, MainTimerInterval, nullptr);
+    if (MainTimerId) break;
+    int answer = MessageBox(hwnd, "タイマーが使用できません", EngineCaption(), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    if (answer != IDRETRY) return 0;
+  }
+  return 1;
+}
+
+void StopMainTimer(HWND hwnd) {
+  if (!MainTimerId) return;
+  KillTimer(hwnd, MainTimerEvent);
+  MainTimerId = 0;
+}

@@ -1,0 +1,135 @@
+// Build configuration entries and the program's paths (see config.h). The
+// entries stay in fixed 260-byte buffers as the rest of the engine reads
+// them; every copy here is bounded by those buffers.
+#include "core/base/config.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "files/file_access.h"
+#include "platform/kernel/sjis.h"
+
+const int ConfigFileOrder[ConfigEntryCount] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+
+char ConfigEntry[ConfigEntryCount + 1][ConfigEntrySize];
+char MainClassName[CaptionMax + 1];
+
+char ModulePath[ConfigEntrySize];
+char ModuleBaseName[ConfigEntrySize];
+char ConfigFileName[ConfigEntrySize];
+
+const char* ConfigString(int id) {
+  if (id < 1 || id > ConfigEntryCount) return "";
+  return ConfigEntry[id];
+}
+
+int ConfigNumber(int id) { return atoi(ConfigString(id)); }
+
+void CutAtControlChar(char* s) {
+  for (; *s; s++) {
+    if ((unsigned char)*s < 0x20) {
+      *s = 0;
+      return;
+    }
+  }
+}
+
+// Length of the longest prefix of `s` (at most `limit` bytes) that ends on a
+// character boundary.
+static size_t CharBoundaryPrefix(const char* s, size_t limit) {
+  size_t n = 0;
+  while (s[n]) {
+    size_t len = _ismbblead((unsigned char)s[n]) && s[n + 1] ? 2 : 1;
+    if (n + len > limit) break;
+    n += len;
+  }
+  return n;
+}
+
+void LimitCaption(char* s) { s[CharBoundaryPrefix(s, CaptionMax)] = 0; }
+
+void ExpandStar(char* s) {
+  char work[CaptionMax + 1];
+  size_t out = 0;
+  int replaced = 0;
+  for (size_t i = 0; (unsigned char)s[i] >= 0x20;) {
+    unsigned char c = (unsigned char)s[i];
+    if (_ismbblead(c)) {
+      if (!s[i + 1]) break;  // a lead byte without its trail ends the text
+      if (out + 2 > CaptionMax) break;
+      work[out++] = s[i];
+      work[out++] = s[i + 1];
+      i += 2;
+    } else if (c == '*') {
+      size_t room = CaptionMax - out;
+      size_t n = CharBoundaryPrefix(ModuleBaseName, room);
+      memcpy(work + out, ModuleBaseName, n);
+      out += n;
+      replaced = 1;
+      i++;
+      if (n < strlen(ModuleBaseName)) break;  // full
+    } else {
+      if (out + 1 > CaptionMax) break;
+      work[out++] = (char)c;
+      i++;
+    }
+  }
+  work[out] = 0;
+  if (replaced) memcpy(s, work, out + 1);
+}
+
+// Index just past the last single-byte "\" of `s`, or -1 when it has none.
+static int AfterLastBackslash(const char* s) {
+  int last = -1;
+  for (int i = 0; s[i];) {
+    if (_ismbblead((unsigned char)s[i]) && s[i + 1]) {
+      i += 2;
+      continue;
+    }
+    if (s[i] == '\\') last = i + 1;
+    i++;
+  }
+  return last;
+}
+
+void DeriveModuleNames() {
+  ModuleBaseName[0] = 0;
+  int start = AfterLastBackslash(ModulePath);
+  if (start >= 0) {
+    size_t n = strcspn(ModulePath + start, ".");
+    memcpy(ModuleBaseName, ModulePath + start, n);
+    ModuleBaseName[n] = 0;
+  }
+  // The first dot anywhere in the path, a dot in a folder name included.
+  size_t stem = strcspn(ModulePath, ".");
+  if (stem > ConfigEntrySize - 5) stem = ConfigEntrySize - 5;
+  memcpy(ConfigFileName, ModulePath, stem);
+  memcpy(ConfigFileName + stem, ".cfg", 5);
+}
+
+void SetProgramDir() {
+  int end = AfterLastBackslash(ModulePath);
+  if (end < 0) end = 0;
+  memcpy(ProgramDir, ModulePath, (size_t)end);
+  ProgramDir[end] = 0;
+}
+
+void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount]) {
+  // Text mode: the file ends at its first 0x1A.
+  const void* eof = memchr(data, 0x1A, size);
+  if (eof) size = (size_t)((const char*)eof - data);
+  size_t pos = 0;
+  for (int line = 0; line < ConfigEntryCount; line++) {
+    char* d = dest[line];
+    d[0] = 0;
+    if (pos >= size) continue;
+    size_t n = 0;
+    while (pos < size && n < ConfigEntrySize - 1) {
+      char c = data[pos++];
+      if (c == '\r' && pos < size && data[pos] == '\n') c = data[pos++];
+      d[n++] = c;
+      if (c == '\n') break;
+    }
+    d[n] = 0;
+  }
+}

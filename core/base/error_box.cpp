@@ -1,0 +1,40 @@
+// The error box: every failure reaches the user as a box on the main window
+// that names the main script. While it is up the wait state is `WaitModal`,
+// so the timer passes its modal loop dispatches leave the script alone.
+#include <cstdio>
+
+#include "builds/build.h"
+#include "core/base/config.h"
+#include "core/base/error.h"
+#include "core/base/text_names.h"
+#include "core/base/wait_state.h"
+#include "graphics/window_record.h"
+#include "graphics/window_surface.h"
+#include "platform/windows/box.h"
+
+// Configuration entry 1, the caption of every engine box; the build's own
+// title until start-up has read the configuration.
+const char* EngineCaption() {
+  if (ConfigEntry[CfgCaption][0]) return ConfigEntry[CfgCaption];
+  if (CurrentBuild && CurrentBuild->stringTable && CurrentBuild->stringTable[1]) return CurrentBuild->stringTable[1];
+  return "tarvi";
+}
+
+static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
+  int pushed = PushWaitState(WaitModal);
+  static constexpr size_t WorkSize = 32768;
+  char work[WorkSize];
+  std::snprintf(work, WorkSize, "%s%s (%s)", text, text2, MainTextName());
+  // Record 0's window: none before the main window exists and after it is destroyed.
+  int answer = MessageBox(RecordWindow(MainWindowRecord), work, EngineCaption(), flags);
+  if (pushed) PopWaitState();
+  return answer;
+}
+
+int ErrorBox(const char* text, UINT flags) { return ShowErrorBox(text, "", flags); }
+
+int ErrorBox2(const char* text, const char* text2, UINT flags) { return ShowErrorBox(text, text2, flags); }
+
+bool AskRetry(const char* name, const char* what) {
+  return ErrorBox2(name, what, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+}

@@ -1,0 +1,339 @@
+// The structured blocks of the script language: switch, while, do ... loop,
+// if ... elseif ... else ... endif and for. The compiler leaves no jump
+// targets in these instructions: an opening or middle statement finds its
+// partner by scanning forward over instruction headers, and the statements
+// that loop back keep their targets (and a for block its limits) in the
+// operands of the closing instruction.
+//
+// Cached positions are offsets from the text's start plus one, so the
+// compiler's zeros read as "never entered" and a closer reached without its
+// opener (a goto into a loop body) is reported instead of jumping to 0.
+#include <initializer_list>
+
+#include "commands/command_frame.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+#include "core/base/script_vars.h"
+
+enum : uint16_t {
+  OpSwitch = 0x21D,
+  OpEndSwitch = 0x21E,
+  OpCase = 0x21F,
+  OpDefault = 0x220,
+  OpBreak = 0x221,
+  OpWhile = 0x222,
+  OpWhile2 = 0x223,
+  OpEndWhile = 0x224,
+  OpDo = 0x225,
+  OpLoop = 0x226,
+  OpLoop2 = 0x227,
+  OpIf = 0x228,
+  OpIf2 = 0x229,
+  OpElse = 0x22A,
+  OpElseIf = 0x22B,
+  OpElseIf2 = 0x22C,
+  OpEndIf = 0x22D,
+  OpFor = 0x22E,
+  OpEndFor = 0x22F,
+  OpTextEnd = 1,
+};
+
+static const char MsgSwitchNest[] = "switch の nest が異常です";
+static const char MsgCaseWithoutSwitch[] = "switch を通過していないのに case があります";
+static const char MsgCaseEndSwitch[] = "endswitch と case の対応が異常です";
+static const char MsgBreak[] = "endswitch/endfor/endwhile と break の対応が異常です";
+static const char MsgWhile[] = "while と endwhile の対応が異常です";
+static const char MsgDo[] = "do と loop の対応が異常です";
+static const char MsgIf[] = "if と endif の対応が異常です";
+static const char MsgElseIf[] = "elseif と endif の対応が異常です";
+static const char MsgFor[] = "for と endfor の対応が異常です";
+
+// Operand bytes each closer needs for its cache.
+constexpr uint32_t EndSwitchCache = 5;
+constexpr uint32_t EndWhileCache = 4;
+constexpr uint32_t LoopCache = 4;
+constexpr uint32_t EndForCache = 16;
+
+// Header of the instruction at `pos`; 0 when no whole, well-formed header
+// lies there (a length below 4 or past the text's end). The end statement
+// ends every scan, so a text cut short ends it too.
+static int ReadHeader(uint32_t pos, uint16_t& opcode, uint16_t& length) {
+  if (pos > ScriptTextSize || ScriptTextSize - pos < 4) return 0;
+  opcode = ReadWordAt(ScriptText + pos);
+  length = ReadWordAt(ScriptText + pos + 2);
+  if (length < 4 || length > ScriptTextSize - pos) return 0;
+  return 1;
+}
+
+static bool In(uint16_t op, std::initializer_list<uint16_t> set) {
+  for (uint16_t s : set)
+    if (op == s) return true;
+  return false;
+}
+
+// Finds the closer of the block that starts before `pos`: openers raise the
+// nesting, closers end the scan at nesting 0 and lower it otherwise. Returns
+// the closer's offset, or -1 at the text's end or a broken instruction.
+static int64_t ScanToCloser(uint32_t pos, std::initializer_list<uint16_t> openers,
+                            std::initializer_list<uint16_t> closers) {
+  int depth = 0;
+  uint16_t op, len;
+  while (ReadHeader(pos, op, len) && op != OpTextEnd) {
+    if (In(op, openers)) {
+      depth++;
+    } else if (In(op, closers)) {
+      if (depth == 0) return pos;
+      depth--;
+    }
+    pos += len;
+  }
+  return -1;
+}
+
+// Offset just past the instruction at `pos` (a header known to be sound).
+static uint32_t After(uint32_t pos) { return pos + ReadWordAt(ScriptText + pos + 2); }
+
+// The closer at `pos` must be long enough to hold its cache.
+static bool HasCache(uint32_t pos, uint32_t bytes) { return ReadWordAt(ScriptText + pos + 2) >= 4 + bytes; }
+
+static uint32_t CacheWord(uint32_t pos, uint32_t index) { return ReadDwordAt(ScriptText + pos + 4 + 4 * index); }
+
+static void SetCacheWord(uint32_t pos, uint32_t index, uint32_t value) {
+  uint32_t at = pos + 4 + 4 * index;
+  for (int i = 0; i < 4; i++) PutByte(at, (uint8_t)(value >> (8 * i)));
+}
+
+// --- switch ---------------------------------------------------------------
+
+static int64_t FindEndSwitch(uint32_t pos) {
+  int64_t end = ScanToCloser(pos, {OpSwitch}, {OpEndSwitch});
+  if (end >= 0 && !HasCache((uint32_t)end, EndSwitchCache)) return -1;
+  return end;
+}
+
+static int32_t SwitchStatement() {
+  ScriptPc += 4;
+  int32_t value = EvalExpr();
+  int64_t end = FindEndSwitch(ScriptPc);
+  if (end < 0) return CommandFatal(MsgSwitchNest);
+  SetCacheWord((uint32_t)end, 0, (uint32_t)value);
+  uint32_t flagPos = (uint32_t)end + 8;
+  PutByte(flagPos, 1);
+  return 0;
+}
+
+static int32_t EndSwitchStatement() {
+  ScriptPc += 4;
+  PatchDword(0);
+  PatchByte(0);
+  return 0;
+}
+
+// case and default, reached in normal flow: the switch's statements of this
+// level are tried in text order from here on.
+static int32_t CaseStatement() {
+  uint32_t current = ScriptPc;
+  int64_t end = FindEndSwitch(After(current));
+  if (end < 0) return CommandFatal(MsgSwitchNest);
+  uint32_t endPos = (uint32_t)end;
+  int32_t value = (int32_t)CacheWord(endPos, 0);
+  uint8_t flag = ScriptText[endPos + 8];
+  if (flag == 0) return CommandFatal(MsgCaseWithoutSwitch);
+
+  for (;;) {
+    uint16_t op = ReadWordAt(ScriptText + current);
+    ScriptPc = current + 4;
+    bool taken = op == OpDefault || flag == 2;
+    if (op == OpCase) taken = EvalExpr() == value || flag == 2;
+    if (taken) {
+      uint32_t flagPos = endPos + 8;
+      PutByte(flagPos, 2);
+      if (op == OpDefault) ScriptPc = current + 4;
+      return 0;
+    }
+    // Not taken: the next case or default of this level, or the endswitch.
+    uint32_t pos = After(current);
+    int depth = 0;
+    uint16_t scanOp, len;
+    for (;;) {
+      if (!ReadHeader(pos, scanOp, len) || scanOp == OpTextEnd) return CommandFatal(MsgCaseEndSwitch);
+      if (scanOp == OpSwitch) {
+        depth++;
+      } else if (scanOp == OpEndSwitch) {
+        if (depth == 0) {
+          ScriptPc = pos;  // the endswitch runs and clears its cache
+          return 0;
+        }
+        depth--;
+      } else if ((scanOp == OpCase || scanOp == OpDefault) && depth == 0) {
+        break;
+      }
+      pos += len;
+    }
+    current = pos;
+  }
+}
+
+static int32_t BreakStatement() {
+  ScriptPc += 4;
+  int64_t end = ScanToCloser(ScriptPc, {OpSwitch, OpWhile, OpWhile2, OpDo, OpFor},
+                             {OpEndSwitch, OpEndWhile, OpLoop, OpLoop2, OpEndFor});
+  if (end < 0) return CommandFatal(MsgBreak);
+  ScriptPc = After((uint32_t)end);
+  return 0;
+}
+
+// --- while and do ... loop -----------------------------------------------
+
+static int32_t WhileStatement() {
+  uint32_t start = ScriptPc;
+  ScriptPc += 4;
+  int32_t condition = EvalExpr();
+  int64_t end = ScanToCloser(ScriptPc, {OpWhile, OpWhile2}, {OpEndWhile});
+  if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
+  if (condition == 0) {
+    ScriptPc = After((uint32_t)end);
+    return 0;
+  }
+  SetCacheWord((uint32_t)end, 0, start + 1);
+  return 0;
+}
+
+static int32_t EndWhileStatement() {
+  ScriptPc += 4;
+  uint32_t target = FetchDword();
+  if (target == 0) return CommandFatal(MsgWhile);
+  ScriptPc = target - 1;
+  return 0;
+}
+
+static int32_t DoStatement() {
+  ScriptPc += 4;
+  int64_t end = ScanToCloser(ScriptPc, {OpDo}, {OpLoop, OpLoop2});
+  if (end < 0 || !HasCache((uint32_t)end, LoopCache)) return CommandFatal(MsgDo);
+  SetCacheWord((uint32_t)end, 0, ScriptPc + 1);
+  return 0;
+}
+
+static int32_t LoopStatement() {
+  ScriptPc += 4;
+  uint32_t target = FetchDword();
+  int32_t condition = EvalExpr();
+  if (target == 0) return CommandFatal(MsgDo);
+  if (condition != 0) ScriptPc = target - 1;
+  return 0;
+}
+
+// --- if ... elseif ... else ... endif ------------------------------------
+
+static int32_t IfStatement() {
+  ScriptPc += 4;
+  if (EvalExpr() != 0) return 0;
+  // The condition failed: the first branch of this level that applies.
+  uint32_t pos = ScriptPc;
+  int depth = 0;
+  uint16_t op, len;
+  for (;;) {
+    if (!ReadHeader(pos, op, len) || op == OpTextEnd) return CommandFatal(MsgIf);
+    if (op == OpIf || op == OpIf2) {
+      depth++;
+    } else if (op == OpEndIf) {
+      if (depth == 0) {
+        ScriptPc = pos + len;
+        return 0;
+      }
+      depth--;
+    } else if (depth == 0 && op == OpElse) {
+      ScriptPc = pos + len;
+      return 0;
+    } else if (depth == 0 && (op == OpElseIf || op == OpElseIf2)) {
+      ScriptPc = pos + 4;
+      if (EvalExpr() != 0) return 0;
+    }
+    pos += len;
+  }
+}
+
+// else and elseif reached at the end of a taken branch: on to the endif.
+static int32_t ElseStatement() {
+  uint16_t code = CommandCode;
+  ScriptPc += 4;
+  if (code == OpElseIf || code == OpElseIf2) EvalExpr();
+  int64_t end = ScanToCloser(ScriptPc, {OpIf, OpIf2}, {OpEndIf});
+  if (end < 0) return CommandFatal(MsgElseIf);
+  ScriptPc = After((uint32_t)end);
+  return 0;
+}
+
+static int32_t EndIfStatement() {
+  ScriptPc += 4;
+  return 0;
+}
+
+// --- for -----------------------------------------------------------------
+
+static bool ForTest(int32_t counter, int32_t limit, int32_t step) {
+  return step < 0 ? counter >= limit : counter <= limit;
+}
+
+static int32_t ForStatement() {
+  ScriptPc += 4;
+  int32_t counter = EvalExprRef();
+  SetVar((uint32_t)counter, EvalExpr());
+  int32_t limit = EvalExpr();
+  int32_t step = EvalExpr();
+  int64_t end = ScanToCloser(ScriptPc, {OpFor}, {OpEndFor});
+  if (end < 0 || !HasCache((uint32_t)end, EndForCache)) return CommandFatal(MsgFor);
+  uint32_t endPos = (uint32_t)end;
+  if (!ForTest(GetVar((uint32_t)counter), limit, step)) {
+    ScriptPc = After(endPos);
+    return 0;
+  }
+  SetCacheWord(endPos, 0, ScriptPc + 1);
+  SetCacheWord(endPos, 1, (uint32_t)counter);
+  SetCacheWord(endPos, 2, (uint32_t)limit);
+  SetCacheWord(endPos, 3, (uint32_t)step);
+  return 0;
+}
+
+static int32_t EndForStatement() {
+  ScriptPc += 4;
+  uint32_t body = FetchDword();
+  uint32_t counter = FetchDword();
+  int32_t limit = (int32_t)FetchDword();
+  int32_t step = (int32_t)FetchDword();
+  if (body == 0) return CommandFatal(MsgFor);
+  int32_t next = (int32_t)((uint32_t)GetVar(counter) + (uint32_t)step);
+  if (ForTest(next, limit, step)) {
+    SetVar(counter, next);
+    ScriptPc = body - 1;
+  } else {
+    // The counter keeps the last value the body ran with.
+    SetVar(counter, (int32_t)((uint32_t)next - (uint32_t)step));
+  }
+  return 0;
+}
+
+static const CommandEntry BlockStatements[] = {
+    {OpSwitch, SwitchStatement},
+    {OpEndSwitch, EndSwitchStatement},
+    {OpCase, CaseStatement},
+    {OpDefault, CaseStatement},
+    {OpBreak, BreakStatement},
+    {OpWhile, WhileStatement},
+    {OpWhile2, WhileStatement},
+    {OpEndWhile, EndWhileStatement},
+    {OpDo, DoStatement},
+    {OpLoop, LoopStatement},
+    {OpLoop2, LoopStatement},
+    {OpIf, IfStatement},
+    {OpIf2, IfStatement},
+    {OpElse, ElseStatement},
+    {OpElseIf, ElseStatement},
+    {OpElseIf2, ElseStatement},
+    {OpEndIf, EndIfStatement},
+    {OpFor, ForStatement},
+    {OpEndFor, EndForStatement},
+};
+extern const CommandGroup BlockStatementGroup = {BlockStatements, BuildsAll};

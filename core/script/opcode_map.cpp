@@ -1,0 +1,70 @@
+// The opcode map: every group of command handlers and lib rows, listed once.
+// A new group adds its `CommandGroup` (or `LibRowGroup`) here and nowhere
+// else; opcodes no group names stay `UndefinedCommand`.
+#include "builds/build.h"
+#include "commands/lib_dispatch.h"
+#include "core/script/command_table.h"
+
+extern const CommandGroup EndStatementGroup;  // core/command_table.cpp
+extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
+extern const CommandGroup CallStackStatementGroup;   // core/call_stack.cpp
+extern const CommandGroup BlockStatementGroup;       // core/blocks.cpp
+extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cpp
+extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
+extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
+extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
+extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
+extern const CommandGroup EventStatementGroup;       // core/events.cpp
+extern const CommandGroup EventCommandGroup;         // commands/event_commands.cpp
+extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
+extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
+extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
+extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
+extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
+extern const CommandGroup ExtensionCommandGroup;     // commands/extension_commands.cpp
+
+static const CommandGroup* const CommandGroups[] = {
+    &EndStatementGroup,
+    &LibDispatchGroup,
+    &CallStackStatementGroup,
+    &BlockStatementGroup,
+    &ArithStatementGroup,
+    &VarStatementGroup,
+    &CharClassStatementGroup,
+    &StringStatementGroup,
+    &ScriptTextStatementGroup,
+    &EventStatementGroup,
+    &EventCommandGroup,
+    &FileCommandGroup,
+    &SaveCommandGroup,
+    &RegistryCommandGroup,
+    &ShellCommandGroup,
+    &PaletteStatementGroup,
+    &ExtensionCommandGroup,
+};
+
+static const LibRowGroup* const LibRowGroups[] = {
+    nullptr,  // no lib rows yet
+};
+
+static uint8_t CurrentBuildMask() {
+  if (!CurrentBuild) return BuildsAll;
+  switch (CurrentBuild->kind) {
+    case BuildSetup: return BuildsSetup;
+    case BuildPeldrin: return BuildsPeldrin;
+    default: return BuildsNavre;
+  }
+}
+
+void FillCommandTable() {
+  uint8_t build = CurrentBuildMask();
+  for (CommandHandler& entry : CommandTable) entry = UndefinedCommand;
+  ClearLibRows();
+  for (const CommandGroup* group : CommandGroups) {
+    if (!(group->builds & build)) continue;
+    for (const CommandEntry& e : group->entries)
+      if (e.opcode < CommandTableSize) CommandTable[e.opcode] = e.handler;
+  }
+  for (const LibRowGroup* group : LibRowGroups)
+    if (group && (group->builds & build)) StoreLibRows(*group);
+}

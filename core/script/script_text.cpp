@@ -1,0 +1,124 @@
+// Loaded script texts, the gosub-text levels and the reads at the program
+// counter.
+#include "core/script/script_text.h"
+
+#include <cstring>
+#include <new>
+
+GosubTextEntry GosubTextStack[GosubTextLevels];
+int GosubTextLevel = 0;
+ScriptTextRef LibTable[LibSlotCount];
+
+uint32_t ScriptPc = 0;
+// Stands in for the running text while no level holds one.
+static uint8_t EmptyText[ScriptTextGuard];
+uint8_t* ScriptText = EmptyText;
+uint32_t ScriptTextSize = 0;
+
+ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
+  if (bytes.size() > 0x7FFFFFFFu) return nullptr;
+  ScriptTextRef text(new (std::nothrow) ScriptTextData);
+  if (!text) return nullptr;
+  text->size = (uint32_t)bytes.size();
+  text->bytes = std::move(bytes);
+  text->bytes.resize((size_t)text->size + ScriptTextGuard, 0);
+  return text;
+}
+
+void SelectTextLevel(int level) {
+  if (level < 0 || level >= GosubTextLevels) return;
+  GosubTextLevel = level;
+  const ScriptTextRef& text = GosubTextStack[level].text;
+  if (text) {
+    ScriptText = text->bytes.data();
+    ScriptTextSize = text->size;
+  } else {
+    ScriptText = EmptyText;
+    ScriptTextSize = 0;
+  }
+}
+
+void SetMainText(ScriptTextRef text) {
+  for (int level = 1; level < GosubTextLevels; level++) GosubTextStack[level] = GosubTextEntry{};
+  GosubTextStack[0].text = std::move(text);
+  GosubTextStack[0].flag = 0;
+  SelectTextLevel(0);
+  ScriptPc = 0;
+}
+
+int PushTextLevel(ScriptTextRef text, uint8_t flag) {
+  if (GosubTextLevel + 1 >= GosubTextLevels) return 0;
+  GosubTextEntry& entry = GosubTextStack[GosubTextLevel + 1];
+  entry.text = std::move(text);
+  entry.flag = flag;
+  SelectTextLevel(GosubTextLevel + 1);
+  return 1;
+}
+
+int PopTextLevel() {
+  if (GosubTextLevel <= 0) return 0;
+  GosubTextStack[GosubTextLevel] = GosubTextEntry{};
+  SelectTextLevel(GosubTextLevel - 1);
+  return 1;
+}
+
+void ClearTextLevels() {
+  for (GosubTextEntry& entry : GosubTextStack) entry = GosubTextEntry{};
+  SelectTextLevel(0);
+}
+
+void ClearLibTable() {
+  for (ScriptTextRef& slot : LibTable) slot.reset();
+}
+
+void FreeScriptTexts() {
+  ClearTextLevels();
+  ClearLibTable();
+}
+
+uint8_t FetchByte() {
+  if (ScriptPc >= ScriptTextSize) return 0;
+  return ScriptText[ScriptPc++];
+}
+
+uint32_t FetchDword() {
+  uint32_t pc = ScriptPc;
+  if (pc < ScriptTextSize && ScriptTextSize - pc >= 4) {
+    ScriptPc = pc + 4;
+    return ReadDwordAt(ScriptText + pc);
+  }
+  // A word cut by the text's end: the missing bytes read as zero.
+  uint32_t value = 0;
+  for (int i = 0; i < 4; i++) value |= (uint32_t)FetchByte() << (8 * i);
+  return value;
+}
+
+const char* FetchString() {
+  if (ScriptPc >= ScriptTextSize) return reinterpret_cast<const char*>(EmptyText);
+  const char* s = reinterpret_cast<const char*>(ScriptText + ScriptPc);
+  // The guard after the text ends an unterminated last string.
+  const void* end = std::memchr(s, 0, ScriptTextSize - ScriptPc);
+  ScriptPc = end ? (uint32_t)(static_cast<const char*>(end) - reinterpret_cast<const char*>(ScriptText)) + 1
+                 : ScriptTextSize;
+  return s;
+}
+
+void PatchDword(uint32_t value) {
+  uint32_t pc = ScriptPc;
+  if (pc < ScriptTextSize && ScriptTextSize - pc >= 4) {
+    for (int i = 0; i < 4; i++) ScriptText[pc + i] = (uint8_t)(value >> (8 * i));
+    ScriptPc = pc + 4;
+    return;
+  }
+  for (int i = 0; i < 4; i++) PatchByte((uint8_t)(value >> (8 * i)));
+}
+
+void PatchByte(uint8_t value) {
+  if (ScriptPc >= ScriptTextSize) return;
+  ScriptText[ScriptPc++] = value;
+}
+
+void PutByte(uint32_t& pos, uint8_t value) {
+  if (pos < ScriptTextSize) ScriptText[pos] = value;
+  pos++;
+}

@@ -1,0 +1,217 @@
+// The SDL backend: start-up, the host's events turned into the layer's
+// input and user actions, and waiting. The program waits in
+// SDL_WaitEventTimeout up to its next timer, so the timer messages come from
+// the layer's own timer table and never from host callbacks; another
+// thread's post wakes the wait with an event of our own.
+#include <cstdio>
+
+#include "platform/kernel/clock.h"
+#include "platform/windows/input.h"
+#include "platform/host/sdl_backend.h"
+#include "platform/windows/user_action.h"
+
+namespace {
+
+Uint32 WakeEvent = (Uint32)-1;
+bool Pumping = false;
+Uint32 FocusLostAt = 0;  // 0: no deactivation pending
+// A deactivation waits this long for the focus to land on another of our
+// windows, so moving between them is no deactivation.
+constexpr Uint32 FocusGrace = 100;
+
+UINT ButtonVk(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+  }
+  return 0;
+}
+
+// The pointer on a real window, as a point of the virtual screen.
+bool PointerAt(Uint32 windowId, int x, int y, POINT* out) {
+  HWND hwnd = SdlWindowOwner(windowId);
+  if (!hwnd || !IsWindow(hwnd)) return false;
+  *out = SdlWindowPointToScreen(hwnd, x, y);
+  return true;
+}
+
+void MovePointerTo(POINT p) {
+  POINT now;
+  GetCursorPos(&now);
+  if (now.x != p.x || now.y != p.y) InputMouseMoveEvent(p.x, p.y);
+}
+
+void OnWindowEvent(const SDL_WindowEvent& e) {
+  HWND hwnd = SdlWindowOwner(e.windowID);
+  if (!hwnd || !IsWindow(hwnd)) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      UserCloseWindow(hwnd);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      // The engine decides what maximising means; the host window keeps
+      // the size the virtual one has.
+      SDL_RestoreWindow(SdlRealWindow(hwnd));
+      UserMaximiseWindow(hwnd);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!IsIconic(hwnd)) UserMinimiseWindow(hwnd);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (IsIconic(hwnd)) UserRestoreWindow(hwnd);
+      break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MOVED: {
+      int x, y, w, h;
+      if (!SdlReportedClient(hwnd, &x, &y, &w, &h) || IsIconic(hwnd)) break;
+      RECT c;
+      GetClientRect(hwnd, &c);
+      POINT o{0, 0};
+      ClientToScreen(hwnd, &o);
+      if (e.event == SDL_WINDOWEVENT_RESIZED && (w != c.right || h != c.bottom))
+        UserSizeWindow(hwnd, w, h);
+      if (e.event == SDL_WINDOWEVENT_MOVED && (x != o.x || y != o.y)) UserMoveClient(hwnd, x, y);
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+      SdlRepaintWindow(hwnd);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      FocusLostAt = 0;
+      if (!WindowAppIsActive()) UserActivateApp(TRUE);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      FocusLostAt = SDL_GetTicks() | 1;
+      break;
+  }
+}
+
+void OnEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool numLock = (e.key.keysym.mod & KMOD_NUM) != 0;
+      UINT vk = SdlVirtualKey(e.key.keysym.scancode, numLock);
+      if (vk) InputKeyEvent(vk, e.type == SDL_KEYDOWN);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      POINT p;
+      if (PointerAt(e.motion.windowID, e.motion.x, e.motion.y, &p)) MovePointerTo(p);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      UINT vk = ButtonVk(e.button.button);
+      POINT p;
+      if (!vk) break;
+      if (PointerAt(e.button.windowID, e.button.x, e.button.y, &p)) MovePointerTo(p);
+      InputButtonEvent(vk, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int turn = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
+      if (turn) InputWheelEvent(turn * 120);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CheckDeactivation() {
+  if (!FocusLostAt) return;
+  if (SDL_GetKeyboardFocus()) {
+    FocusLostAt = 0;
+    return;
+  }
+  if (SDL_GetTicks() - FocusLostAt < FocusGrace) return;
+  FocusLostAt = 0;
+  if (WindowAppIsActive()) UserActivateApp(FALSE);
+}
+
+void Pump() {
+  // Engine code that a hit test runs may ask the key state from inside the
+  // host's event processing; the events already being handled suffice.
+  if (Pumping) return;
+  Pumping = true;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) OnEvent(e);
+  SdlCheckDragEnd();
+  CheckDeactivation();
+  Pumping = false;
+  SdlFlushPresents(false);
+}
+
+void Wait(DWORD timeoutMs) {
+  SdlFlushPresents(true);
+  if (FocusLostAt && (timeoutMs == INFINITE || timeoutMs > FocusGrace)) timeoutMs = FocusGrace;
+  SDL_Event e;
+  int got = timeoutMs == INFINITE ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, (int)timeoutMs);
+  if (got && !Pumping) {
+    Pumping = true;
+    OnEvent(e);
+    Pumping = false;
+  }
+  Pump();
+}
+
+void Wake() {
+  if (WakeEvent == (Uint32)-1) return;
+  SDL_Event e{};
+  e.type = WakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void Changed(HWND hwnd) {
+  SdlSyncWindow(hwnd);
+  SdlSyncZOrder();
+}
+
+}  // namespace
+
+const PlatformBackend SdlBackend = {
+    "sdl",          Pump,          Wait,          Wake,          SdlShowBox,
+    Changed,        SdlPresent,    SdlShowCursor, SdlWarpCursor, SdlEnumMode,
+    SdlDesktopMode, SdlSwitchMode, [] { SdlFlushPresents(true); }};
+
+bool SdlBackendStart() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A click that activates a window also reaches it, as on the classic system.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Windows are drawn from memory by the software renderer; no graphics
+  // driver is loaded behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    fprintf(stderr, "tarvi: cannot open the display (%s); running headless\n", SDL_GetError());
+    return false;
+  }
+  WakeEvent = SDL_RegisterEvents(1);
+  SDL_StopTextInput();
+  SetBackend(&SdlBackend);
+  ClockUseVirtual(false);
+  DisplayReset();
+  return true;
+}
+
+void SdlBackendStop() {
+  if (Backend() != &SdlBackend) return;
+  SdlDestroyAllWindows();
+  SDL_Quit();
+  WakeEvent = (Uint32)-1;
+  SetBackend(&HeadlessBackend);
+}
+
+// The host's session-bus library, which SDL's input-method support opens,
+// keeps a few buffers until the process ends; leak checking of sanitised
+// builds leaves them out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

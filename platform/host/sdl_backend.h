@@ -1,0 +1,54 @@
+// Inside the platform layer only: the pieces of the SDL backend (events and
+// waiting, real windows and presenting, keys, boxes, display modes) and the
+// few entries they share. No other file includes SDL.
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/host/backend.h"
+
+extern const PlatformBackend SdlBackend;
+
+// Keys (sdl_keys.cpp): the virtual key of a key event; 0 for keys the
+// engine has no code for. The keypad gives VK_NUMPAD0-9 and VK_DECIMAL only
+// while Num Lock is on, and the navigation keys otherwise.
+UINT SdlVirtualKey(SDL_Scancode code, bool numLock);
+
+// Windows (sdl_windows.cpp).
+// Brings the real window of `hwnd` in line with the virtual one: created,
+// placed, sized, titled, shown, hidden, full screen or gone.
+void SdlSyncWindow(HWND hwnd);
+// Restacks the real windows in the virtual z-order when it changed.
+void SdlSyncZOrder();
+void SdlDestroyAllWindows();
+// The engine window of a real window (0: none of ours).
+HWND SdlWindowOwner(Uint32 windowId);
+// A point of a real window, in its own pixels, to the virtual screen.
+POINT SdlWindowPointToScreen(HWND hwnd, int x, int y);
+// The real window's client size and position as the virtual screen sees
+// them; false when `hwnd` has no real window.
+bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
+// Presenting: a drawn rectangle is remembered, and shown at the next flush
+// (before the program waits, and at most every few milliseconds while it
+// keeps running).
+void SdlPresent(HWND hwnd, const RECT& rect);
+void SdlRepaintWindow(HWND hwnd);
+void SdlFlushPresents(bool force);
+void SdlShowCursor(bool visible);
+void SdlWarpCursor(int screenX, int screenY);
+// While a popup is dragged by the window manager the button's release is
+// not reported; the pump watches the button and ends the drag.
+void SdlCheckDragEnd();
+
+// Display modes (sdl_modes.cpp).
+bool SdlEnumMode(DWORD index, DisplayModeInfo* out);
+void SdlDesktopMode(DisplayModeInfo* out);
+LONG SdlSwitchMode(const DisplayModeInfo& mode, bool test);
+// The desktop's bounds on the host, which a switched mode is scaled into.
+SDL_Rect SdlDesktopBounds();
+
+// Boxes (sdl_box.cpp).
+int SdlShowBox(HWND owner, const std::string& captionUtf8, const std::string& textUtf8,
+               UINT flags);
+SDL_Window* SdlRealWindow(HWND hwnd);

@@ -1,0 +1,366 @@
+// Real windows for the virtual ones. Every visible top-level window has a
+// host window showing its client area; the virtual rectangles stay the
+// truth and the host windows follow them (place, size, title, show state,
+// z-order), while the user's drags and frame buttons come back as user
+// actions. A window's screen image is shown through a texture; a switched
+// display mode scales the virtual screen onto the desktop, the window that
+// covers it going desktop full screen. Popups without a caption are
+// borderless, and a hit-test callback lets the engine's own hit test decide
+// whether a press drags them.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/windows/input.h"
+#include "platform/host/sdl_backend.h"
+#include "platform/kernel/sjis.h"
+
+namespace {
+
+struct RealWindow {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  SDL_Texture* tex = nullptr;
+  int texW = 0, texH = 0;
+  bool shown = false, fullscreen = false, minimised = false;
+  SDL_Rect placed{0, 0, 0, 0};  // the host rectangle last asked for
+  SDL_Rect dst{0, 0, 0, 0};     // where the client image lands in the host window
+  double scale = 1.0;           // host pixels per virtual pixel
+  std::string title;
+  HWND owner = 0;
+  bool dirty = false;
+  RECT dirtyRect{0, 0, 0, 0};
+};
+
+std::map<HWND, RealWindow> Real;
+std::map<Uint32, HWND> ById;
+std::vector<SDL_Window*> LastOrder;
+HWND DragHwnd = 0;
+bool InHitTest = false;
+Uint32 LastFlush = 0;
+
+// How the virtual screen maps onto the host: 1:1, or scaled into the
+// desktop with equal bars while a switched mode is in force.
+struct Mapping {
+  double s;
+  double offX, offY;
+};
+
+Mapping CurrentMapping() {
+  if (!DisplayIsSwitched()) return Mapping{1.0, 0, 0};
+  int sw, sh;
+  ScreenGetSize(&sw, &sh);
+  SDL_Rect d = SdlDesktopBounds();
+  if (sw <= 0 || sh <= 0) return Mapping{1.0, 0, 0};
+  double s = std::min((double)d.w / sw, (double)d.h / sh);
+  return Mapping{s, d.x + (d.w - sw * s) / 2, d.y + (d.h - sh * s) / 2};
+}
+
+void Join(RECT& a, const RECT& b) {
+  a.left = std::min(a.left, b.left);
+  a.top = std::min(a.top, b.top);
+  a.right = std::max(a.right, b.right);
+  a.bottom = std::max(a.bottom, b.bottom);
+}
+
+void MarkAll(RealWindow& r) {
+  r.dirty = true;
+  r.dirtyRect = RECT{0, 0, r.texW, r.texH};
+}
+
+void Destroy(HWND hwnd) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end()) return;
+  RealWindow& r = it->second;
+  if (r.tex) SDL_DestroyTexture(r.tex);
+  if (r.ren) SDL_DestroyRenderer(r.ren);
+  if (r.win) {
+    ById.erase(SDL_GetWindowID(r.win));
+    LastOrder.erase(std::remove(LastOrder.begin(), LastOrder.end(), r.win), LastOrder.end());
+    SDL_DestroyWindow(r.win);
+  }
+  if (DragHwnd == hwnd) DragHwnd = 0;
+  Real.erase(it);
+}
+
+// The engine decides whether a press on a borderless popup drags it: its
+// hit test polls the button, so the button is down by then.
+SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+  HWND hwnd = (HWND)(uintptr_t)data;
+  if (InHitTest || !IsWindow(hwnd)) return SDL_HITTEST_NORMAL;
+  if (!(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return SDL_HITTEST_NORMAL;
+  InHitTest = true;
+  POINT p = SdlWindowPointToScreen(hwnd, area->x, area->y);
+  InputMouseMoveEvent(p.x, p.y);
+  // The key state follows the physical button.
+  InputSetKeyState(VK_LBUTTON, true);
+  LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, (LPARAM)MakeLong((WORD)p.x, (WORD)p.y));
+  InHitTest = false;
+  if (hit == HTCAPTION && IsWindow(hwnd)) {
+    DragHwnd = hwnd;
+    return SDL_HITTEST_DRAGGABLE;
+  }
+  return SDL_HITTEST_NORMAL;
+}
+
+bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle) {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  bool captioned = (style & WS_CAPTION) == WS_CAPTION;
+  if (!captioned) flags |= SDL_WINDOW_BORDERLESS;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  if (owner || (exStyle & WS_EX_TOOLWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  r.win = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
+  if (!r.win) {
+    fprintf(stderr, "tarvi: no window on the display: %s\n", SDL_GetError());
+    return false;
+  }
+  // The software renderer: frames are whole pictures copied from memory,
+  // and it needs no graphics driver, so every display behaves the same.
+  r.ren = SDL_CreateRenderer(r.win, -1, SDL_RENDERER_SOFTWARE);
+  if (!r.ren) {
+    fprintf(stderr, "tarvi: no renderer for a window: %s\n", SDL_GetError());
+    SDL_DestroyWindow(r.win);
+    r.win = nullptr;
+    return false;
+  }
+  ById[SDL_GetWindowID(r.win)] = hwnd;
+  if (!captioned) SDL_SetWindowHitTest(r.win, HitTest, (void*)(uintptr_t)hwnd);
+  r.owner = owner;
+  if (owner && Real.count(owner) && Real[owner].win) SDL_SetWindowModalFor(r.win, Real[owner].win);
+  return true;
+}
+
+bool EnsureTexture(RealWindow& r, int w, int h) {
+  if (r.tex && r.texW == w && r.texH == h) return true;
+  if (r.tex) SDL_DestroyTexture(r.tex);
+  r.tex = SDL_CreateTexture(r.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  r.texW = r.tex ? w : 0;
+  r.texH = r.tex ? h : 0;
+  MarkAll(r);
+  return r.tex != nullptr;
+}
+
+void Show(RealWindow& r) {
+  if (!r.tex) return;
+  SDL_SetRenderDrawColor(r.ren, 0, 0, 0, 255);
+  SDL_RenderClear(r.ren);
+  SDL_RenderCopy(r.ren, r.tex, nullptr, &r.dst);
+  SDL_RenderPresent(r.ren);
+}
+
+}  // namespace
+
+SDL_Window* SdlRealWindow(HWND hwnd) {
+  auto it = Real.find(WindowTopLevel(hwnd));
+  return it == Real.end() ? nullptr : it->second.win;
+}
+
+HWND SdlWindowOwner(Uint32 windowId) {
+  auto it = ById.find(windowId);
+  return it == ById.end() ? 0 : it->second;
+}
+
+POINT SdlWindowPointToScreen(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  auto it = Real.find(hwnd);
+  if (it != Real.end() && it->second.scale > 0) {
+    const RealWindow& r = it->second;
+    p.x = (LONG)std::floor((x - r.dst.x) / r.scale);
+    p.y = (LONG)std::floor((y - r.dst.y) / r.scale);
+  }
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end() || !it->second.win || it->second.fullscreen) return false;
+  const RealWindow& r = it->second;
+  Mapping m = CurrentMapping();
+  int rx, ry, rw, rh;
+  SDL_GetWindowPosition(r.win, &rx, &ry);
+  SDL_GetWindowSize(r.win, &rw, &rh);
+  // Where we put it ourselves is where the virtual window is, whatever the
+  // rounding of a scaled screen.
+  RECT c;
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  *x = rx == r.placed.x ? o.x : (int)std::lround((rx - m.offX) / m.s);
+  *y = ry == r.placed.y ? o.y : (int)std::lround((ry - m.offY) / m.s);
+  *w = rw == r.placed.w ? c.right : (int)std::lround(rw / m.s);
+  *h = rh == r.placed.h ? c.bottom : (int)std::lround(rh / m.s);
+  return true;
+}
+
+void SdlSyncWindow(HWND hwnd) {
+  if (!IsWindow(hwnd)) {
+    Destroy(hwnd);
+    return;
+  }
+  DWORD style = (DWORD)GetWindowLong(hwnd, GWL_STYLE);
+  if (style & WS_CHILD) return;
+  RECT c;
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  bool iconic = IsIconic(hwnd) != 0;
+  bool visible = IsWindowVisible(hwnd) != 0 && (iconic || (c.right > 0 && c.bottom > 0));
+  auto it = Real.find(hwnd);
+  if (!visible) {
+    if (it != Real.end() && it->second.shown) {
+      SDL_HideWindow(it->second.win);
+      it->second.shown = false;
+    }
+    return;
+  }
+  RealWindow& r = Real[hwnd];
+  if (!r.win && !Create(hwnd, r, style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE))) {
+    Real.erase(hwnd);
+    return;
+  }
+  char title[512];
+  GetWindowText(hwnd, title, sizeof title);
+  std::string utf8 = SjisToUtf8Lossy(title);
+  if (utf8 != r.title) {
+    r.title = utf8;
+    SDL_SetWindowTitle(r.win, utf8.c_str());
+  }
+  if (iconic) {
+    if (!r.shown) SDL_ShowWindow(r.win);
+    r.shown = true;
+    if (!r.minimised) SDL_MinimizeWindow(r.win);
+    r.minimised = true;
+    return;
+  }
+  if (r.minimised) {
+    SDL_RestoreWindow(r.win);
+    r.minimised = false;
+  }
+  int sw, sh;
+  ScreenGetSize(&sw, &sh);
+  Mapping m = CurrentMapping();
+  r.scale = m.s;
+  bool full = DisplayIsSwitched() && o.x <= 0 && o.y <= 0 && o.x + c.right >= sw &&
+              o.y + c.bottom >= sh;
+  if (full != r.fullscreen) {
+    SDL_SetWindowFullscreen(r.win, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    r.fullscreen = full;
+    r.placed = SDL_Rect{0, 0, 0, 0};
+  }
+  if (full) {
+    SDL_Rect d = SdlDesktopBounds();
+    r.dst = SDL_Rect{(int)std::lround(m.offX - d.x + o.x * m.s), (int)std::lround(m.offY - d.y + o.y * m.s),
+                     (int)std::lround(c.right * m.s), (int)std::lround(c.bottom * m.s)};
+  } else {
+    SDL_Rect want{(int)std::lround(m.offX + o.x * m.s), (int)std::lround(m.offY + o.y * m.s),
+                  std::max(1, (int)std::lround(c.right * m.s)),
+                  std::max(1, (int)std::lround(c.bottom * m.s))};
+    if (want.w != r.placed.w || want.h != r.placed.h) SDL_SetWindowSize(r.win, want.w, want.h);
+    if (want.x != r.placed.x || want.y != r.placed.y) SDL_SetWindowPosition(r.win, want.x, want.y);
+    r.placed = want;
+    r.dst = SDL_Rect{0, 0, want.w, want.h};
+  }
+  EnsureTexture(r, c.right, c.bottom);
+  if (!r.shown) {
+    SDL_ShowWindow(r.win);
+    r.shown = true;
+    MarkAll(r);
+  }
+}
+
+void SdlSyncZOrder() {
+  std::vector<SDL_Window*> order;  // top first
+  for (HWND h : WindowTopLevels()) {
+    auto it = Real.find(h);
+    if (it != Real.end() && it->second.shown && !it->second.minimised) order.push_back(it->second.win);
+  }
+  if (order == LastOrder) return;
+  // Raise from the bottom up, starting at the lowest window out of place.
+  size_t n = order.size();
+  size_t keep = 0;
+  while (keep < n && keep < LastOrder.size() &&
+         order[n - 1 - keep] == LastOrder[LastOrder.size() - 1 - keep])
+    keep++;
+  for (size_t i = n - keep; i-- > 0;) SDL_RaiseWindow(order[i]);
+  LastOrder = order;
+}
+
+void SdlDestroyAllWindows() {
+  std::vector<HWND> all;
+  for (auto& kv : Real) all.push_back(kv.first);
+  for (HWND h : all) Destroy(h);
+  LastOrder.clear();
+}
+
+void SdlPresent(HWND hwnd, const RECT& rect) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end()) return;
+  RealWindow& r = it->second;
+  if (!r.dirty) {
+    r.dirtyRect = rect;
+    r.dirty = true;
+  } else {
+    Join(r.dirtyRect, rect);
+  }
+}
+
+void SdlRepaintWindow(HWND hwnd) {
+  auto it = Real.find(hwnd);
+  if (it != Real.end()) MarkAll(it->second);
+}
+
+void SdlFlushPresents(bool force) {
+  Uint32 now = SDL_GetTicks();
+  if (!force && now - LastFlush < 15) return;
+  LastFlush = now;
+  for (auto& kv : Real) {
+    RealWindow& r = kv.second;
+    if (!r.dirty || !r.shown || r.minimised || !r.tex) continue;
+    r.dirty = false;
+    int w = 0, h = 0;
+    const DWORD* px = nullptr;
+    if (!ScreenImageOf(kv.first, &w, &h, &px) || !px) {
+      Show(r);
+      continue;
+    }
+    // A size change is on its way through the window's own update.
+    if (w != r.texW || h != r.texH) continue;
+    RECT d = r.dirtyRect;
+    d.left = std::max<LONG>(d.left, 0);
+    d.top = std::max<LONG>(d.top, 0);
+    d.right = std::min<LONG>(d.right, w);
+    d.bottom = std::min<LONG>(d.bottom, h);
+    if (d.left < d.right && d.top < d.bottom) {
+      SDL_Rect area{d.left, d.top, d.right - d.left, d.bottom - d.top};
+      SDL_UpdateTexture(r.tex, &area, px + (size_t)d.top * w + d.left, w * 4);
+    }
+    Show(r);
+  }
+}
+
+void SdlShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlWarpCursor(int x, int y) {
+  HWND top = WindowTopLevel(WindowFromPoint(POINT{x, y}));
+  auto it = Real.find(top);
+  if (it != Real.end() && it->second.win) {
+    POINT o{0, 0};
+    ClientToScreen(top, &o);
+    const RealWindow& r = it->second;
+    SDL_WarpMouseInWindow(r.win, r.dst.x + (int)std::lround((x - o.x) * r.scale),
+                          r.dst.y + (int)std::lround((y - o.y) * r.scale));
+    return;
+  }
+  Mapping m = CurrentMapping();
+  SDL_WarpMouseGlobal((int)std::lround(m.offX + x * m.s), (int)std::lround(m.offY + y * m.s));
+}
+
+void SdlCheckDragEnd() {
+  if (!DragHwnd) return;
+  if (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) return;
+  DragHwnd = 0;
+  InputSetKeyState(VK_LBUTTON, false);
+}

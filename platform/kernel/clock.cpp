@@ -1,0 +1,108 @@
+// The wrapping millisecond clock. A windowing run reads the host's monotonic
+// clock; a headless run keeps a virtual clock in microseconds that moves
+// only when the program waits, sleeps or asks for the time, so a run is
+// deterministic and as fast as the processor allows.
+#include "platform/kernel/clock.h"
+#include "platform/host/backend.h"
+#include "platform/host/headless.h"
+
+#include <atomic>
+#include <ctime>
+
+static std::atomic<bool> Virtual{true};
+static std::atomic<uint64_t> VirtualMicros{10000ull * 1000};
+static std::atomic<uint32_t> QueryCostMicros{50};
+static bool LocalTimePinned = false;
+static SYSTEMTIME PinnedLocalTime;
+
+// The script slice reads the clock after every instruction, so a cheap read
+// matters. The coarse monotonic clock costs a fraction of the precise one;
+// it is taken when it ticks at least every 4 ms, about as finely as the
+// classic millisecond clock itself moves.
+static constexpr long CoarseEnoughNanos = 4000000;
+
+static clockid_t PickHostClock() {
+  timespec res;
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 && res.tv_nsec <= CoarseEnoughNanos)
+    return CLOCK_MONOTONIC_COARSE;
+  return CLOCK_MONOTONIC;
+}
+
+static const clockid_t HostClock = PickHostClock();
+
+static DWORD HostMillis() {
+  timespec ts;
+  clock_gettime(HostClock, &ts);
+  return (DWORD)((uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000);
+}
+
+static DWORD VirtualMillis() { return (DWORD)(VirtualMicros.load() / 1000); }
+
+void ClockUseVirtual(bool on) { Virtual = on; }
+bool ClockIsVirtual() { return Virtual; }
+void ClockAdvanceMicros(uint64_t micros) { VirtualMicros += micros; }
+
+void ClockAdvanceTo(DWORD ms) {
+  DWORD now = VirtualMillis();
+  int32_t ahead = (int32_t)(ms - now);
+  if (ahead > 0) ClockAdvanceMicros((uint64_t)ahead * 1000);
+}
+
+DWORD ClockNow() { return Virtual ? VirtualMillis() : HostMillis(); }
+
+void ClockCharge() {
+  if (Virtual) ClockAdvanceMicros(QueryCostMicros);
+}
+
+void ClockReset() {
+  VirtualMicros = 10000ull * 1000;
+  QueryCostMicros = 50;
+  LocalTimePinned = false;
+}
+
+void HeadlessSetLocalTime(const SYSTEMTIME* time) {
+  LocalTimePinned = time != nullptr;
+  if (time) PinnedLocalTime = *time;
+}
+
+void GetLocalTime(SYSTEMTIME* out) {
+  if (LocalTimePinned) {
+    *out = PinnedLocalTime;
+    return;
+  }
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local;
+  localtime_r(&ts.tv_sec, &local);
+  out->wYear = (WORD)(local.tm_year + 1900);
+  out->wMonth = (WORD)(local.tm_mon + 1);
+  out->wDayOfWeek = (WORD)local.tm_wday;
+  out->wDay = (WORD)local.tm_mday;
+  out->wHour = (WORD)local.tm_hour;
+  out->wMinute = (WORD)local.tm_min;
+  out->wSecond = (WORD)(local.tm_sec > 59 ? 59 : local.tm_sec);
+  out->wMilliseconds = (WORD)(ts.tv_nsec / 1000000);
+}
+
+void HeadlessSetClock(DWORD ms) { VirtualMicros = (uint64_t)ms * 1000; }
+void HeadlessAdvanceClock(DWORD ms) { ClockAdvanceMicros((uint64_t)ms * 1000); }
+void HeadlessSetQueryCost(uint32_t micros) { QueryCostMicros = micros; }
+
+DWORD timeGetTime() {
+  if (!Virtual) return HostMillis();
+  ClockCharge();
+  return VirtualMillis();
+}
+
+DWORD GetTickCount() { return timeGetTime(); }
+
+void Sleep(DWORD ms) {
+  if (Virtual) {
+    // Sleep(0) still costs a query, so a loop of them moves the clock.
+    ClockAdvanceMicros((uint64_t)ms * 1000 + QueryCostMicros);
+    return;
+  }
+  timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}

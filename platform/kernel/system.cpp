@@ -1,0 +1,174 @@
+// Start-up of the layer: the options it takes off the command line, the
+// choice of backend, the game folder and the program's name, and the host
+// facts the engine asks for (language, system version, thread ids).
+#include "platform/kernel/system.h"
+#include "platform/host/backend.h"
+#include "platform/windows/box.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/process.h"
+
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static const PlatformBackend* Current = &HeadlessBackend;
+static std::string GameDir;
+static std::string ProgramName = "NAVRE.EXE";
+static std::string CommandLine;
+static bool Headless = true;
+static OSVERSIONINFO Version = {sizeof(OSVERSIONINFO), 5, 1, 2600, VER_PLATFORM_WIN32_NT, ""};
+
+const PlatformBackend* Backend() { return Current; }
+void SetBackend(const PlatformBackend* backend) { Current = backend; }
+
+static std::string Absolute(const char* dir) {
+  char buf[PATH_MAX];
+  if (!realpath(dir, buf)) return std::string();
+  std::string r(buf);
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  return r;
+}
+
+// "--name VALUE" or "--name=VALUE"; returns the value and how many
+// arguments it used, or null when argv[i] is not this option.
+static const char* OptionValue(int argc, char** argv, int i, const char* name, int* used) {
+  size_t n = strlen(name);
+  if (strncmp(argv[i], name, n) != 0) return nullptr;
+  if (argv[i][n] == '=') {
+    *used = 1;
+    return argv[i] + n + 1;
+  }
+  if (argv[i][n] != 0) return nullptr;
+  *used = 2;
+  return i + 1 < argc ? argv[i + 1] : "";
+}
+
+int PlatformInit(int* argc, char** argv) {
+  bool headless = false;
+  const char* gameDir = nullptr;
+  const char* answers = nullptr;
+  int out = 1;
+  for (int i = 1; i < *argc;) {
+    int used = 0;
+    const char* v;
+    if (strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+      used = 1;
+    } else if ((v = OptionValue(*argc, argv, i, "--game-dir", &used))) {
+      gameDir = v;
+    } else if ((v = OptionValue(*argc, argv, i, "--box-answers", &used))) {
+      answers = v;
+    }
+    if (used == 2 && i + 1 >= *argc) {
+      fprintf(stderr, "tarvi: %s needs a value\n", argv[i]);
+      return 0;
+    }
+    if (used) {
+      i += used;
+      continue;
+    }
+    argv[out++] = argv[i++];
+  }
+  *argc = out;
+  argv[out] = nullptr;
+
+  // Without a display there is nothing else to run on; a display that
+  // cannot be opened leaves the run headless too.
+  const char* display = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  bool noDisplay = !(display && *display) && !(wayland && *wayland);
+  Headless = headless || noDisplay;
+  HeadlessReset();
+  if (!Headless && !SdlBackendStart()) Headless = true;
+
+  std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
+  struct stat st;
+  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "tarvi: no game folder %s\n", gameDir ? gameDir : ".");
+    return 0;
+  }
+  GameDir = dir;
+  if (answers && !BoxLoadAnswers(answers)) return 0;
+
+  CommandLine.clear();
+  for (int i = 1; i < *argc; i++) {
+    if (i > 1) CommandLine += ' ';
+    CommandLine += QuoteCommandArg(argv[i]);
+  }
+  return 1;
+}
+
+void PlatformShutdown() { SdlBackendStop(); }
+
+int PlatformIsHeadless() { return Headless ? 1 : 0; }
+
+const char* PlatformGameDir() {
+  if (GameDir.empty()) GameDir = Absolute(".");
+  return GameDir.c_str();
+}
+
+void PlatformSetProgramName(const char* name) { ProgramName = name ? name : ""; }
+const char* PlatformProgramName() { return ProgramName.c_str(); }
+const char* PlatformCommandLine() { return CommandLine.c_str(); }
+
+// ---- language ----
+
+WORD LangIdFromLocale(const char* locale) {
+  static const struct {
+    const char* prefix;
+    WORD id;
+  } Table[] = {{"ja", 0x0411}, {"japanese", 0x0411}, {"en", 0x0409}, {"zh", 0x0804}, {"ko", 0x0412},
+               {"de", 0x0407}, {"fr", 0x040C}, {"es", 0x0C0A}, {"it", 0x0410}};
+  if (!locale) return LANG_ID_ENGLISH_US;
+  for (const auto& t : Table) {
+    // The language is the letters before "_", "." or "@" ("japanese" is an
+    // older name of the Japanese locale).
+    size_t n = strlen(t.prefix);
+    if (strncmp(locale, t.prefix, n) == 0) {
+      char next = locale[n];
+      if (next == 0 || next == '_' || next == '.' || next == '@' || next == '-') return t.id;
+    }
+  }
+  return LANG_ID_ENGLISH_US;
+}
+
+WORD GetUserDefaultLangID() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = getenv(name);
+    if (v && *v) return LangIdFromLocale(v);
+  }
+  return LANG_ID_ENGLISH_US;
+}
+
+// ---- version ----
+
+void HeadlessSetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build) {
+  Version.dwPlatformId = platformId;
+  Version.dwMajorVersion = major;
+  Version.dwMinorVersion = minor;
+  Version.dwBuildNumber = build;
+}
+
+BOOL GetVersionEx(OSVERSIONINFO* info) {
+  if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFO)) return 0;
+  *info = Version;
+  return 1;
+}
+
+DWORD GetVersion() {
+  DWORD v = (Version.dwMajorVersion & 0xFF) | ((Version.dwMinorVersion & 0xFF) << 8);
+  if (Version.dwPlatformId == VER_PLATFORM_WIN32_NT)
+    v |= (Version.dwBuildNumber & 0x7FFF) << 16;
+  else
+    v |= 0x80000000u;
+  return v;
+}
+
+DWORD GetCurrentThreadId() { return (DWORD)syscall(SYS_gettid); }
+DWORD GetCurrentProcessId() { return (DWORD)getpid(); }

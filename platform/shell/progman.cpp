@@ -1,0 +1,239 @@
+// The Program Manager's groups and items as freedesktop menu entries; see
+// progman.h.
+#include "platform/shell/progman.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sjis.h"
+#include "platform/kernel/system.h"
+
+static std::string CurrentGroup;  // folder name of the group last created or shown
+static std::vector<std::string> Log;
+
+const std::vector<std::string>& ProgmanLog() { return Log; }
+
+void ProgmanReset() {
+  CurrentGroup.clear();
+  Log.clear();
+}
+
+std::string ProgmanMenuFolder() {
+  const char* data = getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && *data == '/') base = data;
+  else {
+    const char* home = getenv("HOME");
+    base = std::string(home && *home ? home : "") + "/.local/share";
+  }
+  return base + "/applications";
+}
+
+struct Command {
+  std::string name;
+  std::vector<std::string> args;  // Shift-JIS, unquoted
+};
+
+// Parses "[Name(arg,arg)][Name2]..." stepping over double-byte characters,
+// whose trail bytes may look like brackets. 0 on a malformed string.
+static int ParseCommands(const char* text, std::vector<Command>* out) {
+  const char* p = text;
+  auto skipBlanks = [&]() {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') p++;
+  };
+  skipBlanks();
+  if (!*p) return 0;
+  while (*p) {
+    if (*p != '[') return 0;
+    p++;
+    Command c;
+    while (*p && *p != '(' && *p != ']') c.name += *p++;
+    while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
+    if (*p == '(') {
+      p++;
+      std::string arg;
+      bool quoted = false;
+      for (;;) {
+        if (!*p) return 0;
+        int len = SjisCharLen(p);
+        if (len == 2) {
+          arg.append(p, 2);
+          p += 2;
+          continue;
+        }
+        char ch = *p++;
+        if (ch == '"') quoted = !quoted;
+        else if (!quoted && (ch == ',' || ch == ')')) {
+          size_t a = arg.find_first_not_of(' '), b = arg.find_last_not_of(' ');
+          c.args.push_back(a == std::string::npos ? "" : arg.substr(a, b - a + 1));
+          arg.clear();
+          if (ch == ')') break;
+        } else {
+          arg += ch;
+        }
+      }
+      skipBlanks();
+    }
+    if (*p != ']') return 0;
+    p++;
+    out->push_back(c);
+    skipBlanks();
+  }
+  return 1;
+}
+
+// A group or item name as one host file name component.
+static int FileComponent(const std::string& sjis, std::string* out) {
+  if (!SjisToUtf8(sjis.c_str(), out) || out->empty() || *out == "." || *out == "..") return 0;
+  for (char& ch : *out)
+    if (ch == '/' || (unsigned char)ch < 0x20) ch = '_';
+  return 1;
+}
+
+static std::string GroupFolder(const std::string& group) { return ProgmanMenuFolder() + "/" + group; }
+
+static bool IsFolder(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static bool MakeFolders(const std::string& p) {
+  for (size_t i = 1; i <= p.size(); i++)
+    if (i == p.size() || p[i] == '/') {
+      std::string part = p.substr(0, i);
+      if (!IsFolder(part) && mkdir(part.c_str(), 0755) != 0) return false;
+    }
+  return true;
+}
+
+// One argument of a desktop entry's Exec line, quoted when it must be, with
+// the entry format's own escapes applied on top.
+static std::string ExecArg(const std::string& arg) {
+  static const char Reserved[] = " \t\n\"'\\><~|&;$*?#()`";
+  bool quote = arg.empty() || arg.find_first_of(Reserved) != std::string::npos;
+  std::string s;
+  if (quote) s += '"';
+  for (char ch : arg) {
+    if (quote && (ch == '"' || ch == '`' || ch == '$' || ch == '\\')) s += '\\';
+    if (ch == '%') s += '%';
+    s += ch;
+  }
+  if (quote) s += '"';
+  std::string escaped;
+  for (char ch : s) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  return escaped;
+}
+
+static std::string RunningBinaryFolder() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  buf[n] = 0;
+  std::string p(buf);
+  return p.substr(0, p.rfind('/'));
+}
+
+// The folder part of a Windows path, without its last "\" (double-byte aware).
+static std::string WinFolderOf(const std::string& path, std::string* leaf) {
+  size_t cut = std::string::npos;
+  for (size_t i = 0; i < path.size();) {
+    int len = SjisCharLen(path.c_str() + i);
+    if (len == 0) break;
+    if (len == 1 && (path[i] == '\\' || path[i] == ':')) cut = i;
+    i += (size_t)len;
+  }
+  if (leaf) *leaf = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (cut == std::string::npos) return "";
+  return path[cut] == ':' ? path.substr(0, cut + 1) + "\\" : path.substr(0, cut);
+}
+
+static int AddItem(const std::vector<std::string>& a) {
+  if (CurrentGroup.empty() || a.empty() || a[0].empty()) return 0;
+  std::vector<std::string> words = SplitCommandLine(a[0].c_str());
+  if (words.empty()) return 0;
+  std::string leaf;
+  std::string folder = WinFolderOf(words[0], &leaf);
+  std::string name = a.size() > 1 && !a[1].empty() ? a[1] : leaf.substr(0, leaf.find('.'));
+  std::string file, nameUtf8;
+  if (!FileComponent(name, &file) || !SjisToUtf8(name.c_str(), &nameUtf8)) return 0;
+
+  std::string exec;
+  std::string own = OwnProgramFor(words[0]);
+  if (!own.empty()) {
+    std::string game;
+    if (folder.empty()) game = GetGameFolder();
+    else if (!WinPathToHost(folder.c_str(), &game, ResolveNewLeaf)) return 0;
+    exec = ExecArg(RunningBinaryFolder() + "/" + own) + " --game-dir " + ExecArg(game);
+    for (size_t i = 1; i < words.size(); i++) {
+      std::string u;
+      if (!SjisToUtf8(words[i].c_str(), &u)) return 0;
+      exec += " " + ExecArg(u);
+    }
+  } else {
+    std::string host;
+    if (!WinPathToHost(words[0].c_str(), &host, ResolveNewLeaf)) return 0;
+    exec = "xdg-open " + ExecArg(host);
+  }
+  std::string text = "[Desktop Entry]\nType=Application\nName=" + nameUtf8 + "\nExec=" + exec + "\n";
+  std::string dir;
+  if (a.size() > 6 && !a[6].empty() && WinPathToHost(a[6].c_str(), &dir, ResolveNewLeaf)) text += "Path=" + dir + "\n";
+  text += "Terminal=false\n";
+  std::string path = GroupFolder(CurrentGroup) + "/" + file + ".desktop";
+  return WriteHostFileAtomic(path, text.data(), text.size());
+}
+
+static int RemoveGroupFolder(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return 0;
+  while (dirent* e = readdir(d)) {
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+    unlink((folder + "/" + e->d_name).c_str());
+  }
+  closedir(d);
+  return rmdir(folder.c_str()) == 0;
+}
+
+static int RunCommand(const Command& c) {
+  const char* n = c.name.c_str();
+  std::string group;
+  if (_mbsicmp(n, "CreateGroup") == 0) {
+    if (c.args.empty() || !FileComponent(c.args[0], &group) || !MakeFolders(GroupFolder(group))) return 0;
+    CurrentGroup = group;
+    return 1;
+  }
+  if (_mbsicmp(n, "ShowGroup") == 0) {
+    if (c.args.empty() || !FileComponent(c.args[0], &group) || !IsFolder(GroupFolder(group))) return 0;
+    CurrentGroup = group;
+    return 1;
+  }
+  if (_mbsicmp(n, "AddItem") == 0) return AddItem(c.args);
+  if (_mbsicmp(n, "DeleteItem") == 0) {
+    std::string item;
+    if (CurrentGroup.empty() || c.args.empty() || !FileComponent(c.args[0], &item)) return 0;
+    return unlink((GroupFolder(CurrentGroup) + "/" + item + ".desktop").c_str()) == 0;
+  }
+  if (_mbsicmp(n, "DeleteGroup") == 0) {
+    if (c.args.empty() || !FileComponent(c.args[0], &group)) return 0;
+    if (!RemoveGroupFolder(GroupFolder(group))) return 0;
+    if (group == CurrentGroup) CurrentGroup.clear();
+    return 1;
+  }
+  return 0;
+}
+
+int ProgmanServe(const char* commands) {
+  if (PlatformIsHeadless()) Log.push_back(SjisToUtf8Lossy(commands));
+  std::vector<Command> list;
+  if (!ParseCommands(commands, &list)) return 0;
+  for (const Command& c : list)
+    if (!RunCommand(c)) return 0;
+  return 1;
+}

@@ -1,0 +1,239 @@
+// Shell services; see shell.h.
+#include "platform/shell/shell.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sjis.h"
+#include "platform/kernel/system.h"
+
+extern char** environ;
+
+static std::vector<std::string> ExecuteLog, ParametersLog;
+
+const std::vector<std::string>& ShellExecuteLog() { return ExecuteLog; }
+const std::vector<std::string>& SystemParametersLog() { return ParametersLog; }
+
+// Starts a host program in a session of its own with no terminal, so it
+// outlives the engine. 1 started.
+static int SpawnDetached(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& s : copy) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0;
+}
+
+static bool LooksLikeAddress(const char* s) {
+  const char* colon = strstr(s, "://");
+  return colon && colon - s > 1 && strncmp(s, "file://", 7) != 0;
+}
+
+uintptr_t ShellExecuteA(HWND, const char* verb, const char* file, const char* params, const char* dir, int) {
+  const uintptr_t Started = 42, NotFound = 2;
+  if (!file || !*file) return NotFound;
+  std::string target;
+  if (LooksLikeAddress(file)) target = file;
+  else if (!WinPathToHost(file, &target, ResolveExisting)) return NotFound;
+  if (PlatformIsHeadless()) {
+    std::string v = verb ? SjisToUtf8Lossy(verb) : "";
+    ExecuteLog.push_back(v + "|" + SjisToUtf8Lossy(file));
+    return Started;
+  }
+  return SpawnDetached({"xdg-open", target}) ? Started : NotFound;
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT param, const void* data, UINT winIni) {
+  char line[160];
+  snprintf(line, sizeof line, "%u|%u|%u", action, param, winIni);
+  std::string entry = line;
+  if (data) entry += "|" + SjisToUtf8Lossy((const char*)data);
+  ParametersLog.push_back(entry);
+  return TRUE;
+}
+
+// The XDG user folder named `key` (DESKTOP, DOCUMENTS...) as a host path:
+// user-dirs.dirs when it names one, else $HOME/<fallback>.
+static std::string XdgUserDir(const char* key, const char* fallback) {
+  const char* home = getenv("HOME");
+  std::string homeDir = home && *home ? home : "/";
+  const char* config = getenv("XDG_CONFIG_HOME");
+  std::string file = (config && *config == '/' ? std::string(config) : homeDir + "/.config") + "/user-dirs.dirs";
+  std::string data;
+  if (ReadHostFile(file, &data)) {
+    std::string prefix = std::string("XDG_") + key + "_DIR=";
+    size_t at = 0;
+    while (at < data.size()) {
+      size_t end = data.find('\n', at);
+      if (end == std::string::npos) end = data.size();
+      std::string line = data.substr(at, end - at);
+      at = end + 1;
+      if (line.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string v = line.substr(prefix.size());
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+      if (v.compare(0, 5, "$HOME") == 0) v = homeDir + v.substr(5);
+      if (!v.empty() && v[0] == '/') return v;
+    }
+  }
+  return homeDir + "/" + fallback;
+}
+
+struct FolderEntry {
+  int csidl;
+  const char* driveC;    // a folder of the C: drive, or null
+  const char* xdgKey;    // else an XDG user folder
+  const char* fallback;  // its name under $HOME when not configured
+};
+
+static const FolderEntry Folders[] = {
+    {CSIDL_DESKTOP, nullptr, "DESKTOP", "Desktop"},
+    {CSIDL_DESKTOPDIRECTORY, nullptr, "DESKTOP", "Desktop"},
+    {CSIDL_PERSONAL, nullptr, "DOCUMENTS", "Documents"},
+    {CSIDL_MYMUSIC, nullptr, "MUSIC", "Music"},
+    {CSIDL_MYVIDEO, nullptr, "VIDEOS", "Videos"},
+    {CSIDL_MYPICTURES, nullptr, "PICTURES", "Pictures"},
+    {CSIDL_TEMPLATES, nullptr, "TEMPLATES", "Templates"},
+    {CSIDL_PROFILE, nullptr, "HOME", ""},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, "DESKTOP", "Desktop"},
+    {CSIDL_PROGRAMS, "C:\\WINDOWS\\Start Menu\\Programs", nullptr, nullptr},
+    {CSIDL_STARTMENU, "C:\\WINDOWS\\Start Menu", nullptr, nullptr},
+    {CSIDL_STARTUP, "C:\\WINDOWS\\Start Menu\\Programs\\StartUp", nullptr, nullptr},
+    {CSIDL_COMMON_PROGRAMS, "C:\\WINDOWS\\All Users\\Start Menu\\Programs", nullptr, nullptr},
+    {CSIDL_COMMON_STARTMENU, "C:\\WINDOWS\\All Users\\Start Menu", nullptr, nullptr},
+    {CSIDL_COMMON_STARTUP, "C:\\WINDOWS\\All Users\\Start Menu\\Programs\\StartUp", nullptr, nullptr},
+    {CSIDL_FAVORITES, "C:\\WINDOWS\\Favorites", nullptr, nullptr},
+    {CSIDL_RECENT, "C:\\WINDOWS\\Recent", nullptr, nullptr},
+    {CSIDL_SENDTO, "C:\\WINDOWS\\SendTo", nullptr, nullptr},
+    {CSIDL_FONTS, "C:\\WINDOWS\\Fonts", nullptr, nullptr},
+    {CSIDL_APPDATA, "C:\\WINDOWS\\Application Data", nullptr, nullptr},
+    {CSIDL_LOCAL_APPDATA, "C:\\WINDOWS\\Local Settings\\Application Data", nullptr, nullptr},
+    {CSIDL_COMMON_APPDATA, "C:\\WINDOWS\\All Users\\Application Data", nullptr, nullptr},
+    {CSIDL_WINDOWS, "C:\\WINDOWS", nullptr, nullptr},
+    {CSIDL_SYSTEM, "C:\\WINDOWS\\SYSTEM", nullptr, nullptr},
+    {CSIDL_PROGRAM_FILES, "C:\\Program Files", nullptr, nullptr},
+    {CSIDL_PROGRAM_FILES_COMMON, "C:\\Program Files\\Common Files", nullptr, nullptr},
+};
+
+// Creates every missing folder of a Windows-form path.
+static void CreateFolders(const std::string& path) {
+  for (size_t i = 3; i <= path.size(); i++)
+    if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+}
+
+int GetSpecialFolderPath(int csidl, char* path) {
+  for (const FolderEntry& f : Folders) {
+    if (f.csidl != csidl) continue;
+    std::string win;
+    if (f.driveC) {
+      win = f.driveC;
+      CreateFolders(win);
+    } else {
+      std::string host = strcmp(f.xdgKey, "HOME") == 0 ? XdgUserDir("HOME", "") : XdgUserDir(f.xdgKey, f.fallback);
+      if (host.size() > 1 && host.back() == '/') host.pop_back();
+      if (!HostPathToWin(host.c_str(), &win)) return 0;
+    }
+    if (win.size() >= MAX_PATH) return 0;
+    memcpy(path, win.c_str(), win.size() + 1);
+    return 1;
+  }
+  return 0;
+}
+
+// A host path quoted for the POSIX shell.
+static std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+static bool InsideFolder(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
+
+int StartSelfRemovalScript(const char* programPath, const char* folder, const char* batchPath) {
+  std::string program, dir, batch;
+  if (!WinPathToHost(programPath, &program, ResolveNewLeaf) || !WinPathToHost(folder, &dir, ResolveNewLeaf) ||
+      !WinPathToHost(batchPath, &batch, ResolveExisting))
+    return 0;
+  // Only the program file inside the game folder is ever removed, never a
+  // host binary elsewhere.
+  std::string game = GetGameFolder();
+  if (!InsideFolder(program, game)) return 0;
+  std::string script = batch;
+  size_t dot = script.rfind('.');
+  if (dot != std::string::npos && script.find('/', dot) == std::string::npos) script.erase(dot);
+  script += ".sh";
+
+  char pid[32];
+  snprintf(pid, sizeof pid, "%d", (int)getpid());
+  std::string text =
+      "#!/bin/sh\n"
+      "# Removes the program once it has ended, then its folder when empty,\n"
+      "# then the batch and this script.\n"
+      "pid=" + std::string(pid) + "\n"
+      "while kill -0 \"$pid\" 2>/dev/null && [ \"$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null)\" != Z ]; do\n"
+      "  sleep 0.1\n"
+      "done\n"
+      "n=0\n"
+      "while [ -e " + ShellQuote(program) + " ] && [ $n -lt 600 ]; do\n"
+      "  rm -f " + ShellQuote(program) + " || sleep 0.1\n"
+      "  n=$((n + 1))\n"
+      "done\n"
+      "rmdir " + ShellQuote(dir) + " 2>/dev/null\n"
+      "rm -f " + ShellQuote(batch) + " " + ShellQuote(script) + "\n";
+  if (!WriteHostFileAtomic(script, text.data(), text.size())) return 0;
+  return SpawnDetached({"/bin/sh", script});
+}
+
+static std::string RunningBinary() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  buf[n] = 0;
+  return buf;
+}
+
+BOOL CopyRunningProgram(const char* copyPath) {
+  std::string self = RunningBinary(), dest, data;
+  if (self.empty() || !WinPathToHost(copyPath, &dest, ResolveNewLeaf) || !ReadHostFile(self, &data)) return FALSE;
+  if (!WriteHostFileAtomic(dest, data.data(), data.size())) return FALSE;
+  return chmod(dest.c_str(), 0755) == 0;
+}
+
+int StartProgramCopy(const char* copyPath, const char* args) {
+  std::string binary;
+  if (!WinPathToHost(copyPath, &binary, ResolveExisting)) return 0;
+  std::vector<std::string> argv{binary};
+  if (PlatformIsHeadless()) argv.push_back("--headless");
+  argv.push_back("--game-dir");
+  argv.push_back(GetGameFolder());
+  std::vector<std::string> rest = SplitCommandLine((std::string("x ") + args).c_str());
+  for (size_t i = 1; i < rest.size(); i++) argv.push_back(rest[i]);
+  int ok = SpawnDetached(argv);
+  // The started copy keeps its image; the file itself is not needed any more.
+  unlink(binary.c_str());
+  return ok;
+}
