@@ -7,6 +7,7 @@
 #include "builds/build.h"
 #include "graphics/effect_tables.h"
 #include "graphics/fill_copy.h"
+#include "graphics/gradation.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 
@@ -96,9 +97,10 @@ static void CopyArt(int art, int sx, int sy, int w, int h, int dx, int dy) {
 }
 
 // Art blended over the target through its mask (0 shows the art, 255 the
-// target); a stand-in until the blend operations are in the tree.
+// target).
 static void BlendArt(int art, int ax, int ay, int mx, int my, int w, int h, int dx, int dy) {
-  (void)art, (void)ax, (void)ay, (void)mx, (void)my, (void)w, (void)h, (void)dx, (void)dy;
+  int t = Gauge.overlayTarget;
+  BlendCopyMask(art, ax, ay, t, dx, dy, art, mx, my, w, h, t, dx, dy, 0);
 }
 
 static void DrawBar(bool draw) {

@@ -141,6 +141,27 @@ TEST_F(GaugeTest, TheBarIsCutFromItsBands) {
   EXPECT_TRUE(BoxLog().empty());
 }
 
+TEST_F(GaugeTest, SpritesAreBlendedThroughTheirMasks) {
+  // The cursor's four frames (blue 1-4) over an opaque mask; the flash's
+  // pictures over an absent one leave the strip as it was.
+  ASSERT_EQ(MakeRecord(34, 0, 0, 0, 144, 102, 24), 1);
+  ASSERT_EQ(MakeRecord(35, 0, 0, 0, 434, 294, 24), 1);
+  const WindowSurface* cursor = RecordSurface(34);
+  for (int y = 0; y < 51; y++)
+    for (int x = 0; x < 144; x++) cursor->bits[y * cursor->rowBytes + 3 * x] = (BYTE)(x / 36 + 1);
+  const WindowSurface* flash = RecordSurface(35);
+  for (int y = 0; y < 294; y++)
+    for (int x = 0; x < 434 * 3; x++) flash->bits[y * flash->rowBytes + x] = (y / 42) % 2 ? 255 : 77;
+  SetCursorGauge(0, 1);  // 9 pixels: the sprite at x = 357
+  StartFrameFlash();
+  const WindowSurface* t = RecordSurface(0);
+  for (int frame = 1; frame <= 5; frame++) {
+    DrawGauges(1);
+    EXPECT_EQ(t->bits[10 * t->rowBytes + 3 * 357], (frame - 1) % 4 + 1);
+    EXPECT_EQ(t->bits[10 * t->rowBytes + 3 * 400], 0);  // the flash kept the strip
+  }
+}
+
 TEST_F(GaugeTest, StartUpHidesTheOverlayAndSeedsTheRandomTableInThePlayerOnly) {
   for (const BuildConfig* build : {&NavreBuild, &SetupBuild}) {
     CurrentBuild = build;

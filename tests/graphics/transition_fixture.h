@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -29,10 +30,20 @@ struct ShownRect {
 };
 
 inline std::vector<ShownRect> ShownLog;
+// The whole screen image as it stood after shown rectangle number
+// `SnapshotAfter` (counted from 0), 0x00RRGGBB rows of SnapshotWidth.
+inline size_t SnapshotAfter = SIZE_MAX;
+inline std::vector<DWORD> Snapshot;
+inline int SnapshotWidth = 0;
 
 inline void RecordShown(HWND hwnd, const RECT& r) {
   DWORD c = 0xFFFFFFFF;
   GetScreenPixel(hwnd, r.left, r.top, &c);
+  if (ShownLog.size() == SnapshotAfter) {
+    int w, h;
+    const DWORD* px;
+    if (ScreenImageOf(hwnd, &w, &h, &px)) Snapshot.assign(px, px + (size_t)w * h), SnapshotWidth = w;
+  }
   ShownLog.push_back({ClockNow(), r, c});
 }
 
@@ -110,6 +121,8 @@ class TransitionTest : public ::testing::Test {
     RecordingBackend.Present = RecordShown;
     SetBackend(&RecordingBackend);
     ShownLog.clear();
+    SnapshotAfter = SIZE_MAX;
+    Snapshot.clear();
   }
   void TearDown() override {
     SetBackend(&HeadlessBackend);
