@@ -4,7 +4,6 @@
 #include "core/base/wait_state.h"
 
 void VolumeTick() {}
-void AnimeTick() {}
 int ShowMesStep() { return 0; }
 void StartWaitMark() {}
 void EndWaitMark() {}

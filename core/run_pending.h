@@ -8,9 +8,8 @@
 
 #include "platform/wintypes.h"
 
-// Per-tick services: volume faders, animation player.
+// Per-tick services: volume faders.
 void VolumeTick();
-void AnimeTick();
 // Message display: one step (0 done, 1 going on, 2 click stop, 3 timed stop),
 // the click-wait mark, the page clear and the skip arming of the click wait.
 int ShowMesStep();

@@ -2,11 +2,5 @@
 // their fixed order (see pending.h).
 #include "graphics/pending.h"
 
-// Resets the animation slots.
-void ResetAnimeSlots() {}
 // Unloads the picture plug-ins.
 void UnloadSusiePlugins() {}
-// Frees the chip store.
-void ChipFree() {}
-// Frees the sprite memory.
-void SpriteFree() {}

@@ -11,6 +11,7 @@
 #include "core/app/timer_pass.h"
 #include "core/app/wndproc.h"
 #include "files/snapshots.h"
+#include "graphics/anime.h"
 #include "graphics/blend_tables.h"
 #include "graphics/pending.h"
 #include "graphics/timed_effect.h"

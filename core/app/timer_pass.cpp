@@ -14,6 +14,7 @@
 #include "core/base/wait_state.h"
 #include "core/app/wndproc.h"
 #include "files/copy_meter.h"
+#include "graphics/anime.h"
 #include "graphics/gauge.h"
 #include "graphics/palette.h"
 #include "graphics/timed_effect.h"

@@ -22,6 +22,7 @@ extern const CommandGroup RegistryCommandGroup;      // commands/registry_comman
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 extern const CommandGroup ExtensionCommandGroup;     // commands/extension_commands.cpp
+extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -41,6 +42,7 @@ static const CommandGroup* const CommandGroups[] = {
     &ShellCommandGroup,
     &PaletteStatementGroup,
     &ExtensionCommandGroup,
+    &DrawStatementGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
