@@ -3,20 +3,20 @@
 
 #include "core/script/expand.h"
 #include "core/script/expr.h"
-#include "core/app/input_handlers.h"
 #include "core/app/input.h"
-#include "core/run_pending.h"
+#include "core/pending.h"
 #include "core/base/script_vars.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "platform/windows/box.h"
-#include "platform/windows/input.h"
 
 char WorkText[WorkTextSize];
 char WorkText2[WorkTextSize];
 int32_t ErrorReportFlag = 1;
 int32_t ResultVarIndex = 0;
 uint32_t CommandLimit = 0;
+
+void SetCommandLimit(uint32_t limit) { CommandLimit = limit; }
 
 char* FetchText(char* buffer, int mode) { return FetchTextInto(buffer, WorkTextSize, mode); }
 
@@ -65,20 +65,12 @@ int CommandRetry(const char* text) {
 
 void BeginDialogCommand(int textInput) {
   PushWaitState(WaitModal);
-  if (textInput) {
-    ImeAllowed = 1;
-    EnableIme(1);
-    ImeAllowed = 0;
-  }
+  if (textInput) EnableImeForDialog();
 }
 
 int32_t EndDialogCommand(int textInput) {
   if (textInput) EnableIme(0);
   PopWaitState();
-  while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
-  }
-  InputReleaseBits = 0;
-  FlushInput();
-  PushWaitState(WaitRelease);
+  AfterDialog(WaitThenFlush);
   return 1;
 }

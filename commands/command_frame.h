@@ -37,6 +37,7 @@ extern int32_t ResultVarIndex;
 // End offset of the current instruction, kept by the dispatchers of the libs
 // whose rows take optional operands (opcodes 209, 224, 226, 227 and 229).
 extern uint32_t CommandLimit;
+void SetCommandLimit(uint32_t limit);
 
 inline void SkipCommandHeader() { ScriptPc += 4; }
 // An optional trailing operand of a main command is present.

@@ -23,7 +23,7 @@ static int32_t _wait() {
   SkipCommandHeader();
   int32_t ms = EvalExpr();
   if (ms == 0) return 0;
-  WaitDeadline = timeGetTime() + (DWORD)ms;
+  SetWaitDeadline(timeGetTime() + (DWORD)ms);
   PushWaitState(WaitTime);
   return 1;
 }
@@ -32,7 +32,7 @@ static int32_t _wait() {
 // is waited out here.
 static int32_t _wait_until() {
   SkipCommandHeader();
-  WaitUntilTarget = (DWORD)EvalExpr();
+  SetWaitUntil((DWORD)EvalExpr());
   if ((int32_t)(WaitUntilTarget - timeGetTime()) > 1000) {
     PushWaitState(WaitUntil);
     return 1;
@@ -82,7 +82,7 @@ static int32_t _input_wait() {
   int32_t flags = OperandPresent() ? EvalExpr() : 3;
   if (flags & 2) FlushInput();
   if (flags & 1) {
-    InputReleaseBits = 0;
+    ClearInputRelease();
     PushWaitState(WaitReleaseTick);
   }
   return 1;
@@ -90,13 +90,13 @@ static int32_t _input_wait() {
 
 static int32_t _nonstop_off() {
   SkipCommandHeader();
-  NonstopFlag = 0;
+  SetNonstop(0);
   return 0;
 }
 
 static int32_t _nonstop_on() {
   SkipCommandHeader();
-  NonstopFlag = 1;
+  SetNonstop(1);
   return 0;
 }
 
@@ -168,7 +168,7 @@ static int32_t _set_key_mode() {
   SkipCommandHeader();
   int32_t vk = EvalExpr();
   int32_t v = EvalExpr();
-  if (vk >= 0 && vk < 256) KeyModeTable[vk] = (uint8_t)v;
+  SetKeyMode(vk, (uint8_t)v);
   return 0;
 }
 

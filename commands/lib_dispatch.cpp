@@ -58,7 +58,7 @@ void StoreLibRows(const LibRowGroup& group) {
 
 static int32_t Dispatch(const CommandLib& lib) {
   uint32_t start = ScriptPc;
-  if (lib.keepsLimit) CommandLimit = start + CommandLength;
+  if (lib.keepsLimit) SetCommandLimit(start + CommandLength);
   SkipCommandHeader();
   int32_t sub = lib.wordSubCommand ? (int32_t)FetchDword() : (int32_t)(int8_t)FetchByte();
   if (sub >= 0 && (size_t)sub < lib.rows.size() && lib.rows[sub]) return lib.rows[sub]();

@@ -125,7 +125,7 @@ int32_t _get_palette_rgb() {
 int32_t _set_palette_flag() {
   SkipCommandHeader();
   int32_t index = EvalExpr(), flag = EvalExpr();
-  if (index >= 0 && index <= 255) PaletteFadeFlags[index] = (BYTE)flag;
+  SetPaletteFadeFlag(index, (BYTE)flag);
   return 0;
 }
 

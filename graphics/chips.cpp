@@ -62,11 +62,10 @@ static int32_t DrawKey(int32_t stored, int32_t argument) {
 
 // Draws (sx, sy, w, h) of chip n at (x, y) of the record; false when
 // nothing was drawn. The rectangle comes back cut to what was drawn.
-static bool DrawChipPart(int n, int record, int* x, int* y, int32_t key, int sx, int sy, int* w, int* h) {
-  if (!StoreEntryFilled(ChipStore, n)) return false;
+static bool DrawChipEntry(const StoreEntry& e, int record, int* x, int* y, int32_t key, int sx, int sy, int* w,
+                          int* h) {
   const WindowSurface* d = RecordSurface(record);
   if (!d) return false;
-  StoreEntry e = ReadStoreEntry(ChipStore, n);
   bool chip24 = Is24BitKey(e.key);
   if (chip24 && d->bitsPerPixel == 8) return false;
   if (*w == -1) *w = e.width - sx;
@@ -89,6 +88,11 @@ static bool DrawChipPart(int n, int record, int* x, int* y, int32_t key, int sx,
   return true;
 }
 
+static bool DrawChipPart(int n, int record, int* x, int* y, int32_t key, int sx, int sy, int* w, int* h) {
+  if (!StoreEntryFilled(ChipStore, n)) return false;
+  return DrawChipEntry(ReadStoreEntry(ChipStore, n), record, x, y, key, sx, sy, w, h);
+}
+
 void PutChip(int n, int record, int x, int y, int32_t key, int sx, int sy, int w, int h, int update) {
   if (DrawChipPart(n, record, &x, &y, key, sx, sy, &w, &h) && update == 1) UpdateShownRect(record, x, y, w, h);
 }
@@ -100,7 +104,7 @@ void PutChipAt(int n, int record, int x, int y, int32_t key, int* width, int* he
   *width = e.width;
   *height = e.height;
   int w = -1, h = -1;
-  DrawChipPart(n, record, &x, &y, key, 0, 0, &w, &h);
+  DrawChipEntry(e, record, &x, &y, key, 0, 0, &w, &h);
 }
 
 namespace {
@@ -114,28 +118,74 @@ void FrameCell(int32_t chip, int record, int64_t x, int64_t y, int32_t key, int*
   PutChipAt(chip, record, (int)x, (int)y, key, w, h);
 }
 
+// 1 when chip n draws every pixel of its cells into the record as it
+// stands (no effective key, a depth the record takes), so a run of its
+// cells can be made by repeating the first one's pixels.
+bool DrawsOpaque(int n, int record, int32_t key) {
+  const WindowSurface* d = RecordSurface(record);
+  if (!d || !StoreEntryFilled(ChipStore, n)) return false;
+  StoreEntry e = ReadStoreEntry(ChipStore, n);
+  if (Is24BitKey(e.key) && d->bitsPerPixel == 8) return false;
+  return DrawKey(e.key, key) == -1;
+}
+
+// Repeats the w x h cell at (x, y) of the record to the right until `count`
+// cells stand there (cut at the surface's right edge), by doubling copies.
+void RepeatCell(int record, int x, int64_t y, int w, int h, int64_t count) {
+  const WindowSurface* d = RecordSurface(record);
+  int pixelBytes = d->bitsPerPixel / 8;
+  size_t total = (size_t)std::min<int64_t>(count * w, d->width - x) * pixelBytes;
+  int64_t top = std::max<int64_t>(y, 0), bottom = std::min<int64_t>(y + h, d->height);
+  for (int64_t r = top; r < bottom; r++) {
+    BYTE* p = d->bits + (size_t)r * d->rowBytes + (size_t)x * pixelBytes;
+    for (size_t filled = (size_t)w * pixelBytes; filled < total; filled *= 2)
+      memcpy(p + filled, p, std::min(filled, total - filled));
+  }
+}
+
 // One row of a frame: the left cell, the inner cell repeated, the right
 // cell, each where the one before ended. Returns the row's width; the left
-// cell's height goes to *height.
+// cell's height goes to *height. Cells wholly left or right of the surface
+// are counted without being drawn, so a huge column count costs nothing.
 int64_t DrawFrameRow(int record, int x, int64_t y, int columns, const int32_t* chips, const int32_t* keys,
                      int* height) {
   int w = 0, h = 0;
   int64_t at = x;
   FrameCell(chips[0], record, at, y, keys[0], &w, height);
   at += w;
-  // Once the cells leave the surface (or the inner chip is empty) the rest
-  // of them draw nothing, so a huge column count ends here.
+  int64_t inner = columns > 2 ? columns - 2 : 0, done = 0;
   int surfaceWidth = RecordSurface(record)->width;
-  for (int i = 2; i < columns && at < surfaceWidth; i++) {
-    FrameCell(chips[1], record, at, y, keys[1], &w, &h);
-    if (w <= 0) break;
+  if (inner > 0) FrameCell(chips[1], record, at, y, keys[1], &w, &h);
+  if (inner > 0 && w > 0) {
+    done = 1;
     at += w;
+    if (at < 0) {
+      int64_t skip = std::min(inner - done, -at / w);
+      done += skip;
+      at += skip * w;
+    }
+    if (done < inner && at >= 0 && at + w <= surfaceWidth && DrawsOpaque(chips[1], record, keys[1])) {
+      int cellW = w;
+      FrameCell(chips[1], record, at, y, keys[1], &w, &h);
+      RepeatCell(record, (int)at, y, cellW, h, inner - done);
+    } else {
+      for (; done < inner && at < surfaceWidth; done++, at += w) FrameCell(chips[1], record, at, y, keys[1], &w, &h);
+    }
+    at += (inner - done) * w;
   }
   if (columns > 1) {
     FrameCell(chips[2], record, at, y, keys[2], &w, &h);
     at += w;
   }
   return at - x;
+}
+
+// The tallest of chips[0..2]: how far a row of them reaches down.
+int RowReach(const int32_t* chips) {
+  int reach = 0;
+  for (int i = 0; i < 3; i++)
+    if (StoreEntryFilled(ChipStore, chips[i])) reach = std::max(reach, ReadStoreEntry(ChipStore, chips[i]).height);
+  return reach;
 }
 
 }  // namespace
@@ -148,9 +198,16 @@ void PutChipFrame(int record, int x, int y, int columns, int rows, const int32_t
   int64_t top = y;
   int64_t widest = DrawFrameRow(record, x, top, columns, chips, keys, &h);
   top += h;
-  // Middle rows past the surface's bottom, or of height 0 (drawn again at
-  // the same place), change nothing more.
-  for (int r = 2; r < rows && top < s->height; r++) {
+  // Middle rows wholly above the surface are passed over; those past its
+  // bottom, or of height 0 (drawn again at the same place), change nothing.
+  int64_t middle = rows > 2 ? rows - 2 : 0;
+  int rowHeight = StoreEntryFilled(ChipStore, chips[3]) ? ReadStoreEntry(ChipStore, chips[3]).height : 0;
+  if (middle > 0 && rowHeight > 0 && top + RowReach(chips + 3) <= 0) {
+    int64_t skip = std::min(middle, (-top - RowReach(chips + 3)) / rowHeight + 1);
+    middle -= skip;
+    top += skip * rowHeight;
+  }
+  for (; middle > 0 && top < s->height; middle--) {
     widest = std::max(widest, DrawFrameRow(record, x, top, columns, chips + 3, keys + 3, &h));
     if (h <= 0) break;
     top += h;

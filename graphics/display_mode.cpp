@@ -9,8 +9,6 @@
 
 #include "core/base/error.h"
 #include "core/app/frame.h"
-#include "core/app/input.h"
-#include "core/app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
@@ -21,9 +19,9 @@
 #include "graphics/window_place.h"
 #include "graphics/zoom.h"
 #include "platform/windows/box.h"
-#include "platform/windows/input.h"
 #include "platform/kernel/system.h"
 
+int FullScreenFlag = 0;
 int32_t FullScreenMenuMode = 0;
 int32_t RefreshRateOption = 0;
 int32_t RefreshRateList[RefreshRateListSize];
@@ -100,11 +98,7 @@ static int ChooseRefreshRate(DEVMODE* dm, int32_t rateVar) {
   PushWaitState(WaitModal);
   int answer = RefreshRateDialog(ScriptHwnd);
   PopWaitState();
-  while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
-  }
-  InputReleaseBits = 0;
-  FlushInput();
-  PushWaitState(WaitRelease);
+  AfterDialog(WaitThenFlush);
   if (answer == 0 || answer == -1) return ErrorBox(RateBoxText, MB_OKCANCEL) == IDCANCEL ? DisplayNotSwitched : 0;
   if (answer == 2) return DisplayNotSwitched;
   if (answer > 1000) {
@@ -115,11 +109,11 @@ static int ChooseRefreshRate(DEVMODE* dm, int32_t rateVar) {
 }
 
 int ChangeDisplaySettingsSub(HWND window, HWND insertAfter, int x, int y, int cx, int cy) {
-  MenuRevealed = 0;
+  ResetMenuReveal();
   for (;;) {
-    EngineMoveCounter++;
+    BeginEngineMove();
     BOOL placed = SetWindowPos(window, insertAfter, x, y, cx, cy, 0);
-    EngineMoveCounter--;
+    EndEngineMove();
     if (placed) break;
     if (ErrorBox("画面のサイズの変更ができません(SetWindowPos/ChangeDisplaySettingsSub)",
                  MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
@@ -156,7 +150,7 @@ static int CoverScreen(HWND mainWindow, int width, int height, int menuMode, int
   }
   FullScreenFlag = 1;
   ApplyPalette();
-  PalettePending = 1;
+  MarkPalettePending();
   return result;
 }
 

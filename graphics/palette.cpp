@@ -15,6 +15,12 @@ LOGPALETTE EnginePalette;
 RGBQUAD EngineColourTable[256];
 HPALETTE EnginePaletteHandle = 0;
 int PalettePending = 0;
+
+void SetPaletteFadeFlag(int32_t index, BYTE flag) {
+  if (index >= 0 && index <= 255) PaletteFadeFlags[index] = flag;
+}
+
+void MarkPalettePending() { PalettePending = 1; }
 static HPALETTE PreviousPalette = 0;
 
 // Entries 0-9 and 246-255 are the system's; FadePalette leaves them alone.

@@ -21,6 +21,8 @@ constexpr int VarFadeStep = 1004;
 extern uint32_t BasePalette[256];
 // Nonzero: the entry follows the fade.
 extern BYTE PaletteFadeFlags[256];
+// Entry `index`'s fade flag; indexes outside 0-255 are ignored.
+void SetPaletteFadeFlag(int32_t index, BYTE flag);
 // The faded palette: logical palette, colour table and handle (0 when its
 // creation failed).
 extern LOGPALETTE EnginePalette;
@@ -28,6 +30,8 @@ extern RGBQUAD EngineColourTable[256];
 extern HPALETTE EnginePaletteHandle;
 // 1: apply the palette at the start of the next timer pass.
 extern int PalettePending;
+// The palette is applied at the start of the next timer pass.
+void MarkPalettePending();
 
 // Start-up form: the 20 static system colours (fade flag 0) and 236 free
 // black entries (fade flag 1); creates EnginePaletteHandle.

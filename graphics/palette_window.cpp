@@ -22,7 +22,7 @@ static const int DefaultX = 240, DefaultY = 400;
 static POINT PaletteClientPos() {
   RECT own = {0, 0, 0, 0}, main = {0, 0, 0, 0};
   GetWindowRect(RecordWindow(PaletteWindowRecord), &own);
-  GetWindowRect(RecordWindow(MainWindowRecord), &main);
+  GetWindowRect(MainWindowHandle(), &main);
   const WindowRecord& rec = WindowTable[PaletteWindowRecord];
   const WindowRecord& m = WindowTable[MainWindowRecord];
   return {(LONG)(int32_t)((int64_t)own.left + GetFrameX(&rec) - main.left - GetFrameX(&m)),

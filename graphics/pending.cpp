@@ -2,5 +2,5 @@
 // their fixed order (see pending.h).
 #include "graphics/pending.h"
 
-// Unloads the picture plug-ins.
-void UnloadSusiePlugins() {}
+// Redraws no gauge.
+void GaugeTick() {}

@@ -65,7 +65,7 @@ int change_window(int n, HWND parent, int toShown) {
     // the record reappears when shown again.
     RECT own = {0, 0, 0, 0}, main = {0, 0, 0, 0};
     GetWindowRect(RecordWindow(n), &own);
-    GetWindowRect(RecordWindow(MainWindowRecord), &main);
+    GetWindowRect(MainWindowHandle(), &main);
     const WindowRecord& m = WindowTable[MainWindowRecord];
     x = own.left + GetFrameX(&rec) - main.left - GetFrameX(&m);
     y = own.top + GetFrameTop(&rec) - main.top - GetFrameTop(&m);

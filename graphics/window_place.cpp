@@ -16,6 +16,12 @@
 int EngineMoveCounter = 0;
 POINT WindowOffsets[WindowRecordCount];
 
+void BeginEngineMove() { EngineMoveCounter++; }
+
+void EndEngineMove() { EngineMoveCounter--; }
+
+void ResetEngineMoveCounter() { EngineMoveCounter = -1; }
+
 static const char SubWindowClass[] = "TARVI_SubWin";
 
 // Sizes are worked in 64 bits and stored as 32-bit fields: a script may have
@@ -96,14 +102,14 @@ void SortWindowZOrder() {
                    [](const Entry& a, const Entry& b) { return a.key < b.key; });
   int count = 0;
   while (count < WindowRecordCount && list[count].key != INT32_MAX) count++;
-  EngineMoveCounter++;
+  BeginEngineMove();
   // From the top down, each window goes directly below the one above it.
   for (int j = count - 2; j >= 0; j--) {
     if (!SetWindowPos(RecordWindow(list[j].n), RecordWindow(list[j + 1].n), 0, 0, 0, 0,
                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW))
       break;
   }
-  EngineMoveCounter--;
+  EndEngineMove();
 }
 
 void ClampWindowPos(POINT* p, int n, int screenW, int screenH) {

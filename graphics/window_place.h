@@ -10,6 +10,13 @@
 // procedures can tell them from the user's; -1 while the application is
 // inactive.
 extern int EngineMoveCounter;
+// Around one of the engine's own moves; activation and deactivation of the
+// application step the counter the same way.
+void BeginEngineMove();
+void EndEngineMove();
+// The window procedures' reset: the program starts inactive (-1); showing
+// the main window activates it.
+void ResetEngineMoveCounter();
 
 // Client top-left of each shown record 1-260 relative to the main window's
 // client origin, kept across a display-mode change (index = record number;

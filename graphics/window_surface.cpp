@@ -63,6 +63,8 @@ void SetRecordWindow(int n, HWND hwnd, int owned) {
 
 void AttachMainWindow(HWND hwnd) { SetRecordWindow(MainWindowRecord, hwnd, 0); }
 
+HWND MainWindowHandle() { return RecordWindow(MainWindowRecord); }
+
 int CreateDIB(HWND parent, int n, const RGBQUAD* colourTable, int bitsPerPixel) {
   if (!ValidRecord(n) || (bitsPerPixel != 8 && bitsPerPixel != 24)) return 0;
   WindowRecord& rec = WindowTable[n];

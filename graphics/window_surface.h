@@ -30,6 +30,9 @@ void SetRecordWindow(int n, HWND hwnd, int owned);
 // The main window becomes record 0's window (made by start-up, never
 // destroyed with the record).
 void AttachMainWindow(HWND hwnd);
+// The main window: record 0's window; 0 before start-up made it and after
+// it is destroyed.
+HWND MainWindowHandle();
 
 // (Re)creates record n's surface from its stored width, height and kind at
 // `bitsPerPixel` (8 or 24; anything else fails at once): rows of the width

@@ -21,6 +21,9 @@ ZoomAxis ComputeZoomAxis(int percent, int previousFactor) {
   return a;
 }
 
+int DisplayScaleX = 100;
+int DisplayScaleY = 100;
+
 static int ScaleAccepted(int p) { return p >= 100 && p <= MaxDisplayScale; }
 
 int SetDisplayScale(int px, int py) {

@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   locales xvfb xauth imagemagick python3 python3-pil
-  liblnk-utils ccache
+  liblnk-utils ccache libpng-dev netpbm
 )
 
 SUDO=""

@@ -39,3 +39,9 @@ void CdOnNotify(uintptr_t, intptr_t) {}
 void MidiOnNotify(uintptr_t, intptr_t) {}
 void MovieOnNotify(uintptr_t, intptr_t) {}
 void DShowOnEvent() {}
+// Steps no fader.
+void VolumeTick() {}
+// Nothing is playing.
+int MovieIsPlaying() { return 0; }
+int CdIsPlaying() { return 0; }
+int DShowIsPlaying() { return 0; }

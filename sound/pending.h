@@ -35,3 +35,9 @@ void CdOnNotify(uintptr_t wParam, intptr_t lParam);
 void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
 void MovieOnNotify(uintptr_t wParam, intptr_t lParam);
 void DShowOnEvent();
+// Per-tick volume faders (the timer tick calls it on every pass).
+void VolumeTick();
+// Media polls of the wait states: 1 while playing.
+int MovieIsPlaying();
+int CdIsPlaying();
+int DShowIsPlaying();

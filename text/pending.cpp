@@ -20,8 +20,12 @@ void ResetMesState() {}
 void ResetSelectKeys() {}
 // Removes every click area.
 void ClearClickAreas() {}
-// Forgets the click-wait mark's resume slot.
-void ResetWaitMark() {}
+int32_t WaitMarkMode = -1;
+int32_t MesWindowIndex = 0;
+int32_t MesPageFull = 0;
+
+// Forgets the click-wait mark: no mark, no resume slot.
+void ResetWaitMark() { WaitMarkMode = -1; }
 // Clears the choice and layout flags.
 void ClearSelectFlags() {}
 // Sets whether glyphs also go to the backup buffer.
@@ -62,3 +66,12 @@ int ClickAreaLButtonUp(int, int, int) { return 0; }
 int ClickAreaMouseMove(int, int, int) { return 0; }
 void SkipMesIfDue() {}
 void SkipMesIfArmed() {}
+// The message is done at once.
+int ShowMesStep() { return 0; }
+// No click-wait mark to start or stop.
+void StartWaitMark() {}
+void EndWaitMark() {}
+// Clears no page.
+void ClearTextPage(int32_t) {}
+// Arms no skip.
+void ArmMesSkip() {}

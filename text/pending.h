@@ -22,7 +22,7 @@ void ResetMesState();
 // Choice keys and click areas.
 void ResetSelectKeys();
 void ClearClickAreas();
-// Click-wait mark: its resume slot -1.
+// Click-wait mark: its mode and resume slot -1.
 void ResetWaitMark();
 // Choice and layout flags: SelectKeyWarp, TextVertical, SelectStartMode.
 void ClearSelectFlags();
@@ -66,3 +66,15 @@ int ClickAreaMouseMove(int record, int x, int y);
 // The message display's skip on Return, Space and the primary button.
 void SkipMesIfDue();
 void SkipMesIfArmed();
+
+// The message display as the run loop and the input handlers drive it: one
+// step (0 done, 1 going on, 2 click stop, 3 timed stop), the click-wait mark,
+// the page clear and the skip arming of the click wait.
+int ShowMesStep();
+void StartWaitMark();
+void EndWaitMark();
+extern int32_t WaitMarkMode;     // -1: no click-wait mark
+extern int32_t MesWindowIndex;   // window record of the running message
+extern int32_t MesPageFull;      // the last click stop was a full page
+void ClearTextPage(int32_t record);
+void ArmMesSkip();

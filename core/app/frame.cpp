@@ -42,7 +42,7 @@ int GetFrameTop(const WindowRecord* rec) {
 void MeasureMenuHeight() {
   const WindowRecord* main = &WindowTable[MainWindowRecord];
   // The real window, never the field a script may have written.
-  HWND hwnd = RecordWindow(MainWindowRecord);
+  HWND hwnd = MainWindowHandle();
   if (!IsWindow(hwnd)) {
     MenuHeight = GetSystemMetrics(SM_CYMENU);
     return;

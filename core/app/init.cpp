@@ -30,7 +30,6 @@
 #include "graphics/gauge.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
-#include "graphics/pending.h"
 #include "graphics/window_surface.h"
 #include "graphics/window_record.h"
 #include "platform/windows/box.h"
@@ -128,6 +127,13 @@ static int ReadConfiguration() {
   return 1;
 }
 
+void ReleaseInstanceMutex() {
+  if (!MutexHandle) return;
+  ReleaseMutex(MutexHandle);
+  CloseHandle(MutexHandle);
+  MutexHandle = 0;
+}
+
 // 1 mutex held or none wanted, -1 another instance holds it or it failed.
 static int TakeSingleInstanceMutex() {
   const char* name = ConfigString(CfgMutexName);
@@ -136,9 +142,7 @@ static int TakeSingleInstanceMutex() {
   MutexHandle = CreateMutex(name, TRUE, &exists);
   if (!MutexHandle) return -1;
   if (exists) {
-    ReleaseMutex(MutexHandle);
-    CloseHandle(MutexHandle);
-    MutexHandle = 0;
+    ReleaseInstanceMutex();
     return -1;
   }
   return 1;
@@ -146,8 +150,7 @@ static int TakeSingleInstanceMutex() {
 
 int InitPre() {
   ClearSnapshots();
-  NextProgramCmd[0] = 0;
-  NextProgramDir[0] = 0;
+  ClearNextProgram();
 
   while (!GetModuleFileNameA(ModulePath, sizeof ModulePath)) {
     if (MessageBox(0, "GetModuleFilenameが実行できません", nullptr, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
@@ -253,7 +256,7 @@ static void LookUpDisplayModeFunction() {
   bool old = info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS
                  ? (info.dwMajorVersion < 4 || (info.dwMajorVersion == 4 && info.dwMinorVersion < 10))
                  : info.dwMajorVersion < 5;
-  DisplayModeExAvailable = old ? 0 : 1;
+  SetDisplayModeExAvailable(old ? 0 : 1);
 }
 
 static int LoadFirstScript() {
@@ -272,7 +275,7 @@ static void RegisterWheelMessage() {
   int major = v & 0xFF, minor = (v >> 8) & 0xFF;
   bool is9x = (v & 0x80000000u) != 0;
   bool wanted = (is9x && major == 4 && minor == 0) || (!is9x && major == 3 && minor == 0);
-  WheelRollMsgId = wanted ? RegisterWindowMessage("MSWHEEL_ROLLMSG") : 0;
+  RegisterWheelRollMsg(wanted);
 }
 
 int InitNext(HWND hwnd) {

@@ -1,12 +1,15 @@
 // Mouse-button assignment (see input.h).
 #include "core/app/input.h"
 
+#include "core/pending.h"
 #include "platform/windows/input.h"
+#include "platform/windows/window.h"
 
 int PrimaryButtonVk = VK_LBUTTON;
 int SecondaryButtonVk = VK_RBUTTON;
 int ButtonsSwapped = 0;
 unsigned WheelRollMsgId = 0;
+int32_t ImeAllowed = 0;
 
 void ReadMouseButtonSwap() {
   if (GetSystemMetrics(SM_SWAPBUTTON)) {
@@ -18,4 +21,12 @@ void ReadMouseButtonSwap() {
     SecondaryButtonVk = VK_RBUTTON;
     ButtonsSwapped = 0;
   }
+}
+
+void RegisterWheelRollMsg(bool wanted) { WheelRollMsgId = wanted ? RegisterWindowMessage("MSWHEEL_ROLLMSG") : 0; }
+
+void EnableImeForDialog() {
+  ImeAllowed = 1;
+  EnableIme(1);
+  ImeAllowed = 0;
 }

@@ -6,7 +6,6 @@
 #include "core/app/input_handlers.h"
 
 #include "core/script/events.h"
-#include "core/run_pending.h"
 #include "core/app/startup.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
@@ -106,9 +105,7 @@ static bool KeyEventTakesPress(UINT vk) {
   if (KeyEventMode == EventOff) return false;
   uint8_t mode = KeyMode(vk);
   if (mode == 1 || mode == 3) {
-    KeyEventCode = (int32_t)vk;
-    KeyEventKind = 1;
-    RaiseEvent();
+    RaiseKeyEvent((int32_t)vk, 1);
     return true;
   }
   return mode == 2;
@@ -157,9 +154,7 @@ void OnKeyUp(HWND hwnd, WPARAM wParam, LPARAM) {
     uint8_t mode = KeyMode(vk);
     if (mode == 1) return;
     if (mode == 2 || mode == 3) {
-      KeyEventCode = (int32_t)vk;
-      KeyEventKind = 2;
-      RaiseEvent();
+      RaiseKeyEvent((int32_t)vk, 2);
       return;
     }
   }
@@ -176,9 +171,7 @@ void OnKeyUp(HWND hwnd, WPARAM wParam, LPARAM) {
 // release raises the key event.
 static bool KeyEventTakesButton(int32_t code, int kind) {
   if (KeyEventMode == EventOff || !(KeyModeTable[code] & (kind == 1 ? 1 : 2))) return false;
-  KeyEventCode = code;
-  KeyEventKind = kind;
-  RaiseEvent();
+  RaiseKeyEvent(code, kind);
   return true;
 }
 

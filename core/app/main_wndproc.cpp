@@ -8,7 +8,7 @@
 #include "core/app/frame.h"
 #include "core/app/input.h"
 #include "core/app/input_handlers.h"
-#include "core/run_pending.h"
+#include "core/pending.h"
 #include "core/app/shutdown.h"
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
@@ -32,23 +32,26 @@ int32_t ActiveFlag = 1;
 int32_t MenuRevealed = 0;
 LPARAM LastClientSize = 0;
 HWND ButtonOwner[3];
-int32_t SubWinDragFlag = 0;
 RECT PressWindowRect;
 int32_t ClickMoveSlopX = 3;
 int32_t ClickMoveSlopY = 3;
 
 void ResetWindowProcState() {
-  // The program starts inactive; showing the main window activates it.
-  EngineMoveCounter = -1;
+  ResetEngineMoveCounter();
   ActiveTracking = 1;
   ActiveFlag = 1;
   MenuRevealed = 0;
   LastClientSize = 0;
   for (HWND& owner : ButtonOwner) owner = 0;
-  SubWinDragFlag = 0;
+  ResetSubWinDrag();
   PressWindowRect = RECT{};
   ClickMoveSlopX = ClickMoveSlopY = 3;
 }
+
+void SetActiveTracking(int on) { ActiveTracking = on; }
+
+void ResetMenuReveal() { MenuRevealed = 0; }
+
 
 static constexpr UINT WM_APP_DSHOW = WM_APP + 13;
 static constexpr WPARAM IMN_OPENSTATUSWINDOW = 2;
@@ -79,12 +82,12 @@ static void WaitButtonsUp() {
 static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   bool volumes = !CurrentBuild || CurrentBuild->hasVolumeControl;
   if (QuitFlag == 2) {
-    QuitFlag = 0;
+    ClearQuitFlag();
     ActiveFlag = 1;
   } else if (ActiveTracking == 1) {
     if (wParam == 0) {
       ActiveFlag = 0;
-      EngineMoveCounter--;
+      EndEngineMove();
       if (QuitFlag == 0 && restore_display_setting(hwnd, 1) == -1) {
         // The program is ending: nothing more may touch its tables.
         ShowRestoreFailure();
@@ -93,7 +96,7 @@ static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       if (volumes) RestoreVolumesOnDeactivate();
     } else {
       WaitButtonsUp();
-      EngineMoveCounter++;
+      BeginEngineMove();
       ActiveFlag = 1;
       if (volumes) ApplyVolumesOnActivate();
       SortWindowZOrder();
@@ -133,7 +136,7 @@ static LRESULT OnSize(LPARAM lParam) {
   const WindowRecord* rec = MainRecord();
   if (rec->width > 0 && rec->height > 0)
     SetDisplayScale(LoWord((DWORD)lParam) * 100 / rec->width, HiWord((DWORD)lParam) * 100 / rec->height);
-  PalettePending = 1;
+  MarkPalettePending();
   return 0;
 }
 
@@ -158,23 +161,33 @@ static void TrackHiddenMenuBar(HWND hwnd, POINT client, POINT screen) {
   }
 }
 
+int ClaimButton(int index, HWND hwnd) {
+  if (ButtonOwner[index] != 0) return 0;
+  ButtonOwner[index] = hwnd;
+  return 1;
+}
+
+int ReleaseButton(int index, HWND hwnd) {
+  int owned = ButtonOwner[index] == hwnd;
+  ButtonOwner[index] = 0;
+  return owned;
+}
+
 using ButtonHandler = void (*)(int, int, int);
 
 // The polling of one button during a hit test inside a script area.
 static void PollButton(HWND hwnd, int index, int vk, ButtonHandler down, ButtonHandler up, int n, POINT p,
                        bool warp) {
   if (GetAsyncKeyState(vk) != 0) {
-    if (ButtonOwner[index] != 0) return;
-    ButtonOwner[index] = hwnd;
+    if (!ClaimButton(index, hwnd)) return;
     down(n, p.x, p.y);
     if (warp) {
       up(n, p.x, p.y);
-      ButtonOwner[index] = 0;
+      ReleaseButton(index, hwnd);
     }
     return;
   }
-  if (ButtonOwner[index] == hwnd) up(n, p.x, p.y);
-  ButtonOwner[index] = 0;
+  if (ReleaseButton(index, hwnd)) up(n, p.x, p.y);
 }
 
 static LRESULT OnHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
@@ -215,11 +228,7 @@ static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   WORD id = LoWord((DWORD)wParam);
   if (id == MenuIdAbout) {
     AboutBox(hwnd);
-    FlushInput();
-    while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
-    }
-    InputReleaseBits = 0;
-    PushWaitState(WaitRelease);
+    AfterDialog(FlushThenWait);
     return 0;
   }
   RaiseMenuEvent(id);

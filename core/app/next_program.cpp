@@ -12,6 +12,11 @@
 char NextProgramCmd[NextProgramSize];
 char NextProgramDir[NextProgramSize];
 
+void ClearNextProgram() {
+  NextProgramCmd[0] = 0;
+  NextProgramDir[0] = 0;
+}
+
 void StartNextProgram() {
   if (!NextProgramCmd[0]) return;
   for (;;) {

@@ -6,6 +6,8 @@ constexpr int NextProgramSize = 260;
 
 extern char NextProgramCmd[NextProgramSize];
 extern char NextProgramDir[NextProgramSize];
+// No next program (start-up).
+void ClearNextProgram();
 
 // Starts the next program when one is set, offering Retry while it fails.
 void StartNextProgram();

@@ -3,17 +3,16 @@
 // start, in a fixed order.
 #include "commands/pending.h"
 #include "core/script/events.h"
+#include "core/script/dispatch.h"
 #include "core/app/frame.h"
 #include "core/app/input_handlers.h"
 #include "core/app/wheel.h"
-#include "core/run_pending.h"
 #include "core/app/startup.h"
 #include "core/app/timer_pass.h"
 #include "core/app/wndproc.h"
 #include "files/snapshots.h"
 #include "graphics/anime.h"
 #include "graphics/blend_tables.h"
-#include "graphics/pending.h"
 #include "graphics/timed_effect.h"
 #include "text/pending.h"
 
@@ -30,16 +29,15 @@ void ResetEngine() {
   ClearClickAreas();
   WheelShutdown();
   ClearWaitKeys();
-  AutoClickFlag = 0;
-  NonstopFlag = 0;
+  SetAutoClick(0);
+  SetNonstop(0);
   ResetAnimeSlots();
-  WaitMarkMode = -1;
   ResetWaitMark();
   ClearKeyModeTable();
   ClearSelectFlags();
   ResetIconLibSelection();
   RestoreCursorShown();
-  RunAheadCount = 0;
-  ActiveTracking = 1;
+  ClearRunAhead();
+  SetActiveTracking(1);
   SetBackupKanjiMode(0);
 }

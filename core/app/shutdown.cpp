@@ -26,7 +26,7 @@
 #include "graphics/palette.h"
 #include "graphics/palette_window.h"
 #include "graphics/chips.h"
-#include "graphics/pending.h"
+#include "graphics/picture_plugins.h"
 #include "graphics/sprites.h"
 #include "graphics/window_surface.h"
 #include "graphics/window_record.h"
@@ -37,6 +37,8 @@
 
 int QuitFlag;
 static int Stopped;
+
+void ClearQuitFlag() { QuitFlag = 0; }
 
 int EngineStopped() { return Stopped; }
 void ClearEngineStopped() {
@@ -54,7 +56,7 @@ void QuitProgram() {
   QuitFlag = 1;
   // WM_DESTROY runs the shutdown inside this call.
   // The real main window: a script may have written anything into the field.
-  HWND main = RecordWindow(MainWindowRecord);
+  HWND main = MainWindowHandle();
   if (main) DestroyWindow(main);
 }
 
@@ -76,11 +78,7 @@ void ShutdownEngine(HWND hwnd) {
 
   StopMainTimer(hwnd);
 
-  if (MutexHandle) {
-    ReleaseMutex(MutexHandle);
-    CloseHandle(MutexHandle);
-    MutexHandle = 0;
-  }
+  ReleaseInstanceMutex();
 
   FreeScriptTexts();  // owned gosub levels, then the library slots
   FreeSoundSlots();

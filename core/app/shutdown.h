@@ -5,6 +5,8 @@
 // 0 normally; 1 once QuitProgram has run; 2 set when a movie stop must not
 // count as deactivation.
 extern int QuitFlag;
+// A deactivation passed over after a movie stop: back to 0.
+void ClearQuitFlag();
 
 // 1 once the engine's tables have been released: from then on no timer pass
 // and no script may run.

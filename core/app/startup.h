@@ -7,6 +7,8 @@
 extern HANDLE AppInstance;
 // The single-instance mutex, 0 when none is held.
 extern HANDLE MutexHandle;
+// Releases and closes the single-instance mutex when it is held.
+void ReleaseInstanceMutex();
 // Configuration entries 4 and 5 as numbers; B is raised so that the system
 // variables and every string variable fit in the array.
 extern int VarCountA;

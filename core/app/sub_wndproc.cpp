@@ -16,6 +16,10 @@
 
 // The record number a window keeps in its window long 0; -1 when it names
 // no record.
+int32_t SubWinDragFlag = 0;
+
+void ResetSubWinDrag() { SubWinDragFlag = 0; }
+
 static int RecordOf(HWND hwnd) {
   LONG n = GetWindowLong(hwnd, 0);
   return n >= 0 && n < WindowRecordCount ? (int)n : -1;
@@ -53,8 +57,6 @@ LRESULT QueryNewPalette(HWND hwnd) {
 
 static bool HasDragBand(const WindowRecord& rec) { return rec.dragLeft != -1; }
 
-static HWND MainWindow() { return RecordWindow(MainWindowRecord); }
-
 // Outside the band's inner rectangle; bands wider than half the window
 // shrink to a quarter of it on both sides.
 static bool InDragBand(const WindowRecord& rec, POINT p) {
@@ -75,14 +77,12 @@ using ButtonHandler = void (*)(int, int, int);
 
 static void PollOtherButton(HWND hwnd, int index, int vk, ButtonHandler down, ButtonHandler up, int n, POINT p) {
   if (GetAsyncKeyState(vk) != 0) {
-    if (ButtonOwner[index] != 0) return;
-    ButtonOwner[index] = hwnd;
+    if (!ClaimButton(index, hwnd)) return;
     down(n, p.x, p.y);
     GetWindowRect(hwnd, &PressWindowRect);
     return;
   }
-  if (ButtonOwner[index] == hwnd) up(n, p.x, p.y);
-  ButtonOwner[index] = 0;
+  if (ReleaseButton(index, hwnd)) up(n, p.x, p.y);
 }
 
 static LRESULT OnHitTest(HWND hwnd, int n, WPARAM wParam, LPARAM lParam) {
@@ -94,13 +94,12 @@ static LRESULT OnHitTest(HWND hwnd, int n, WPARAM wParam, LPARAM lParam) {
   if (GetAsyncKeyState(PrimaryButtonVk) != 0) {
     if (ButtonOwner[0] == 0) {
       if (HasDragBand(rec) && InDragBand(rec, p) && rec.dragFlag == 1) return StartDrag();
-      ButtonOwner[0] = hwnd;
+      ClaimButton(0, hwnd);
       OnLButtonDown(n, p.x, p.y);
       GetWindowRect(hwnd, &PressWindowRect);
     }
   } else {
-    if (ButtonOwner[0] == hwnd) OnLButtonUp(n, p.x, p.y);
-    ButtonOwner[0] = 0;
+    if (ReleaseButton(0, hwnd)) OnLButtonUp(n, p.x, p.y);
   }
   PollOtherButton(hwnd, 1, SecondaryButtonVk, OnRButtonDown, OnRButtonUp, n, p);
   PollOtherButton(hwnd, 2, VK_MBUTTON, OnMButtonDown, OnMButtonUp, n, p);
@@ -121,12 +120,12 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // In 64 bits: a script may set any slop.
       if (!HasDragBand(rec) && (std::llabs((int64_t)at.x - PressWindowRect.left) > ClickMoveSlopX ||
                                 std::llabs((int64_t)at.y - PressWindowRect.top) > ClickMoveSlopY))
-        ButtonOwner[0] = 0;  // a press in a moved window is no click
+        ReleaseButton(0, hwnd);  // a press in a moved window is no click
       break;
     }
     case WM_ACTIVATE:
       if (LoWord((DWORD)wParam) != WA_INACTIVE && SubWinDragFlag == 0) {
-        SetActiveWindow(MainWindow());
+        SetActiveWindow(MainWindowHandle());
         return 0;
       }
       break;
@@ -144,7 +143,7 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         ScreenToClient(hwnd, &client);
         POINT p = ClientToScript(client);
         OnMouseMove(n, p.x, p.y);
-        ButtonOwner[0] = 0;
+        ReleaseButton(0, hwnd);
       }
       break;
     case WM_KEYDOWN:
@@ -154,13 +153,13 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnKeyUp(hwnd, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
-      SetFocus(MainWindow());
-      SendMessage(MainWindow(), WM_SYSKEYDOWN, wParam, lParam);
+      SetFocus(MainWindowHandle());
+      SendMessage(MainWindowHandle(), WM_SYSKEYDOWN, wParam, lParam);
       return 0;
     case WM_MOUSEMOVE:
       if (ActiveFlag == 1) {
         if (SubWinDragFlag == 1 && GetKeyState(PrimaryButtonVk) >= 0) {
-          SetActiveWindow(MainWindow());
+          SetActiveWindow(MainWindowHandle());
           SubWinDragFlag = 0;
         }
         POINT p = ClientToScript(PointFromLParam(lParam));

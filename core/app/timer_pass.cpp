@@ -1,14 +1,12 @@
 // The timer pass, the script slice and the main timer.
 #include "core/app/timer_pass.h"
 
-#include <cstdio>
-
 #include "builds/build.h"
 #include "commands/command_frame.h"
-#include "core/script/command_table.h"
+#include "core/script/dispatch.h"
 #include "core/base/error.h"
 #include "core/app/input.h"
-#include "core/run_pending.h"
+#include "core/app/input_handlers.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
@@ -22,9 +20,11 @@
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/windows/window.h"
+#include "sound/pending.h"
+#include "text/pending.h"
 
 int32_t NonstopFlag = 0;
-int32_t RunAheadCount = 0;
+int32_t AutoClickFlag = 0;
 DWORD SliceDeadline = 0;
 DWORD WaitDeadline = 0;
 DWORD WaitUntilTarget = 0;
@@ -36,35 +36,6 @@ UINT_PTR MainTimerId = 0;
 // message loop, which dispatches further timer messages; those must not run
 // the script in the middle of an instruction, whatever the wait state says.
 static bool InPass = false;
-
-static int32_t BrokenInstruction(uint32_t pc) {
-  char text[64];
-  std::snprintf(text, sizeof text, "命令が壊れています(%d)", (int)pc);
-  ErrorBox(text, MB_ICONEXCLAMATION);
-  QuitProgram();
-  return -1;
-}
-
-int32_t StepInstruction() {
-  uint32_t pc = ScriptPc;
-  if (pc > ScriptTextSize || ScriptTextSize - pc < 4) return BrokenInstruction(pc);
-  uint16_t code = ReadWordAt(ScriptText + pc);
-  uint16_t length = ReadWordAt(ScriptText + pc + 2);
-  if (length < 4 || length > ScriptTextSize - pc) return BrokenInstruction(pc);
-  CommandCode = code;
-  CommandLength = length;
-  CommandStart = pc;
-  if (code >= FirstSkippedOpcode) {
-    ScriptPc = pc + length;
-    return 0;
-  }
-  CommandHandler handler = CommandTable[code];
-  int32_t result = handler ? handler() : UndefinedCommand();
-  // After -1 the engine has shut down; nothing more is touched.
-  if (result == -1) return -1;
-  if (RunAheadCount > 0) RunAheadCount--;
-  return result;
-}
 
 // The `WaitRun` slice: instructions until 55 ms have passed or a handler
 // yields. The deadline is tested after each instruction. -1: stopped.
@@ -90,6 +61,25 @@ int TimerTick() {
 }
 
 static bool KeyUp(int vk) { return GetAsyncKeyState(vk) == 0; }
+
+void SetNonstop(int32_t on) { NonstopFlag = on; }
+
+void SetAutoClick(int32_t on) { AutoClickFlag = on; }
+
+void SetWaitDeadline(DWORD when) { WaitDeadline = when; }
+
+void SetWaitUntil(DWORD when) { WaitUntilTarget = when; }
+
+void ClearInputRelease() { InputReleaseBits = 0; }
+
+void AfterDialog(AfterDialogOrder order) {
+  if (order == FlushThenWait) FlushInput();
+  while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
+  }
+  InputReleaseBits = 0;
+  if (order == WaitThenFlush) FlushInput();
+  PushWaitState(WaitRelease);
+}
 
 // States 13 and 14: over on the first pass after a pass that found Return,
 // Space, Escape, Control, keypad 0 and the three buttons all up.

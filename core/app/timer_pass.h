@@ -12,7 +12,11 @@ constexpr UINT MainTimerEvent = 100;
 constexpr UINT MainTimerInterval = 55;  // ms, also the length of a slice
 
 extern int32_t NonstopFlag;     // set by the script: passes repeat until it waits
-extern int32_t RunAheadCount;   // +1 per event entry and call, -1 per instruction
+extern int32_t AutoClickFlag;   // 1: every click wait ends at its next pass
+void SetNonstop(int32_t on);
+void SetWaitDeadline(DWORD when);
+void SetWaitUntil(DWORD when);
+void SetAutoClick(int32_t on);
 extern DWORD SliceDeadline;
 extern DWORD WaitDeadline;      // end of `WaitTime`
 extern DWORD WaitUntilTarget;   // end of `WaitUntil`
@@ -25,10 +29,19 @@ void TimerPass(HWND hwnd);
 // The per-tick services; 0 when entering the timer event failed and the
 // program is ending.
 int TimerTick();
-// Executes the instruction at `ScriptPc` and returns the handler's result.
-// A header that is cut by the text's end or a length below 4 or past the
-// end is fatal: the box, the quit, -1.
-int32_t StepInstruction();
+
+// The release waits (`WaitRelease`, `WaitReleaseTick`) start over: the next
+// pass tests the keys and buttons afresh. Every pusher of a release wait
+// calls this first.
+void ClearInputRelease();
+
+// The steps after a modal dialog or box: wait until the primary button is
+// up, clear the release bits, flush the queued input and push `WaitRelease`,
+// so the click that closed the dialog reaches neither the script nor the
+// window below. The About box flushes first; every other dialog flushes
+// after the button is up.
+enum AfterDialogOrder { WaitThenFlush, FlushThenWait };
+void AfterDialog(AfterDialogOrder order);
 
 // 1 when the timer runs, 0 when the user cancelled its retry box.
 int StartMainTimer(HWND hwnd);

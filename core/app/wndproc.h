@@ -10,11 +10,15 @@
 
 // 1: WM_ACTIVATEAPP keeps the active flag in step (set by every engine reset).
 extern int ActiveTracking;
+void SetActiveTracking(int on);
 // 1 while the application is active; mouse polling and most mouse handling
 // happen only then.
 extern int32_t ActiveFlag;
 // 1 while the hidden full-screen menu bar is brought down.
 extern int32_t MenuRevealed;
+// The bar counts as hidden again (a display-mode change places the window
+// anew).
+void ResetMenuReveal();
 // The client size WM_SIZE last reported (its lParam).
 extern LPARAM LastClientSize;
 
@@ -24,10 +28,17 @@ extern LPARAM LastClientSize;
 // raises nothing until released).
 constexpr HWND ButtonOwnerOutside = 0xFFFFFFFFu;
 extern HWND ButtonOwner[3];
+// Button `index` went down in `hwnd`: 1 when no window owned it (hwnd owns
+// it now), 0 when one did.
+int ClaimButton(int index, HWND hwnd);
+// Button `index` is up or its press no longer counts: 1 when `hwnd` owned
+// it; no window owns it afterwards.
+int ReleaseButton(int index, HWND hwnd);
 // 1 while a popup is dragged by its band; the window rectangle of the popup
 // in which a button went down, and how far it may move for the press still
 // to count as a click (3 pixels each way until a script sets them).
 extern int32_t SubWinDragFlag;
+void ResetSubWinDrag();
 extern RECT PressWindowRect;
 extern int32_t ClickMoveSlopX;
 extern int32_t ClickMoveSlopY;

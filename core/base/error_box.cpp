@@ -8,7 +8,6 @@
 #include "core/base/error.h"
 #include "core/base/text_names.h"
 #include "core/base/wait_state.h"
-#include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/windows/box.h"
 
@@ -25,8 +24,8 @@ static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
   static constexpr size_t WorkSize = 32768;
   char work[WorkSize];
   std::snprintf(work, WorkSize, "%s%s (%s)", text, text2, MainTextName());
-  // Record 0's window: none before the main window exists and after it is destroyed.
-  int answer = MessageBox(RecordWindow(MainWindowRecord), work, EngineCaption(), flags);
+  // No owner before the main window exists and after it is destroyed.
+  int answer = MessageBox(MainWindowHandle(), work, EngineCaption(), flags);
   if (pushed) PopWaitState();
   return answer;
 }

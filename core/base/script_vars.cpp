@@ -11,6 +11,10 @@ int32_t* ScriptVars = nullptr;
 uint32_t ScriptVarCount = 0;
 int32_t StringBaseTable[StringVarCount];
 
+void SetStringVarBase(int32_t n, int32_t base) {
+  if (n >= 0 && n < StringVarCount) StringBaseTable[n] = base;
+}
+
 // One zero variable after the last keeps every string read inside the array
 // terminated, whatever the script stored.
 static std::unique_ptr<int32_t[]> VarStore;

@@ -23,6 +23,8 @@ extern int32_t* ScriptVars;      // null until allocated
 extern uint32_t ScriptVarCount;  // number of variables in the array
 // Entry n: the variable at which string n begins (moved by a statement).
 extern int32_t StringBaseTable[StringVarCount];
+// String variable n starts at variable `base`; n outside the table is ignored.
+void SetStringVarBase(int32_t n, int32_t base);
 
 // Allocates `count` zeroed variables unless the array already exists.
 // 1 when the array exists afterwards, 0 when memory ran out.

@@ -15,7 +15,7 @@
 #include "core/script/expr.h"
 #include "core/base/script_vars.h"
 #include "core/script/soc_stack.h"
-#include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 
 const char MsgSocStackOverflow[] = "SocStack が overflow しました";
@@ -41,7 +41,7 @@ static int32_t BrokenInstruction() {
 // A call: the return offset goes on the stack and the run loop runs ahead.
 static int32_t CallTo(uint32_t target, uint32_t returnOffset) {
   if (PushReturn((int32_t)returnOffset) < 0) return -1;
-  RunAheadCount++;
+  CountRunAhead();
   ScriptPc = target;
   return 0;
 }

@@ -8,10 +8,6 @@
 #include "core/script/script_text.h"
 #include "platform/windows/box.h"
 
-CommandHandler CommandTable[CommandTableSize];
-uint16_t CommandCode;
-uint16_t CommandLength;
-uint32_t CommandStart;
 
 int32_t UndefinedCommand() {
   uint32_t start = ScriptPc;
@@ -29,10 +25,7 @@ static const CommandEntry EndStatements[] = {
 extern const CommandGroup EndStatementGroup = {EndStatements, BuildsAll};
 
 int32_t _end() {
-  MenuEventMode = EventOff;
-  TimerEventMode = EventOff;
-  KeyEventMode = EventOff;
-  SavedKeyEventMode = EventOff;
+  SwitchEventsOff();
   QuitProgram();
   return -1;
 }

@@ -8,7 +8,7 @@
 // (the script stopped; `QuitProgram` has run). Other results count as 0.
 //
 // Registering handlers: each group keeps one table of entries beside its
-// handlers and one `CommandGroup` naming it; the opcode map (core/opcode_map.cpp)
+// handlers and one `CommandGroup` naming it; the opcode map (core/script/opcode_map.cpp)
 // lists every group once, and `FillCommandTable` stores them after giving all
 // 4096 entries `UndefinedCommand`:
 //
@@ -30,7 +30,8 @@ using CommandHandler = int32_t (*)();
 constexpr int CommandTableSize = 4096;
 constexpr uint16_t FirstSkippedOpcode = 0x1000;  // from here on: no handler, skipped by length
 
-extern CommandHandler CommandTable[CommandTableSize];
+extern CommandHandler CommandTable[CommandTableSize];  // filled by the opcode map
+// The current instruction, as the dispatcher (dispatch.cpp) found it.
 extern uint16_t CommandCode;    // opcode of the current instruction
 extern uint16_t CommandLength;  // its total length, header included
 extern uint32_t CommandStart;   // its offset in the running text

@@ -7,7 +7,7 @@
 #include "core/script/command_table.h"
 #include "core/script/soc_stack.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 
 int32_t MenuEventMode = EventOff;
@@ -61,6 +61,17 @@ void ClearKeyModeTable() {
   for (uint8_t& mode : KeyModeTable) mode = 0;
 }
 
+void SetKeyMode(int32_t vk, uint8_t mode) {
+  if (vk >= 0 && vk < 256) KeyModeTable[vk] = mode;
+}
+
+void SwitchEventsOff() {
+  MenuEventMode = EventOff;
+  TimerEventMode = EventOff;
+  KeyEventMode = EventOff;
+  SavedKeyEventMode = EventOff;
+}
+
 void SetTimerEventInterval(int32_t passes) {
   TimerEventInterval = passes;
   RestartTimerCountdown();
@@ -96,12 +107,18 @@ int EnterEvent(ScriptEvent event) {
     if (needsLevel) PushTextLevel(target.text, TextLevelLabelEvent);
     ScriptPc = target.label - 1;
   }
-  RunAheadCount++;
+  CountRunAhead();
   PushWaitState(WaitRun);
   return 1;
 }
 
 int RaiseEvent() { return EnterEvent(KeyEvent); }
+
+int RaiseKeyEvent(int32_t code, int32_t kind) {
+  KeyEventCode = code;
+  KeyEventKind = kind;
+  return RaiseEvent();
+}
 
 int RaiseMenuEvent(uint32_t id) {
   LastMenuId = (int32_t)(id & 0xFFFF);
@@ -121,7 +138,7 @@ int TimerEventTick() {
 }
 
 void ResetScriptStacks() {
-  SocStackDepth = 0;
+  ClearSocStack();
   for (ScriptEvent event : {MenuEvent, TimerEvent, KeyEvent}) {
     if (EventModeOf(event) != EventLabel) continue;
     EventModeOf(event) = EventOff;

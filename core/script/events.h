@@ -40,6 +40,12 @@ extern uint8_t KeyModeTable[256];    // per virtual key: bit 0 press, bit 1 rele
 
 // Forgets every registered key (the engine reset).
 void ClearKeyModeTable();
+// Registers virtual key `vk` with `mode`; keys outside the table's 256
+// entries are ignored.
+void SetKeyMode(int32_t vk, uint8_t mode);
+// The end statement: the menu, timer and key events off, the saved key
+// event mode too.
+void SwitchEventsOff();
 
 // The mode of an event, by kind.
 int32_t& EventModeOf(ScriptEvent event);
@@ -64,6 +70,9 @@ constexpr int EventWaitStateReserve = 3;
 int EnterEvent(ScriptEvent event);
 // The key event with `KeyEventCode` and `KeyEventKind` set by the caller.
 int RaiseEvent();
+// The key event for `code` (virtual key, or 1, 2, 4 for the buttons) and
+// `kind` (1 press, 2 release).
+int RaiseKeyEvent(int32_t code, int32_t kind);
 // Stores the id (the low 16 bits) and enters the menu event.
 int RaiseMenuEvent(uint32_t id);
 

@@ -5,6 +5,8 @@
 #include "commands/lib_dispatch.h"
 #include "core/script/command_table.h"
 
+CommandHandler CommandTable[CommandTableSize];
+
 extern const CommandGroup EndStatementGroup;  // core/command_table.cpp
 extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
 extern const CommandGroup CallStackStatementGroup;   // core/call_stack.cpp

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 GosubTextEntry GosubTextStack[GosubTextLevels];
 int GosubTextLevel = 0;
@@ -70,6 +71,13 @@ void ClearTextLevels() {
 void ClearLibTable() {
   for (ScriptTextRef& slot : LibTable) slot.reset();
 }
+
+int SetLibText(int32_t slot, ScriptTextRef text) {
+  LibTable[slot] = std::move(text);
+  return LibTable[slot] ? 1 : 0;
+}
+
+void FreeLibText(int32_t slot) { LibTable[slot].reset(); }
 
 void FreeScriptTexts() {
   ClearTextLevels();

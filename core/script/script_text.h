@@ -57,6 +57,11 @@ int PopTextLevel();
 void ClearTextLevels();
 // Empties the 1024 library slots (start-up).
 void ClearLibTable();
+// Library slot `slot` (in range) holds `text` from now on; 1 when that is a
+// text, 0 when it is none.
+int SetLibText(int32_t slot, ScriptTextRef text);
+// Library slot `slot` (in range) holds nothing.
+void FreeLibText(int32_t slot);
 // Releases every level's text and every library slot (shutdown).
 void FreeScriptTexts();
 // Makes the text of `level` the running text (after a level changed).

@@ -16,7 +16,7 @@
 #include "core/base/script_vars.h"
 #include "core/script/soc_stack.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 #include "files/load_file.h"
 
@@ -53,7 +53,7 @@ static int32_t _goto_text() {
 static void EnterTextLevel(ScriptTextRef text, uint8_t flag, uint32_t returnTo) {
   SocPush((int32_t)returnTo);
   PushTextLevel(std::move(text), flag);
-  RunAheadCount++;
+  CountRunAhead();
   ScriptPc = 0;
 }
 
@@ -146,9 +146,9 @@ static int32_t LibLoadStatement() {
   if (FetchLibSlot(slot) < 0) return -1;
   std::string name = FetchTextName();
   SetTextName(NameLib, name.c_str());
-  LibTable[slot].reset();
-  LibTable[slot] = LoadScriptText(name.c_str());
-  if (!LibTable[slot]) return CommandFatal2(name.c_str(), " がライブラリーとして読み込めません");
+  // The old text goes before the new one is loaded.
+  FreeLibText(slot);
+  if (!SetLibText(slot, LoadScriptText(name.c_str()))) return CommandFatal2(name.c_str(), " がライブラリーとして読み込めません");
   return 0;
 }
 
@@ -156,7 +156,7 @@ static int32_t LibFreeStatement() {
   ScriptPc += 4;
   int32_t slot;
   if (FetchLibSlot(slot) < 0) return -1;
-  LibTable[slot].reset();
+  FreeLibText(slot);
   return 0;
 }
 

@@ -15,3 +15,5 @@ int SocPop(int32_t& value) {
   value = SocStack[--SocStackDepth];
   return 1;
 }
+
+void ClearSocStack() { SocStackDepth = 0; }

@@ -8,6 +8,8 @@ constexpr int SocStackSize = 8192;
 
 extern int32_t SocStack[SocStackSize];
 extern int SocStackDepth;  // entries in use, 0 = empty
+// Empties the stack (the reset of the script stacks).
+void ClearSocStack();
 
 // 1 pushed; 0 when the stack is full (nothing written).
 int SocPush(int32_t value);

@@ -50,7 +50,7 @@ static int32_t SetStringBase() {
   ScriptPc += 4;
   int32_t n = EvalExpr();
   int32_t r = EvalExprRef();
-  if (n >= 0 && n < StringVarCount) StringBaseTable[n] = r;
+  SetStringVarBase(n, r);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/script/soc_stack.h"
 #include "core/app/startup.h"
 #include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 #include "tests/core/script_folder.h"
 

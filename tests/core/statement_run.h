@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "platform/windows/box.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"

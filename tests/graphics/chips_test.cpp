@@ -241,6 +241,87 @@ TEST_F(ChipsTest, FramesLayTheNineChips) {
   EXPECT_EQ(RecordPixel(41, 15, 11), 5u);
 }
 
+// Frames of chips of different sizes, keyed and opaque, at places reaching
+// past every edge, against a cell-by-cell reference; and frames too large
+// to walk cell by cell, which draw what their visible part needs.
+TEST_F(ChipsTest, FramesMatchTheReference) {
+  std::mt19937 rng(31);
+  ASSERT_TRUE(MakeRecord(40, 0, 0, 0, 40, 8, 8));
+  RandomiseRecordBytes(40, rng, 3);
+  struct Chip {
+    int w, h, sx;
+  };
+  for (int round = 0; round < 300; round++) {
+    Chip c[9];
+    int32_t chips[9], keys[9];
+    for (int i = 0; i < 9; i++) {
+      c[i] = {1 + (int)(rng() % 5), 1 + (int)(rng() % 5), (int)(rng() % 34)};
+      chips[i] = 20 + i;
+      keys[i] = rng() % 3 == 0 ? 1 : rng() % 2 ? -1 : -2;
+      ASSERT_EQ(GetChip(40, chips[i], rng() % 2 ? 0 : -1, c[i].sx, 0, c[i].w, c[i].h), 1);
+    }
+    ASSERT_TRUE(MakeRecord(41, 0, 0, 0, 24, 16, 8));
+    RandomiseRecordBytes(41, rng, 256);
+    std::vector<BYTE> want = RecordBytes(41);
+    int stride = RecordSurface(41)->rowBytes;
+    int columns = (int)(rng() % 14), rows = (int)(rng() % 10);
+    int x = (int)(rng() % 60) - 30, y = (int)(rng() % 40) - 20;
+    auto cell = [&](int i, int cx, int cy) {
+      StoreEntry e = ReadStoreEntry(ChipStore, chips[i]);
+      int stored = e.key;  // 8-bit: -1 or the index
+      int k = keys[i] == -2 ? -1 : keys[i] == -1 ? stored : keys[i];
+      for (int j = 0; j < c[i].h; j++)
+        for (int u = 0; u < c[i].w; u++) {
+          int px = cx + u, py = cy + j;
+          if (px < 0 || py < 0 || px >= 24 || py >= 16) continue;
+          BYTE v = (BYTE)RecordPixel(40, c[i].sx + u, j);
+          if (k >= 0 && v == (BYTE)k) continue;
+          want[(size_t)py * stride + px] = v;
+        }
+    };
+    auto row = [&](int first, int top) {
+      int at = x;
+      if (columns >= 1) cell(first, at, top), at += c[first].w;
+      for (int i = 2; i < columns; i++) cell(first + 1, at, top), at += c[first + 1].w;
+      if (columns > 1) cell(first + 2, at, top);
+    };
+    if (rows >= 1 && columns >= 1) {
+      int top = y;
+      row(0, top);
+      top += c[0].h;
+      for (int r = 2; r < rows; r++) row(3, top), top += c[3].h;
+      if (rows > 1) row(6, top);
+    }
+    PutChipFrame(41, x, y, columns, rows, chips, keys, 0);
+    ASSERT_EQ(RecordBytes(41), want) << "round " << round << " " << columns << "x" << rows << " at " << x << ","
+                                     << y;
+    // The same frame made far larger: the part inside the surface stays as
+    // it is once the frame reaches past the right and bottom edges.
+    if (columns > 2 && rows > 2 && x >= 0 && y >= 0) {
+      for (int i = 0; i < 9; i++) keys[i] = -2;
+      PutChipFrame(41, x, y, 40, 40, chips, keys, 0);
+      std::vector<BYTE> near = RecordBytes(41);
+      PutChipFrame(41, x, y, INT32_MAX, INT32_MAX, chips, keys, 0);
+      EXPECT_EQ(RecordBytes(41), near);
+    }
+  }
+  // Far up and left: the centre chip's cells cover the surface, lined up
+  // with the frame's corner a billion pixels away.
+  int32_t chips[9], keys[9];
+  for (int i = 0; i < 9; i++) {
+    chips[i] = 20 + i, keys[i] = -2;
+    ASSERT_EQ(GetChip(40, chips[i], -1, 3 * i, 0, 3, 2), 1);
+  }
+  ASSERT_TRUE(MakeRecord(41, 0, 0, 0, 24, 16, 8));
+  const int64_t origin = -1000000000;
+  PutChipFrame(41, (int)origin, (int)origin, INT32_MAX, INT32_MAX, chips, keys, 1);
+  for (int py = 0; py < 16; py++)
+    for (int px = 0; px < 24; px++) {
+      int u = (int)(((px - (origin + 3)) % 3 + 3) % 3), v = (int)(((py - (origin + 2)) % 2 + 2) % 2);
+      ASSERT_EQ(RecordPixel(41, px, py), RecordPixel(40, 3 * 4 + u, v)) << px << "," << py;
+    }
+}
+
 TEST_F(ChipsTest, MissingChipsAndStoresDrawNothing) {
   ASSERT_TRUE(MakeRecord(41, 0, 0, 0, 8, 8, 8));
   int w = 7, h = 7;

@@ -15,6 +15,7 @@
 
 #include "core/base/script_vars.h"
 #include "core/app/timer_pass.h"
+#include "core/script/dispatch.h"
 #include "files/lzss.h"
 #include "tests/support/script_env.h"
 

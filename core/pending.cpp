@@ -1,0 +1,4 @@
+// Placeholders of core (see pending.h).
+#include "core/pending.h"
+
+void EnableIme(BOOL) {}
