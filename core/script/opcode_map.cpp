@@ -24,6 +24,7 @@ extern const CommandGroup RegistryCommandGroup;      // commands/registry_comman
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 extern const CommandGroup ExtensionCommandGroup;     // commands/extension_commands.cpp
+extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 
 static const CommandGroup* const CommandGroups[] = {
@@ -44,6 +45,7 @@ static const CommandGroup* const CommandGroups[] = {
     &ShellCommandGroup,
     &PaletteStatementGroup,
     &ExtensionCommandGroup,
+    &MessageCommandGroup,
     &DrawStatementGroup,
 };
 

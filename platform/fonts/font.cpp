@@ -1,0 +1,274 @@
+// Faces through fontconfig and FreeType, and the glyph cache. Faces are
+// shared by file and size; handles count their users. A glyph is rendered
+// once per face, size, code and depth and kept until its face goes.
+#include "platform/fonts/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/sjis.h"
+
+namespace {
+
+struct Glyph {
+  FontGlyph info{};
+  std::vector<uint8_t> bits;
+};
+
+struct Face {
+  std::string file;
+  int index = 0;
+  int size = 0;
+  FT_Face ft = nullptr;
+  int users = 0;
+  FontMetrics metrics{};
+  std::map<uint64_t, std::unique_ptr<Glyph>> glyphs;
+};
+
+FT_Library Library = nullptr;
+std::vector<std::unique_ptr<Face>> Faces;  // shared by handles
+std::vector<Face*> Handles;                // handle - 1 -> face (null: closed)
+
+const struct {
+  const char* sjis;
+  const char* family;
+} SystemFaces[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},
+};
+const char* FallbackFamily = "IPAGothic";
+
+bool SameFamily(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+// The file of a family, only when fontconfig really has that family.
+bool FindFamily(const std::string& family, std::string* file, int* index) {
+  static bool started = false;
+  if (!started) {
+    if (!FcInit()) return false;
+    // Fontconfig keeps its configuration until it is told to let it go.
+    atexit(FcFini);
+    started = true;
+  }
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return false;
+  bool found = false;
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; i++)
+    if (SameFamily((const char*)name, family.c_str())) found = true;
+  FcChar8* path = nullptr;
+  int idx = 0;
+  if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    *file = (const char*)path;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) != FcResultMatch) idx = 0;
+    *index = idx;
+  } else {
+    found = false;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+Face* LoadFace(const std::string& file, int index, int size) {
+  for (auto& f : Faces)
+    if (f->file == file && f->index == index && f->size == size) return f.get();
+  if (!Library && FT_Init_FreeType(&Library) != 0) {
+    Library = nullptr;
+    return nullptr;
+  }
+  FT_Face ft;
+  if (FT_New_Face(Library, file.c_str(), index, &ft) != 0) return nullptr;
+  if (FT_Set_Pixel_Sizes(ft, 0, (FT_UInt)size) != 0) {
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  auto f = std::make_unique<Face>();
+  f->file = file;
+  f->index = index;
+  f->size = size;
+  f->ft = ft;
+  // The cell is the size's line height; the other metrics make no size fit.
+  const FT_Size_Metrics& m = ft->size->metrics;
+  f->metrics.height = (int)((m.height + 63) >> 6);
+  f->metrics.ascent = (int)((m.ascender + 63) >> 6);
+  f->metrics.descent = f->metrics.height - f->metrics.ascent;
+  f->metrics.pixelSize = size;
+  Faces.push_back(std::move(f));
+  return Faces.back().get();
+}
+
+Face* FaceOf(int font) {
+  if (font <= 0 || (size_t)font > Handles.size()) return nullptr;
+  return Handles[font - 1];
+}
+
+uint32_t DecodeUtf8(const char** text) {
+  const unsigned char* s = (const unsigned char*)*text;
+  if (!*s) return 0;
+  uint32_t c = *s++;
+  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (more) c &= 0x3F >> more;
+  for (; more > 0 && (*s & 0xC0) == 0x80; more--) c = c << 6 | (*s++ & 0x3F);
+  if (more) c = 0xFFFD;
+  *text = (const char*)s;
+  return c;
+}
+
+// The Unicode value of a Shift-JIS code; 0 when it names no character.
+uint32_t SjisCodeToUnicode(uint32_t code) {
+  char bytes[3] = {0, 0, 0};
+  size_t len;
+  if (code < 0x100) {
+    if (code < 0x80) return code;
+    bytes[0] = (char)code;
+    len = 1;
+  } else if (code <= 0xFFFF && IsSjisLead((unsigned char)(code >> 8))) {
+    bytes[0] = (char)(code >> 8);
+    bytes[1] = (char)code;
+    len = 2;
+  } else {
+    return 0;
+  }
+  std::string utf8;
+  if (!SjisToUtf8(bytes, len, &utf8) || utf8.empty()) return 0;
+  const char* p = utf8.c_str();
+  return DecodeUtf8(&p);
+}
+
+}  // namespace
+
+int FontOpen(const char* faceNameSjis, int pixelSize) {
+  if (pixelSize < 1 || pixelSize > 1024) return 0;
+  std::string family;
+  for (const auto& s : SystemFaces)
+    if (faceNameSjis && strcmp(faceNameSjis, s.sjis) == 0) family = s.family;
+  if (family.empty() && faceNameSjis && *faceNameSjis) family = SjisToUtf8Lossy(faceNameSjis);
+  std::string file;
+  int index = 0;
+  if (family.empty() || !FindFamily(family, &file, &index)) {
+    if (!FindFamily(FallbackFamily, &file, &index)) {
+      fprintf(stderr, "tarvi: no font for \"%s\" and no %s\n", family.c_str(), FallbackFamily);
+      return 0;
+    }
+  }
+  Face* f = LoadFace(file, index, pixelSize);
+  if (!f) {
+    fprintf(stderr, "tarvi: cannot load the font %s\n", file.c_str());
+    return 0;
+  }
+  f->users++;
+  for (size_t i = 0; i < Handles.size(); i++)
+    if (!Handles[i]) {
+      Handles[i] = f;
+      return (int)i + 1;
+    }
+  Handles.push_back(f);
+  return (int)Handles.size();
+}
+
+void FontClose(int font) {
+  Face* f = FaceOf(font);
+  if (!f) return;
+  Handles[font - 1] = nullptr;
+  if (--f->users > 0) return;
+  FT_Done_Face(f->ft);
+  for (auto it = Faces.begin(); it != Faces.end(); ++it)
+    if (it->get() == f) {
+      Faces.erase(it);
+      break;
+    }
+}
+
+int FontGetMetrics(int font, FontMetrics* out) {
+  Face* f = FaceOf(font);
+  if (!f) return 0;
+  *out = f->metrics;
+  return 1;
+}
+
+int FontGetGlyph(int font, uint32_t code, unsigned flags, FontGlyph* out) {
+  Face* f = FaceOf(font);
+  if (!f) return 0;
+  uint32_t unicode = (flags & FontUnicode) ? code : SjisCodeToUnicode(code);
+  if (!unicode && code) return 0;
+  bool grey = (flags & FontGrey) != 0;
+  uint64_t key = (uint64_t)unicode << 1 | (grey ? 1 : 0);
+  auto it = f->glyphs.find(key);
+  if (it != f->glyphs.end()) {
+    *out = it->second->info;
+    return 1;
+  }
+  auto g = std::make_unique<Glyph>();
+  FT_UInt index = FT_Get_Char_Index(f->ft, unicode);
+  FT_Int32 load = FT_LOAD_RENDER | (grey ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
+  if (FT_Load_Glyph(f->ft, index, load) == 0) {
+    FT_GlyphSlot slot = f->ft->glyph;
+    const FT_Bitmap& b = slot->bitmap;
+    g->info.width = (int)b.width;
+    g->info.height = (int)b.rows;
+    g->info.left = slot->bitmap_left;
+    g->info.top = slot->bitmap_top;
+    g->info.advance = (int)((slot->advance.x + 32) >> 6);
+    // Rows are stored top-down and packed; FreeType's pitch may be padded.
+    bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
+    int pitch = grey ? (int)b.width : (int)(b.width + 7) / 8;
+    g->info.pitch = pitch;
+    g->bits.assign((size_t)pitch * b.rows, 0);
+    for (unsigned y = 0; y < b.rows; y++) {
+      const uint8_t* row = b.buffer + (b.pitch >= 0 ? (long)y * b.pitch : (long)(b.rows - 1 - y) * -b.pitch);
+      uint8_t* dst = g->bits.data() + (size_t)y * pitch;
+      if (grey == !mono) {
+        memcpy(dst, row, (size_t)pitch);
+      } else if (mono) {  // asked grey, got one bit
+        for (unsigned x = 0; x < b.width; x++) dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      } else {            // asked one bit, got grey
+        for (unsigned x = 0; x < b.width; x++)
+          if (row[x] >= 128) dst[x >> 3] |= (uint8_t)(0x80 >> (x & 7));
+      }
+    }
+  }
+  g->info.bits = g->bits.empty() ? nullptr : g->bits.data();
+  *out = g->info;
+  f->glyphs[key] = std::move(g);
+  return 1;
+}
+
+uint32_t FontNextCode(const char** text, bool utf8) {
+  if (utf8) return DecodeUtf8(text);
+  const unsigned char* s = (const unsigned char*)*text;
+  int len = SjisCharLen(*text);
+  if (len == 0) return 0;
+  *text += len;
+  return len == 2 ? (uint32_t)s[0] << 8 | s[1] : s[0];
+}
+
+int FontTextWidth(int font, const char* text, bool utf8) {
+  int width = 0;
+  unsigned flags = utf8 ? FontUnicode : 0;
+  for (uint32_t c; (c = FontNextCode(&text, utf8)) != 0;) {
+    FontGlyph g;
+    if (FontGetGlyph(font, c, flags, &g)) width += g.advance;
+  }
+  return width;
+}
+
+void FontReset() {
+  for (auto& f : Faces) FT_Done_Face(f->ft);
+  Faces.clear();
+  Handles.clear();
+}
