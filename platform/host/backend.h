@@ -36,6 +36,9 @@ struct PlatformBackend {
   bool (*EnumMode)(DWORD index, DisplayModeInfo* out);
   void (*DesktopMode)(DisplayModeInfo* out);
   LONG (*SwitchMode)(const DisplayModeInfo& mode, bool test);
+  // Shows the rectangles presented so far now, when the backend gathers
+  // them until the program waits (null: they are shown as presented).
+  void (*FlushPresents)();
 };
 
 const PlatformBackend* Backend();

@@ -172,7 +172,8 @@ bool WindowMoveRefused() {
 const PlatformBackend HeadlessBackend = {
     "headless",         HeadlessPump,       HeadlessWait,      HeadlessWake,
     HeadlessBox,        nullptr,            nullptr,           HeadlessShowCursor,
-    HeadlessWarp,       HeadlessEnumMode,   HeadlessDesktopMode, HeadlessSwitchMode};
+    HeadlessWarp,       HeadlessEnumMode,   HeadlessDesktopMode, HeadlessSwitchMode,
+    nullptr};
 
 void HeadlessSetBoxDuration(DWORD ms) { BoxDuration = ms; }
 DWORD HeadlessBoxDuration() { return BoxDuration; }

@@ -179,7 +179,7 @@ void Changed(HWND hwnd) {
 const PlatformBackend SdlBackend = {
     "sdl",          Pump,          Wait,          Wake,          SdlShowBox,
     Changed,        SdlPresent,    SdlShowCursor, SdlWarpCursor, SdlEnumMode,
-    SdlDesktopMode, SdlSwitchMode};
+    SdlDesktopMode, SdlSwitchMode, [] { SdlFlushPresents(true); }};
 
 bool SdlBackendStart() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -163,8 +163,12 @@ UINT GetDIBColorTable(HBITMAP bitmap, UINT start, UINT count, RGBQUAD* colours) 
 
 // Logs a drawn rectangle and hands it to the backend, which shows it.
 static void PresentRect(HWND dst, const RECT& r) {
-  Presented.push_back({dst, r});
+  Presented.push_back({dst, r, ClockNow()});
   if (Backend()->Present) Backend()->Present(dst, r);
+}
+
+void GdiFlush() {
+  if (Backend()->FlushPresents) Backend()->FlushPresents();
 }
 
 BOOL BitBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int sy, DWORD rop) {
@@ -218,7 +222,7 @@ bool ScreenImageOf(HWND hwnd, int* width, int* height, const DWORD** pixels) {
 
 size_t PresentedCount() { return Presented.size(); }
 PresentedRect PresentedAt(size_t index) {
-  return index < Presented.size() ? Presented[index] : PresentedRect{0, {0, 0, 0, 0}};
+  return index < Presented.size() ? Presented[index] : PresentedRect{0, {0, 0, 0, 0}, 0};
 }
 void ClearPresented() { Presented.clear(); }
 

@@ -48,6 +48,11 @@ BOOL BitBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int sy, D
 BOOL StretchBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int sy, int sw, int sh,
                 DWORD rop);
 
+// Shows what was drawn so far on the host screen at once. A windowing
+// backend otherwise gathers drawn rectangles until the program waits, so a
+// loop that draws and busy-waits calls this after each frame.
+void GdiFlush();
+
 // The screen image of a window: its client pixel (x, y) as 0x00RRGGBB.
 // 0 when the window has never been drawn there or does not exist.
 BOOL GetScreenPixel(HWND hwnd, int x, int y, DWORD* rgb);
@@ -57,6 +62,7 @@ BOOL GetScreenPixel(HWND hwnd, int x, int y, DWORD* rgb);
 struct PresentedRect {
   HWND hwnd;
   RECT rect;
+  DWORD time;  // the clock when it was drawn
 };
 size_t PresentedCount();
 PresentedRect PresentedAt(size_t index);

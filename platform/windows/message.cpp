@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -225,6 +226,38 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 }
 
 DWORD GetMessageTime() { return LastMessageTime; }
+
+static uint64_t StatusSeenSeq = 0;
+
+// The QS_* kind of a queued entry; posted messages are none of them.
+static UINT InputKindOf(const QueueEntry& e) {
+  if (e.raw == RawKey) return QS_KEY;
+  if (e.raw == RawMouse) return e.msg.message == WM_MOUSEMOVE ? QS_MOUSEMOVE
+                                : e.msg.message == WM_MOUSEWHEEL ? 0 : QS_MOUSEBUTTON;
+  if (!e.fromInput) return 0;
+  UINT m = e.msg.message;
+  if (m >= WM_KEYDOWN && m <= WM_SYSKEYUP) return QS_KEY;
+  if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE) return QS_MOUSEMOVE;
+  if ((m > WM_MOUSEMOVE && m < WM_MOUSEWHEEL) || (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK))
+    return QS_MOUSEBUTTON;
+  return 0;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  ClockCharge();
+  if (Backend()->PumpInput) Backend()->PumpInput();
+  std::lock_guard<std::mutex> lock(QueueLock);
+  UINT present = 0, added = 0;
+  uint64_t newest = StatusSeenSeq;
+  for (const QueueEntry& e : Queue) {
+    UINT kind = InputKindOf(e) & flags;
+    present |= kind;
+    if (e.seq > StatusSeenSeq) added |= kind;
+    newest = std::max(newest, e.seq);
+  }
+  StatusSeenSeq = newest;
+  return (DWORD)present << 16 | added;
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!WindowIsGuiThread()) {

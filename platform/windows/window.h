@@ -214,6 +214,11 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 
+// GetQueueStatus: kinds of queued messages.
+constexpr UINT QS_KEY = 0x0001;
+constexpr UINT QS_MOUSEMOVE = 0x0002;
+constexpr UINT QS_MOUSEBUTTON = 0x0004;
+
 // Window long indexes; non-negative indexes address the extra window bytes.
 constexpr int GWL_ID = -12;
 constexpr int GWL_STYLE = -16;
@@ -392,6 +397,10 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // Registered messages share numbers from 0xC000 up, one per name (any case).
 UINT RegisterWindowMessage(const char* name);
 DWORD GetMessageTime();
+// Which of the `flags` kinds of input wait in the queue (high word) and which
+// arrived since the last call (low word). Takes in pending host input first,
+// without dispatching or removing anything.
+DWORD GetQueueStatus(UINT flags);
 
 // Timers. WM_TIMER is made only when the queue holds nothing else the
 // caller would take, at most one at a time per timer.

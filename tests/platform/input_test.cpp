@@ -281,4 +281,42 @@ TEST_F(InputTest, ScheduledInputArrivesOnTheVirtualClock) {
   EXPECT_EQ(HeadlessPendingInput(), 0);
 }
 
+// The queue status sees host input (raw or already made into messages) of
+// the kinds asked, never posted messages, and takes nothing away.
+TEST_F(InputTest, QueueStatusReportsKeysAndButtonsWithoutTakingThem) {
+  const UINT keysAndButtons = QS_KEY | QS_MOUSEBUTTON;
+  EXPECT_EQ(GetQueueStatus(keysAndButtons), 0u);
+  PostMessage(main, WM_KEYDOWN, 'Q', 0);
+  PostMessage(main, WM_LBUTTONDOWN, 0, 0);
+  EXPECT_EQ(GetQueueStatus(keysAndButtons), 0u);
+  Drain();
+  Log.clear();
+
+  POINT p = ClientPoint(30, 40);
+  InputMouseMoveEvent(p.x, p.y);
+  EXPECT_EQ(GetQueueStatus(keysAndButtons) >> 16, 0u);  // a move is no button
+  EXPECT_EQ(GetQueueStatus(QS_MOUSEMOVE) >> 16, QS_MOUSEMOVE);
+  InputKeyEvent('A', 1);
+  // High word: what waits; low word: what came since the last look.
+  EXPECT_EQ(GetQueueStatus(keysAndButtons), (DWORD)QS_KEY << 16 | QS_KEY);
+  EXPECT_EQ(GetQueueStatus(keysAndButtons), (DWORD)QS_KEY << 16);
+  InputButtonEvent(VK_LBUTTON, 1);
+  EXPECT_EQ(GetQueueStatus(keysAndButtons) >> 16, keysAndButtons);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, main, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  // The button press was made into its message on the way; still pending.
+  EXPECT_EQ(GetQueueStatus(keysAndButtons) >> 16, QS_MOUSEBUTTON);
+  ASSERT_TRUE(PeekMessage(&m, main, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+  EXPECT_EQ(GetQueueStatus(keysAndButtons) >> 16, 0u);
+  // Nothing was dispatched; the hit tests of the pointer's input were sent.
+  for (const Seen& seen : Log) EXPECT_EQ(seen.msg, WM_NCHITTEST);
+
+  // Scripted input falls due while a loop polls the status.
+  DWORD t0 = timeGetTime();
+  HeadlessScheduleKey(t0 + 40, VK_SPACE, 1);
+  while (!(GetQueueStatus(QS_KEY) >> 16)) {
+  }
+  EXPECT_GE((int32_t)(timeGetTime() - t0), 40);
+}
+
 }  // namespace
