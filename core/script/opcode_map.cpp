@@ -24,6 +24,7 @@ extern const CommandGroup RegistryCommandGroup;      // commands/registry_comman
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
+extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -43,6 +44,7 @@ static const CommandGroup* const CommandGroups[] = {
     &ShellCommandGroup,
     &PaletteStatementGroup,
     &DrawStatementGroup,
+    &MenuCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
