@@ -37,37 +37,59 @@ static uint32_t GetCount(const BYTE* p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-int64_t PackSpriteRows(int units, int rows, int32_t key, BYTE* target, const BYTE* source, int stride) {
+// One row to pack: `pad` transparent units (0 for an opaque sprite), the
+// n units at `data`, then transparent units up to the row's end.
+struct PackRow {
+  int64_t pad;
+  const BYTE* data;
+  int64_t n;
+};
+
+// Packs `rows` rows of `units` units; row(r) gives row r. Padding is never
+// scanned: a skip that reaches the row's end is not coded, and the left
+// padding joins the first skip.
+template <class RowAt>
+static int64_t PackRows(int64_t units, int rows, int32_t key, BYTE* target, RowAt row) {
   if (key == -1) {
     if (target)
-      for (int r = 0; r < rows; r++) memcpy(target + (size_t)r * units, source + (size_t)r * stride, units);
-    return (int64_t)units * rows;
+      for (int r = 0; r < rows; r++) {
+        PackRow pr = row(r);
+        BYTE* t = target + (size_t)r * units;
+        memset(t, 0, (size_t)units);
+        if (pr.n) memcpy(t + pr.pad, pr.data, (size_t)pr.n);
+      }
+    return units * rows;
   }
   BYTE k = (BYTE)key;
   int64_t out = 0;
   for (int r = 0; r < rows; r++) {
-    const BYTE* row = source + (size_t)r * stride;
-    int i = 0;
-    while (i < units) {
-      int start = i;
-      if (row[i] == k) {
-        while (i < units && row[i] == k) i++;
-        if (i == units) break;
+    PackRow pr = row(r);
+    const BYTE* p = pr.data;
+    int64_t skip = pr.pad, i = 0;
+    while (i < pr.n) {
+      if (p[i] == k) {
+        int64_t start = i;
+        while (i < pr.n && p[i] == k) i++;
+        skip += i - start;
+        continue;
+      }
+      if (skip) {
         if (target) {
           target[out] = RunSkipped;
-          PutCount(target + out + 1, (uint32_t)(i - start));
+          PutCount(target + out + 1, (uint32_t)skip);
         }
         out += 5;
-      } else {
-        const BYTE* stop = (const BYTE*)memchr(row + i, k, units - i);
-        i = stop ? (int)(stop - row) : units;
-        if (target) {
-          target[out] = RunDrawn;
-          PutCount(target + out + 1, (uint32_t)(i - start));
-          memcpy(target + out + 5, row + start, i - start);
-        }
-        out += 5 + (i - start);
+        skip = 0;
       }
+      int64_t start = i;
+      const BYTE* stop = (const BYTE*)memchr(p + i, k, (size_t)(pr.n - i));
+      i = stop ? stop - p : pr.n;
+      if (target) {
+        target[out] = RunDrawn;
+        PutCount(target + out + 1, (uint32_t)(i - start));
+        memcpy(target + out + 5, p + start, (size_t)(i - start));
+      }
+      out += 5 + (i - start);
     }
     if (target) target[out] = r + 1 < rows ? RunRowEnd : RunLastRowEnd;
     out++;
@@ -75,36 +97,34 @@ int64_t PackSpriteRows(int units, int rows, int32_t key, BYTE* target, const BYT
   return out;
 }
 
-// GetSprite and GetSprite24 after their depth test.
+int64_t PackSpriteRows(int units, int rows, int32_t key, BYTE* target, const BYTE* source, int stride) {
+  return PackRows(units, rows, key, target, [&](int r) { return PackRow{0, source + (size_t)r * stride, units}; });
+}
+
+// GetSprite and GetSprite24 after their depth test. The part of the
+// rectangle outside the surface is transparent (0 for an opaque sprite).
 static int TakeSprite(const WindowSurface* s, int n, int32_t key, int x, int y, int w, int h) {
   SpriteRemove(n);
   if (w < 0 || h < 0) return 0;
   int pixelBytes = s->bitsPerPixel / 8;
-  int units = 0;
-  if ((int64_t)w * pixelBytes > INT32_MAX) return 0;
-  units = w * pixelBytes;
-  // A rectangle reaching past the surface is taken through a copy whose
-  // outside pixels are transparent (or 0 when the sprite is opaque).
-  const BYTE* source = s->bits + (size_t)std::max(y, 0) * s->rowBytes + (size_t)std::max(x, 0) * pixelBytes;
-  int stride = s->rowBytes;
-  std::vector<BYTE> copy;
-  if (x < 0 || y < 0 || (int64_t)x + w > s->width || (int64_t)y + h > s->height) {
-    if ((int64_t)units * h > INT32_MAX) return 0;
-    copy.assign((size_t)units * h, key == -1 ? 0 : (BYTE)key);
-    int sx = x, sy = y, cx = 0, cy = 0, cw = w, ch = h;
-    if (ClipCopyRect(&sx, &sy, &cx, &cy, &cw, &ch, s->width, s->height, w, h))
-      for (int r = 0; r < ch; r++)
-        memcpy(copy.data() + (size_t)(cy + r) * units + (size_t)cx * pixelBytes,
-               s->bits + (size_t)(sy + r) * s->rowBytes + (size_t)sx * pixelBytes, (size_t)cw * pixelBytes);
-    source = copy.data();
-    stride = units;
-  }
-  int64_t rounded = (PackSpriteRows(units, h, key, nullptr, source, stride) + 3) & ~(int64_t)3;
-  if (rounded > INT32_MAX || !StorePlaceEntry(&SpriteMemory, n, key, w, h, (uint32_t)rounded)) {
+  int64_t units = (int64_t)w * pixelBytes;
+  int sx = x, sy = y, cx = 0, cy = 0, cw = w, ch = h;
+  bool inside = ClipCopyRect(&sx, &sy, &cx, &cy, &cw, &ch, s->width, s->height, w, h);
+  auto row = [&](int r) -> PackRow {
+    if (!inside || r < cy || r >= cy + ch) return {units, nullptr, 0};
+    return {(int64_t)cx * pixelBytes, s->bits + (size_t)(sy + r - cy) * s->rowBytes + (size_t)sx * pixelBytes,
+            (int64_t)cw * pixelBytes};
+  };
+  // The least a packing takes (every byte of an opaque sprite, one end code
+  // per keyed row) is tested first, so a huge rectangle costs nothing.
+  int64_t least = key == -1 ? units * h : h;
+  int64_t rounded = -1;
+  if (least < (int64_t)SpriteMemory.size) rounded = (PackRows(units, h, key, nullptr, row) + 3) & ~(int64_t)3;
+  if (rounded < 0 || rounded > INT32_MAX || !StorePlaceEntry(&SpriteMemory, n, key, w, h, (uint32_t)rounded)) {
     ErrorBox("sprite memory が足らないので、GetSprite は出来ません", MB_OK);
     return 0;
   }
-  PackSpriteRows(units, h, key, SpriteMemory.block.get() + ReadStoreEntry(SpriteMemory, n).data, source, stride);
+  PackRows(units, h, key, SpriteMemory.block.get() + ReadStoreEntry(SpriteMemory, n).data, row);
   return 1;
 }
 

@@ -135,7 +135,7 @@ TEST_F(ShellCommandsTest, ProgramManagerAndShellVerbs) {
   EXPECT_EQ(ShellExecuteLog().back(), "open|G:\\README.TXT");
 
   Script bad;
-  bad.Op(74).Str("[Reload()]");
+  bad.Op(74).Str("[NoSuchCommand()]");
   ExpectCancelledBox(bad, u8"Program Manager の起動に失敗しました");
 }
 

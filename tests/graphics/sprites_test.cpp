@@ -136,6 +136,16 @@ TEST_F(SpritesTest, DirectoryFollowsTakesReplacementsAndRemovals) {
   EXPECT_EQ(GetSprite(40, 0, -1, 0, 0, 4, 4), 0);
   EXPECT_EQ(BoxLog().back().text, BoxText(u8"sprite memory が足らないので、GetSprite は出来ません (INIT.SO4)"));
   EXPECT_EQ(GetSprite(40, 0, -1, 0, 0, 3, 4), 1);
+  // Rectangles far larger than the source cost only what their packing
+  // takes: a transparent row is one byte, however wide.
+  struct Huge {
+    int32_t key;
+    int w, h, result;
+  } huge[] = {{0, INT32_MAX, 1, 1}, {-1, INT32_MAX, 1, 0}, {0, 1, INT32_MAX, 0}, {0, 100000, 100000, 0}};
+  for (const Huge& c : huge) {
+    if (!c.result) BoxQueueAnswer(IDOK);
+    EXPECT_EQ(GetSprite(40, 0, c.key, -5, -5, c.w, c.h), c.result) << c.w << "x" << c.h;
+  }
 }
 
 TEST_F(SpritesTest, DepthMismatchesShowTheirBoxes) {

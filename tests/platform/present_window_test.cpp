@@ -1,9 +1,10 @@
 // Drawing reaches a real window at once, also while the program runs a long
 // operation without taking messages (an installer's synchronous copy
-// drawing its meter): a child program on a virtual X display draws red,
-// takes its messages for a moment, then draws green and takes no message
-// again; the screen must show the green. Skipped without Xvfb or ImageMagick.
+// drawing its meter): a child program on a virtual X display draws red and
+// takes its messages until the red is on the screen, then draws green and
+// takes no message again; the screen must show the green. Skipped without Xvfb or ImageMagick.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +31,8 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
     }
 }
 
-// The child: a window, red, a second of messages, then green and none.
-[[noreturn]] void Child(const std::string& display) {
+// The child: a window, red, messages until `go` is readable, then green and none.
+[[noreturn]] void Child(const std::string& display, int go) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
   if (!SdlBackendStart()) _exit(3);
@@ -46,10 +47,9 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
   if (!hwnd || !dib) _exit(4);
   Fill(dib, 0, 0, 255);
   BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
-  for (DWORD end = timeGetTime() + 1000; (int32_t)(timeGetTime() - end) < 0;) {
+  for (pollfd p{go, POLLIN, 0}; poll(&p, 1, 10) == 0;) {
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    usleep(10 * 1000);
   }
   usleep(50 * 1000);
   Fill(dib, 0, 255, 0);
@@ -65,17 +65,27 @@ TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
   xt::Display display;
   std::string why;
   if (!xt::Start(&display, &why)) GTEST_SKIP() << why;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) Child(display.name);
+  if (child == 0) Child(display.name, go[0]);
   xt::Watch(child);
   unsigned long window = xt::FindWindow(&display, "present test", StepMs);
   EXPECT_NE(window, 0u);
   int x = 0, y = 0, w = 0, h = 0;
-  bool green = false;
+  bool red = false, green = false;
   xt::Screenshot shot;
   if (window && xt::WindowRect(&display, window, &x, &y, &w, &h)) {
     int64_t end = xt::NowMs() + StepMs;
+    while (!red && xt::NowMs() < end) {
+      red = xt::Capture(&display, &shot, &why) && shot.At(x + w / 2, y + h / 2) == 0xFF0000u;
+      if (!red) usleep(100 * 1000);
+    }
+    EXPECT_TRUE(red) << std::hex << shot.At(x + w / 2, y + h / 2);
+    // The child now draws green and stops taking messages.
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    end = xt::NowMs() + StepMs;
     while (!green && xt::NowMs() < end) {
       green = xt::Capture(&display, &shot, &why) && shot.At(x + w / 2, y + h / 2) == 0x00FF00u;
       if (!green) usleep(100 * 1000);
@@ -84,6 +94,8 @@ TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
   EXPECT_TRUE(green) << std::hex << shot.At(x + w / 2, y + h / 2);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
+  close(go[0]);
+  close(go[1]);
   xt::Stop(&display);
   xt::Watchdog(0);
 }
