@@ -13,6 +13,10 @@
 
 BYTE WipePatterns[16][64];
 
+void StoreWipePattern(int slot, const BYTE pattern[64]) {
+  if (slot >= 0 && slot < 16) memcpy(WipePatterns[slot], pattern, 64);
+}
+
 namespace {
 
 const BYTE DefaultPattern[64] = {

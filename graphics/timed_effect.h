@@ -13,6 +13,8 @@ constexpr int VarEffectPacing = 1024;
 
 // One slot per effect 2-17: 8 phases of 8 mask rows, bit 7 the leftmost.
 extern BYTE WipePatterns[16][64];
+// Replaces slot `slot` (0-15) by a captured pattern.
+void StoreWipePattern(int slot, const BYTE pattern[64]);
 
 // The default pattern in all 16 slots; no copy running.
 void InitTransitionPatterns();

@@ -1,39 +1,27 @@
-// Start-up, reset and shutdown steps of the text, message and choice code,
-// which arrives later; until then each does nothing (the creators report
-// success).
+// Start-up, reset and input steps of the choice code, which arrives later;
+// until then each does nothing (the creators report success). The text
+// steps that start-up, reset and shutdown call live in the headers below.
 #pragma once
 #include <cstdint>
 
 #include "platform/wintypes.h"
+#include "text/def_moji.h"
+#include "text/glyph_blit.h"
+#include "text/kanji_window.h"
+#include "text/mes_display.h"
+#include "text/mes_layout.h"
+#include "text/text_font.h"
+#include "text/wait_mark.h"
 
-// The message font (size in pixels, double-size flag, face).
-void CreateTextFont(int size, int doubleSize, const char* face);
 // Colour depth of the choice layers.
 void SetSelectLayerBpp(int bpp);
-// The one-bit text surface; 1 or 0.
-int CreateKanjiWindow(HWND hwnd, int width, int height);
 // Choice layers, records 256-258; 1 or 0 after its box.
 int CreateSelectLayers(int width, int height);
-// Registered characters' work buffer.
-void InitDefMoji(HWND hwnd);
-void FreeDefMoji();
-// Message display state.
-void ResetMesState();
 // Choice keys and click areas.
 void ResetSelectKeys();
 void ClearClickAreas();
-// Click-wait mark: its mode and resume slot -1.
-void ResetWaitMark();
 // Choice and layout flags: SelectKeyWarp, TextVertical, SelectStartMode.
 void ClearSelectFlags();
-// Backup buffer of message glyphs.
-void SetBackupKanjiMode(int mode);
-// Shutdown of the text surfaces, the user-character sheet, the icon buffer and the fonts.
-void IconFree();
-void DeleteKanjiWindow();
-void DeleteUserCharSheet();
-void FreeBackupKanjiWindow();
-void DeleteTextFonts();
 
 // The choice screen's input (the input handlers call these in the choice
 // wait state). SelectKeyWarp: 1 when a press of the primary button is
@@ -63,18 +51,3 @@ void SelectMouseMove(int record, int x, int y);
 int ClickAreaLButtonDown(int record, int x, int y);
 int ClickAreaLButtonUp(int record, int x, int y);
 int ClickAreaMouseMove(int record, int x, int y);
-// The message display's skip on Return, Space and the primary button.
-void SkipMesIfDue();
-void SkipMesIfArmed();
-
-// The message display as the run loop and the input handlers drive it: one
-// step (0 done, 1 going on, 2 click stop, 3 timed stop), the click-wait mark,
-// the page clear and the skip arming of the click wait.
-int ShowMesStep();
-void StartWaitMark();
-void EndWaitMark();
-extern int32_t WaitMarkMode;     // -1: no click-wait mark
-extern int32_t MesWindowIndex;   // window record of the running message
-extern int32_t MesPageFull;      // the last click stop was a full page
-void ClearTextPage(int32_t record);
-void ArmMesSkip();

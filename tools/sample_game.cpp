@@ -1,7 +1,10 @@
 // Writes the sample game that the README's run command plays: a
 // configuration file and a first script that counts in a loop, expands the
 // result into string variables, fades its window's red down to half
-// brightness step by step, shows it for a few seconds and ends. Space turns the window green (the key event); closing
+// brightness step by step, shows a Japanese message at the bottom and waits
+// for a click or Return (a minute at most: then the timer event lets the
+// wait end by itself, so a headless run goes on), clears the message, shows
+// the window for a few seconds and ends. Space turns the window green (the key event); closing
 // the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. The script is assembled with the
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
@@ -31,6 +34,10 @@ static constexpr uint32_t VarFadeStep = 1004;  // 0: the timer's own fade stays 
 // Opcodes and values of the commands the showing part uses.
 static constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43;
 static constexpr uint16_t OpSaveVars = 46, OpSetKeyEvent = 168, OpSetKeyMode = 172;
+static constexpr uint16_t OpMes = 9, OpSetTextArea = 10, OpClearTextArea = 15, OpClickWait = 17;
+static constexpr uint16_t OpAutoClickOn = 18, OpSetTimerEvent = 145, OpClearTimerEvent = 147;
+static constexpr uint16_t OpSetTimerInterval = 148;
+static constexpr int32_t ClickWaitPasses = 60000 / 55;
 static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
 static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
 static constexpr int32_t NoFade = 256, FadeStep = 8, FadeStepMs = 55;
@@ -62,8 +69,19 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
   s.Op(OpSetKeyEvent).LabelRef("key");
   s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
   s.Op(OpSetMenuEvent).LabelRef("menu");
+  s.Op(OpSetTimerInterval).Value(ClickWaitPasses);
+  s.Op(OpSetTimerEvent).LabelRef("tick");
+  s.Op(OpSetTextArea).Value(0).Value(40).Value(480).Value(720).Value(96);
+  s.Op(OpMes).Value(0).Str("tarvi のサンプルです。-クリックか Return で先へ進みます。");
+  s.Op(OpClickWait).Value(0);
+  s.Op(OpClearTimerEvent);
+  s.Op(OpClearTextArea).Value(0);
   s.Op(OpWait).Value(showMs);
   s.End();
+  s.Label("tick");
+  s.Op(OpAutoClickOn);
+  s.Op(OpClearTimerEvent);
+  s.Op(OpEventReturn);
   s.Label("key");
   s.Op(OpSetPalette).Value(0).Value(0).Value(255).Value(0);
   s.Op(OpEventReturn);

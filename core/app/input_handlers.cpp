@@ -18,6 +18,10 @@
 #include "text/pending.h"
 
 int32_t WaitKeyTable[256];
+
+void SetWaitKey(UINT vk, int32_t v) {
+  if (vk < 256) WaitKeyTable[vk] = v;
+}
 int32_t WaitClickKey = 0;
 int32_t SelectKey = 0;
 

@@ -10,6 +10,7 @@
 
 // By virtual key: 1 when the key (or button 2 or 4) ends a click wait.
 extern int32_t WaitKeyTable[256];
+void SetWaitKey(UINT vk, int32_t v);
 // The code that ended the last click wait; the last key or button handed to
 // the choice screen.
 extern int32_t WaitClickKey;

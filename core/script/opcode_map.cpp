@@ -23,6 +23,7 @@ extern const CommandGroup SaveCommandGroup;          // commands/save_commands.c
 extern const CommandGroup RegistryCommandGroup;      // commands/registry_commands.cpp
 extern const CommandGroup ShellCommandGroup;         // commands/shell_commands.cpp
 extern const CommandGroup PaletteStatementGroup;     // commands/palette_statements.cpp
+extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
 
@@ -43,6 +44,7 @@ static const CommandGroup* const CommandGroups[] = {
     &RegistryCommandGroup,
     &ShellCommandGroup,
     &PaletteStatementGroup,
+    &MessageCommandGroup,
     &DrawStatementGroup,
     &MenuCommandGroup,
 };

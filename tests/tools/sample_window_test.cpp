@@ -1,8 +1,9 @@
 // The sample game in a real window on a virtual X display: the window has
 // the configured client size and shows record 0's surface in the red the
 // script fades down to half level (the screen reaches that colour only
-// through the script's fade), Space (registered for the key event) turns
-// it green, a resize snaps to whole percents with the picture zoomed, and
+// through the script's fade), a message in white stands in the text area at
+// the bottom until Return ends its click wait, Space (registered for the key
+// event) turns it green, a resize snaps to whole percents with the picture zoomed, and
 // closing the window reaches the script as menu id 0xFFFE, which it writes
 // to MENU.DAT before it ends. The game is the sample holding its window for
 // minutes: the plain sample ends after its show time, which a loaded
@@ -142,7 +143,27 @@ class SampleWindow : public ::testing::Test {
   }
 };
 
+// Takes screenshots until the text area of the client at (x, y) shows white
+// text pixels (or, with `present` false, none), for up to `ms`.
+bool SampleWindowWaitForText(xt::Display* display, int x, int y, bool present, int ms, xt::Screenshot* shot) {
+  int64_t end = xt::NowMs() + ms;
+  std::string why;
+  do {
+    if (xt::Capture(display, shot, &why)) {
+      int white = 0;
+      for (int j = 480; j < 576; j++)
+        for (int i = 40; i < 760; i++) white += shot->At(x + i, y + j) == 0xFFFFFFu;
+      if ((white > 50) == present) return true;
+    }
+    usleep(50 * 1000);
+  } while (xt::NowMs() < end);
+  return false;
+}
+
 TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
+  auto WaitForText = [&](int x, int y, bool present, int ms, xt::Screenshot* shot) {
+    return SampleWindowWaitForText(&display, x, y, present, ms, shot);
+  };
   StartPlayer();
   unsigned long window = xt::FindWindow(&display, "tarvi sample", StepMs);
   ASSERT_NE(window, 0u) << "no window appeared";
@@ -158,11 +179,18 @@ TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   EXPECT_EQ(shot.At(x - 1, y - 1), 0u);
   EXPECT_EQ(shot.At(x + w, y + h), 0u);
 
+  // The message: white text pixels inside the text area (40, 480, 720, 96).
+  EXPECT_TRUE(WaitForText(x, y, true, StepMs, &shot));
+
   // Without the X test extension no key can be typed.
   uint32_t shown = FadedRed;
   if (xt::PressKey(&display, window, 0x20)) {
     EXPECT_TRUE(WaitForColour(x, y, w, h, FadedGreen, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
     shown = FadedGreen;
+    // Return ends the click wait; the script goes on and clears the message.
+    EXPECT_TRUE(WaitForText(x, y, true, StepMs, &shot));
+    ASSERT_TRUE(xt::PressKey(&display, window, 0xFF0D));
+    EXPECT_TRUE(WaitForText(x, y, false, StepMs, &shot));
   }
 
   // A sizing drag snaps to whole percents of the script area, and the

@@ -1,0 +1,42 @@
+// The one-bit text surface every character is rendered into before it is
+// copied into a window surface, and the text runs that fill it: horizontal
+// runs, vertical runs one character under the other, characters of the
+// user-character sheet, and the bold widening.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+struct KanjiSurface {
+  std::vector<BYTE> bits;  // rows top-down, bit 7 the leftmost pixel
+  int width = 0;           // a multiple of 32
+  int height = 0;
+  int rowBytes = 0;
+};
+extern KanjiSurface KanjiWindow;
+
+// Creates the surface at least `width` pixels wide (rounded up to 32) and
+// `height` high; 1, or 0 when the size is refused or memory is short.
+int CreateKanjiWindow(HWND hwnd, int width, int height);
+void DeleteKanjiWindow();
+void ClearKanjiWindow();
+
+inline bool KanjiPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= KanjiWindow.width || y >= KanjiWindow.height) return false;
+  return (KanjiWindow.bits[(size_t)y * KanjiWindow.rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
+void SetKanjiPixel(int x, int y, bool on);
+// Clears (x, y, w, h) of the surface, cut to it.
+void ClearKanjiRect(int x, int y, int w, int h);
+
+// Renders `n` bytes of text at the top-left of the surface, horizontally with
+// `spacing` extra pixels after each character, or one character under the
+// other with `spacing` under each. Bold widens the result. Returns the
+// extent, halved in double size.
+void DrawTextRunH(const char* text, int n, int spacing, int bold, int* w, int* h);
+void DrawTextRunV(const char* text, int n, int spacing, int bold, int* w, int* h);
+
+void EmboldenGlyphs(int w, int h);
+void EmboldenGlyphsAA(int w, int h);
+
