@@ -102,10 +102,8 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// Every time: a reset of the layer forgets the classes.
 void RegisterClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   WNDCLASS wc{};
   wc.lpfnWndProc = DialogProc;
   wc.lpszClassName = DialogClass;

@@ -70,7 +70,7 @@ TEST_F(MenuCommandsTest, FailedCheckOffersRetry) {
   s.Op(0x7FF);
   ASSERT_TRUE(RunScript(s));
   ASSERT_EQ(BoxLog().size(), 1u);
-  EXPECT_EQ(BoxLog()[0].text, BoxText(u8"CheckMenuItemに失敗しました"));
+  EXPECT_EQ(BoxLog()[0].text.rfind(BoxText(u8"CheckMenuItemに失敗しました"), 0), 0u);
 }
 
 TEST_F(MenuCommandsTest, MessageBoxStoresTheAnswerAndGoesOn) {

@@ -76,8 +76,8 @@ TEST_F(ScriptDialogsTest, TypedTextIsCutBeforeAHalfCharacter) {
     std::string stored;  // UTF-8
   } cases[] = {
       {"abcdef", 4, "abc"},
-      {u8"ab\u3042", 4, "ab"},          // the lead byte would be the last one kept
-      {u8"a\u3042b", 4, u8"a\u3042"},    // the whole character fits
+      {(const char*)u8"ab\u3042", 4, "ab"},          // the lead byte would be the last one kept
+      {(const char*)u8"a\u3042b", 4, (const char*)u8"a\u3042"},    // the whole character fits
   };
   for (const Case& c : cases) {
     Queue({("111 text 1010 " + std::string(c.typed)).c_str(), "111 press 1"});
@@ -157,7 +157,7 @@ TEST_F(ScriptDialogsTest, DriveChoice) {
     EXPECT_EQ(CddaDriveDlg.drive, c.drive) << c.start;
   }
   ASSERT_EQ(Entries.size(), 27u);
-  EXPECT_EQ(Entries[0], u8"自動設定(OSで設定)");
+  EXPECT_EQ(Entries[0], (const char*)u8"自動設定(OSで設定)");
   EXPECT_EQ(Entries[1].substr(0, 2), "A:");
 }
 
@@ -167,7 +167,7 @@ TEST_F(ScriptDialogsTest, RefreshRateList) {
   RefreshRates.count = 0;
   Queue({"154 press 1"});
   EXPECT_EQ(RunScriptDialog(154, 0, RefreshRateDlgProc), 3);
-  EXPECT_EQ(Entries, std::vector<std::string>{u8"標準の周波数"});
+  EXPECT_EQ(Entries, std::vector<std::string>{std::string((const char*)u8"標準の周波数")});
   RefreshRates.count = 2;
   RefreshRates.rates[0] = 60;
   RefreshRates.rates[1] = 75;
@@ -175,7 +175,7 @@ TEST_F(ScriptDialogsTest, RefreshRateList) {
   Queue({"154 select 1026 2", "154 check 1021 1", "154 press 1"});
   EXPECT_EQ(RunScriptDialog(154, 0, RefreshRateDlgProc), 1075);
   EXPECT_EQ(RefreshRates.remember, 1);
-  EXPECT_EQ(Entries[2], u8"周波数75Hz");
+  EXPECT_EQ(Entries[2], (const char*)u8"周波数75Hz");
   RefreshRates.remember = 0;
   Queue({"154 check 1021 1", "154 press 2"});
   EXPECT_EQ(RunScriptDialog(154, 0, RefreshRateDlgProc), 2);
