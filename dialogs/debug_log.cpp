@@ -30,6 +30,16 @@ void ResetStore() {
 
 int Rows() { return DebWinMaxLines; }
 
+// A window the layer took away without telling (its reset) counts as
+// closed, and its store goes with it.
+void ForgetLostWindow() {
+  if (!Window || IsWindow(Window)) return;
+  Window = 0;
+  Store.reset();
+  Count = 0;
+  WritePos = 0;
+}
+
 LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
@@ -62,6 +72,7 @@ int RegisterDebWin() {
 }
 
 void ToggleDebWin(HANDLE instance) {
+  ForgetLostWindow();
   if (Window) {
     DestroyWindow(Window);
     SetFileLoc(FileLocDebWin, 0);
@@ -86,10 +97,12 @@ void SaveDebWinPos() {
 }
 
 void CloseDebWin() {
+  ForgetLostWindow();
   if (Window) DestroyWindow(Window);
 }
 
 void DebWinPrint(const char* text) {
+  ForgetLostWindow();
   if (!Window) ToggleDebWin(AppInstance);
   if (!Window || !Store) return;
   size_t len = strlen(text);
