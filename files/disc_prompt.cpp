@@ -9,14 +9,12 @@
 
 #include "core/base/config.h"
 #include "core/base/paths.h"
+#include "dialogs/script_dialogs.h"
 #include "files/file_access.h"
 #include "files/registry.h"
 #include "resources/string_table.h"
 
-// Until the directory dialog is built, the prompt is always cancelled.
-static int CancelDiscDialog(char* folder, DWORD size, const char* title, const char* text) { return 0; }
-
-DiscDialogFn DiscDialog = CancelDiscDialog;
+DiscDialogFn DiscDialog = DiscFolderDialog;
 
 static void CopyBounded(char* dest, size_t size, const char* src) {
   size_t n = strnlen(src, size - 1);

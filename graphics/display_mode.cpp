@@ -97,6 +97,8 @@ static int ChooseRefreshRate(DEVMODE* dm, int32_t rateVar) {
   }
   PushWaitState(WaitModal);
   int answer = RefreshRateDialog(ScriptHwnd);
+  // The check box counts only when OK closed the dialog.
+  if (answer == 3 || answer > 1000) RefreshRateRemember = RefreshRates.remember;
   PopWaitState();
   AfterDialog(WaitThenFlush);
   if (answer == 0 || answer == -1) return ErrorBox(RateBoxText, MB_OKCANCEL) == IDCANCEL ? DisplayNotSwitched : 0;

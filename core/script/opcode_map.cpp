@@ -26,6 +26,7 @@ extern const CommandGroup PaletteStatementGroup;     // commands/palette_stateme
 extern const CommandGroup ExtensionCommandGroup;     // commands/extension_commands.cpp
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
+extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -47,6 +48,7 @@ static const CommandGroup* const CommandGroups[] = {
     &ExtensionCommandGroup,
     &MessageCommandGroup,
     &DrawStatementGroup,
+    &MenuCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

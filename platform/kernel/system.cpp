@@ -2,6 +2,7 @@
 // choice of backend, the game folder and the program's name, and the host
 // facts the engine asks for (language, system version, thread ids).
 #include "platform/kernel/system.h"
+#include "platform/toolkit/dialog.h"
 #include "platform/host/backend.h"
 #include "platform/windows/box.h"
 #include "platform/host/headless.h"
@@ -53,6 +54,7 @@ int PlatformInit(int* argc, char** argv) {
   bool headless = false;
   const char* gameDir = nullptr;
   const char* answers = nullptr;
+  const char* dialogAnswers = nullptr;
   int out = 1;
   for (int i = 1; i < *argc;) {
     int used = 0;
@@ -64,6 +66,8 @@ int PlatformInit(int* argc, char** argv) {
       gameDir = v;
     } else if ((v = OptionValue(*argc, argv, i, "--box-answers", &used))) {
       answers = v;
+    } else if ((v = OptionValue(*argc, argv, i, "--dialog-answers", &used))) {
+      dialogAnswers = v;
     }
     if (used == 2 && i + 1 >= *argc) {
       fprintf(stderr, "tarvi: %s needs a value\n", argv[i]);
@@ -95,6 +99,7 @@ int PlatformInit(int* argc, char** argv) {
   }
   GameDir = dir;
   if (answers && !BoxLoadAnswers(answers)) return 0;
+  if (dialogAnswers && !DialogLoadAnswers(dialogAnswers)) return 0;
 
   CommandLine.clear();
   for (int i = 1; i < *argc; i++) {

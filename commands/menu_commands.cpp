@@ -1,0 +1,243 @@
+// Main commands for the script's menus, the message box, the prompt
+// dialogs and the debug log: the menu-handle table with its start-up and
+// shutdown, and the handlers.
+#include "commands/menu_table.h"
+
+#include <cstdio>
+
+#include "commands/command_frame.h"
+#include "commands/command_util.h"
+#include "core/app/frame.h"
+#include "core/app/timer_pass.h"
+#include "core/base/config.h"
+#include "core/base/script_vars.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "dialogs/debug_log.h"
+#include "dialogs/script_dialogs.h"
+#include "platform/windows/box.h"
+
+HMENU MenuTable[MenuTableSize];
+
+void ClearMenuTable() {
+  for (HMENU& m : MenuTable) m = 0;
+}
+
+void KeepMainMenu(HWND hwnd) { MenuTable[0] = GetMenu(hwnd); }
+
+void DestroyMenus() {
+  for (int i = 1; i < MenuTableSize; i++)
+    if (MenuTable[i]) {
+      DestroyMenu(MenuTable[i]);
+      MenuTable[i] = 0;
+    }
+  if (MenuTable[0]) DestroyMenu(MenuTable[0]);
+  MenuTable[0] = 0;
+}
+
+uint32_t LoadMenuResource(uint32_t, int resource) { return resource ? CreateMenu() : 0u; }
+
+namespace {
+
+// A menu number a script gave: inside the table, or the program ends.
+int CheckMenuNumber(int32_t m, const char* command) {
+  if (m >= 0 && m < MenuTableSize) return 1;
+  char text[96];
+  snprintf(text, sizeof text, "menu 番号 %d は使えません (%s)", (int)m, command);
+  CommandFatal(text);
+  return 0;
+}
+
+// Entry m, made as a pop-up when empty; 0 after Cancel in the retry box.
+int EnsureMenu(int32_t m) {
+  while (!MenuTable[m]) {
+    MenuTable[m] = CreatePopupMenu();
+    if (!MenuTable[m] && !CommandRetry("PopupMenu が作れません")) return 0;
+  }
+  return 1;
+}
+
+// 31: m, position, flags, id, text.
+int32_t _insert_menu() {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t position = EvalExpr();
+  int32_t flags = EvalExpr();
+  int32_t id = EvalExpr();
+  char* text = FetchText(WorkText);
+  if (!CheckMenuNumber(m, "_insert_menu") || !EnsureMenu(m)) return -1;
+  while (!InsertMenuA(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION, (UINT_PTR)(uint32_t)id, text))
+    if (!CommandRetry("InsertMenuに失敗しました")) return -1;
+  return 0;
+}
+
+// 33: m, position, flags, sub, text.
+int32_t _insert_submenu() {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t position = EvalExpr();
+  int32_t flags = EvalExpr();
+  int32_t sub = EvalExpr();
+  char* text = FetchText(WorkText);
+  if (!CheckMenuNumber(m, "_insert_submenu") || !CheckMenuNumber(sub, "_insert_submenu")) return -1;
+  if (!EnsureMenu(m) || !EnsureMenu(sub)) return -1;
+  while (!InsertMenuA(MenuTable[m], (UINT)position, (UINT)flags | MF_POPUP | MF_BYPOSITION, MenuTable[sub], text))
+    if (!CommandRetry("InsertMenuに失敗しました")) return -1;
+  return 0;
+}
+
+// 32: m, position.
+int32_t _delete_menu() {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t position = EvalExpr();
+  if (!CheckMenuNumber(m, "_delete_menu")) return -1;
+  while (!DeleteMenu(MenuTable[m], (UINT)position, MF_BYPOSITION))
+    if (!CommandRetry("DeleteMenuに失敗しました")) return -1;
+  return 0;
+}
+
+// 34: m, sub. The pop-up's item goes first, then the pop-up itself.
+int32_t _remove_submenu() {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t sub = EvalExpr();
+  if (!CheckMenuNumber(m, "_remove_submenu") || !CheckMenuNumber(sub, "_remove_submenu")) return -1;
+  HMENU popup = MenuTable[sub];
+  while (!DeleteMenu(MenuTable[m], popup, MF_BYCOMMAND) && IsMenu(popup))
+    if (!CommandRetry("DeleteMenuに失敗しました")) return -1;
+  // Deleting the item destroyed the pop-up with it; one not in the menu is
+  // destroyed here.
+  while (IsMenu(popup) && !DestroyMenu(popup))
+    if (!CommandRetry("DestroyMenu が失敗しました")) return -1;
+  MenuTable[sub] = 0;
+  return 0;
+}
+
+// 35: m, position, flags.
+int32_t _check_menu() {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t position = EvalExpr();
+  int32_t flags = EvalExpr();
+  if (!CheckMenuNumber(m, "_check_menu")) return -1;
+  while (CheckMenuItem(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION) == MenuFailed)
+    if (!CommandRetry("CheckMenuItemに失敗しました")) return -1;
+  return 0;
+}
+
+// 36: m, position, flags.
+int32_t _enable_menu() {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t position = EvalExpr();
+  int32_t flags = EvalExpr();
+  if (!CheckMenuNumber(m, "_enable_menu")) return -1;
+  while (EnableMenuItem(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION) == MenuFailed)
+    if (!CommandRetry("EnableMenuItemに失敗しました")) return -1;
+  return 0;
+}
+
+// 37.
+int32_t _draw_menu_bar() {
+  SkipCommandHeader();
+  DrawMenuBar(ScriptHwnd);
+  MeasureMenuHeight();
+  return 0;
+}
+
+// 51: &v, flags, text. The script goes on in the same slice; the release
+// wait starts after it.
+int32_t _message_box() {
+  SkipCommandHeader();
+  int32_t v = EvalExprRef();
+  int32_t flags = EvalExpr();
+  char* text = FetchText(WorkText);
+  BeginDialogCommand(0);
+  int answer = MessageBox(ScriptHwnd, text, ConfigString(CfgCaption), (UINT)flags);
+  SetVar((uint32_t)v, answer);
+  EndDialogCommand(0);
+  return 0;
+}
+
+// 75.
+int32_t _about_box() {
+  SkipCommandHeader();
+  BeginDialogCommand(0);
+  RunScriptDialog(109, ScriptHwnd, AboutDlgProc);
+  return EndDialogCommand(0);
+}
+
+// The buffer of a text dialog: string n at byte k, `max` bytes at most and
+// never past the string array.
+char* DialogBuffer(int32_t n, int32_t k, int32_t max, uint32_t* size) {
+  DWORD room = 0;
+  char* dest = max > 0 ? StringDest(n, k, max, &room) : nullptr;
+  *size = dest ? room : 0;
+  return dest;
+}
+
+// 76: &v, n, k, max, title, prompt (both as written).
+int32_t _input_dialog_path() {
+  SkipCommandHeader();
+  int32_t v = EvalExprRef();
+  int32_t n = EvalExpr();
+  int32_t k = EvalExpr();
+  int32_t max = EvalExpr();
+  const char* title = FetchString();
+  const char* prompt = FetchString();
+  uint32_t size = 0;
+  char* buffer = DialogBuffer(n, k, max, &size);
+  DirectoryDlg = DirectoryDlgParams{title, prompt, buffer, size, 0};
+  BeginDialogCommand(1);
+  RunScriptDialog(110, ScriptHwnd, DirectoryDlgProc);
+  SetVar((uint32_t)v, DirectoryDlg.result == 1 ? 1 : 0);
+  return EndDialogCommand(1);
+}
+
+// 77: &v, n, k, max, title, prompt, OK label, Cancel label (as written).
+int32_t _input_dialog() {
+  SkipCommandHeader();
+  int32_t v = EvalExprRef();
+  int32_t n = EvalExpr();
+  int32_t k = EvalExpr();
+  int32_t max = EvalExpr();
+  const char* title = FetchString();
+  const char* prompt = FetchString();
+  const char* ok = FetchString();
+  const char* cancel = FetchString();
+  uint32_t size = 0;
+  char* buffer = DialogBuffer(n, k, max, &size);
+  InputDlg = InputDlgParams{title, prompt, buffer, size, ok, cancel, 0};
+  BeginDialogCommand(1);
+  RunScriptDialog(111, ScriptHwnd, InputDlgProc);
+  SetVar((uint32_t)v, InputDlg.result == 1 ? 1 : 0);
+  return EndDialogCommand(1);
+}
+
+// 186: text.
+int32_t _debug_print() {
+  SkipCommandHeader();
+  DebWinPrint(FetchText(WorkText));
+  return 0;
+}
+
+// 187: text, value.
+int32_t _debug_print_value() {
+  SkipCommandHeader();
+  char* text = FetchText(WorkText);
+  int32_t value = EvalExpr();
+  DebWinPrintValue(text, value);
+  return 0;
+}
+
+const CommandEntry MenuCommands[] = {
+    {31, _insert_menu},   {33, _insert_submenu},    {32, _delete_menu},   {34, _remove_submenu},
+    {35, _check_menu},    {36, _enable_menu},       {37, _draw_menu_bar}, {51, _message_box},
+    {75, _about_box},     {76, _input_dialog_path}, {77, _input_dialog},  {186, _debug_print},
+    {187, _debug_print_value},
+};
+
+}  // namespace
+
+extern const CommandGroup MenuCommandGroup = {MenuCommands, BuildsAll};

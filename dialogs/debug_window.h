@@ -1,0 +1,21 @@
+// What the four debug windows share: their class, opening at the stored
+// position, and a scrolled text listing drawn in the system font.
+#pragma once
+#include "platform/windows/window.h"
+
+struct DebugListing {
+  char key;                              // the window's own letter: it closes the window
+  int (*rows)();                         // how many rows the listing has
+  void (*rowText)(int r, char* out, int size);
+  int top = 0, left = 0;                 // the scroll positions in rows and columns
+  int clientW = 0, clientH = 0;
+};
+
+constexpr int DebugCharW = 8, DebugCharH = 16;  // the system font's cell
+
+int RegisterDebugClass(const char* className, WNDPROC proc);
+// Creates the window of `className` from the position slots starting at
+// `slot` (open flag, x, y, width, height); 0 when it cannot be created.
+HWND OpenDebugWindow(const char* className, int slot, HANDLE instance);
+// The shared handling of size, scrolling, keys, clicks and painting.
+LRESULT DebugListingProc(DebugListing* l, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

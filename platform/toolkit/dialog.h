@@ -1,0 +1,113 @@
+// The dialog manager: dialogs built from templates (data the engine hands
+// in), their controls as child windows, dialog procedures called with
+// WM_INITDIALOG and WM_COMMAND, and the modal run. Texts are Shift-JIS.
+// Headless runs take their actions from the scripted dialog answers
+// (--dialog-answers FILE); a dialog nothing answers is cancelled and logged.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/windows/window.h"
+
+constexpr UINT WM_INITDIALOG = 0x0110;
+
+// Button messages and states.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1;
+// Combo box messages.
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_SETCURSEL = 0x014E;
+// List box messages.
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr LRESULT CB_ERR = -1, LB_ERR = -1;
+// Notification codes (the high word of WM_COMMAND's wParam).
+constexpr WORD BN_CLICKED = 0, EN_CHANGE = 0x0300, CBN_SELCHANGE = 1, LBN_SELCHANGE = 1;
+
+// Control styles the templates use.
+constexpr DWORD BS_DEFPUSHBUTTON = 0x01, BS_AUTOCHECKBOX = 0x03, BS_RADIOBUTTON = 0x04, BS_AUTORADIOBUTTON = 0x09,
+                BS_GROUPBOX = 0x07, BS_MULTILINE = 0x2000;
+constexpr DWORD SS_CENTER = 0x01, SS_ICON = 0x03;
+constexpr DWORD ES_AUTOHSCROLL = 0x80;
+constexpr DWORD CBS_DROPDOWNLIST = 0x03;
+constexpr DWORD LBS_NOTIFY = 0x01, LBS_NOINTEGRALHEIGHT = 0x100;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+
+constexpr WPARAM MakeWParam(WORD low, WORD high) { return (WPARAM)((DWORD)low | ((DWORD)high << 16)); }
+
+using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+enum DialogItemKind { ItemStatic, ItemIcon, ItemButton, ItemCheckBox, ItemRadio, ItemGroup, ItemEdit, ItemList, ItemCombo };
+
+struct DialogItemTemplate {
+  int id;
+  DialogItemKind kind;
+  DWORD style;        // kind-specific bits (BS_DEFPUSHBUTTON, SS_CENTER...) and WS_DISABLED
+  const char* text;   // Shift-JIS; an icon's resource number as "#102"
+  short x, y, cx, cy; // dialog units
+};
+
+struct DialogTemplate {
+  int id;
+  const char* caption;  // Shift-JIS, "" for none
+  const char* font;     // face name, Shift-JIS
+  int points;
+  short cx, cy;         // dialog units
+  const DialogItemTemplate* items;
+  int count;
+};
+
+// Where the manager finds a dialog's template: the engine hands in a finder
+// that answers only for the resources its build carries (null: none).
+void SetDialogTemplateFinder(const DialogTemplate* (*finder)(int id));
+
+// Runs dialog `id` modally; the value given to EndDialog, or -1 at once
+// (the procedure never called) when there is no template for it.
+LRESULT DialogBoxParam(HINSTANCE inst, int id, HWND owner, DLGPROC proc, LPARAM param);
+// A modeless dialog: created, initialised and shown; 0 without a template.
+HWND CreateDialogParam(HINSTANCE inst, int id, HWND owner, DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dlg, LRESULT result);
+HWND GetDlgItem(HWND dlg, int id);
+int GetDlgCtrlID(HWND control);
+BOOL SetDlgItemText(HWND dlg, int id, const char* text);
+UINT GetDlgItemText(HWND dlg, int id, char* buffer, int size);
+LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL CheckRadioButton(HWND dlg, int first, int last, int check);
+UINT IsDlgButtonChecked(HWND dlg, int id);
+BOOL CheckDlgButton(HWND dlg, int id, UINT check);
+// Dialog units to pixels with the template font's average character size.
+BOOL MapDialogRect(HWND dlg, RECT* rect);
+
+// Scripted actions, one per line of the answers file: the dialog's
+// resource id, then
+//   text ID TEXT     sets the control's text (UTF-8, the rest of the line), as typed
+//   check ID 0|1     sets a check box or radio button, as clicked
+//   select ID N      selects entry N of a list or combo box
+//   press ID         presses button ID (WM_COMMAND)
+// Blank lines and lines beginning with "#" are skipped. The actions of the
+// dialog on top are applied in order while it is open; when none are left
+// for it, it is cancelled (id 2) and logged as unscripted.
+int DialogLoadAnswers(const char* path);
+// Appends one action line (as in the file).
+int DialogQueueAction(const std::string& line);
+void DialogClearAnswers();
+int DialogAnswersLeft();
+
+struct DialogLogEntry {
+  int id;
+  LRESULT result;
+  bool scripted;
+};
+const std::vector<DialogLogEntry>& DialogLog();
+void DialogLogClear();
+// Tests look at a dialog just after WM_INITDIALOG, before any action.
+void SetDialogInspector(void (*inspect)(HWND dlg, int id));

@@ -1,0 +1,49 @@
+// Menus: menu bars and pop-up menus as handles into the toolkit's table,
+// their items with ids, states and checks, and the choosing of an item,
+// which reaches the owner window as WM_COMMAND. Item texts are Shift-JIS.
+#pragma once
+#include <string>
+
+#include "platform/windows/window.h"
+
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr DWORD MenuFailed = 0xFFFFFFFFu;
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL IsMenu(HMENU menu);
+// Destroys the menu and the pop-ups it holds.
+BOOL DestroyMenu(HMENU menu);
+// `id` is the pop-up's handle when `flags` has MF_POPUP. A position past the
+// end (or -1) appends.
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text);
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+// Removes the item; a pop-up it opens is destroyed with it.
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+// The previous check (MF_CHECKED or 0), MenuFailed when there is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// The previous state (MF_GRAYED/MF_DISABLED bits), MenuFailed without the item.
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuStringA(HMENU menu, UINT item, char* buffer, int size, UINT flags);
+// Shows changes of the window's menu bar (repaints the non-client band).
+BOOL DrawMenuBar(HWND hwnd);
+// Chooses item `id` of the window's menu bar as a click on it would: an
+// enabled command item anywhere in the bar's tree posts WM_COMMAND(id) to
+// the window. 0 when there is no such enabled item.
+int MenuChooseCommand(HWND hwnd, UINT id);
+// Keyboard access: the bar item whose text carries "&c" for `key`; its
+// index, or -1.
+int MenuAccessKey(HMENU menu, char key);

@@ -1,0 +1,113 @@
+// Menus built by scripts, the message-box command and the debug log lines.
+#include <gtest/gtest.h>
+
+#include "commands/menu_table.h"
+#include "core/base/script_vars.h"
+#include "dialogs/debug_log.h"
+#include "platform/windows/box.h"
+#include "tests/core/statement_run.h"
+
+using namespace sb;
+
+namespace {
+
+class MenuCommandsTest : public StatementTest {
+ protected:
+  void SetUp() override {
+    StatementTest::SetUp();
+    DestroyMenus();
+    ClearMenuTable();
+    MenuTable[0] = CreateMenu();
+    RegisterDebWin();
+  }
+  void TearDown() override {
+    DestroyMenus();
+    CloseDebWin();
+  }
+};
+
+TEST_F(MenuCommandsTest, PopupsAreMadeOnDemandAndHungIntoTheBar) {
+  Script s;
+  s.Op(31).Value(Const(5)).Value(Const(0)).Value(Const(0)).Value(Const(401)).Str("&Save");
+  s.Op(31).Value(Const(5)).Value(Const(1)).Value(Const(0)).Value(Const(402)).Str("&Load");
+  s.Op(33).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(5)).Str("&File");
+  s.Op(35).Value(Const(5)).Value(Const(1)).Value(Const(MF_CHECKED));
+  s.Op(36).Value(Const(5)).Value(Const(0)).Value(Const(MF_GRAYED));
+  ASSERT_TRUE(RunScript(s));
+  ExpectNoBox();
+  ASSERT_NE(MenuTable[5], 0u);
+  EXPECT_EQ(GetMenuItemCount(MenuTable[5]), 2);
+  EXPECT_EQ(GetSubMenu(MenuTable[0], 0), MenuTable[5]);
+  EXPECT_EQ(GetMenuItemID(MenuTable[5], 1), 402u);
+  EXPECT_EQ(GetMenuState(MenuTable[5], 1, MF_BYPOSITION) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuState(MenuTable[5], 0, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+  EXPECT_EQ(MenuAccessKey(MenuTable[0], 'f'), 0);
+
+  // Removing the pop-up empties its entry; the next insert makes a new one.
+  HMENU old = MenuTable[5];
+  Script r;
+  r.Op(34).Value(Const(0)).Value(Const(5));
+  r.Op(31).Value(Const(5)).Value(Const(0)).Value(Const(0)).Value(Const(403)).Str("x");
+  ASSERT_TRUE(RunScript(r));
+  ExpectNoBox();
+  EXPECT_FALSE(IsMenu(old));
+  EXPECT_EQ(GetMenuItemCount(MenuTable[0]), 0);
+  EXPECT_EQ(GetMenuItemCount(MenuTable[5]), 1);
+}
+
+TEST_F(MenuCommandsTest, AMenuNumberOutsideTheTableEndsTheProgram) {
+  Script s;
+  s.Op(31).Value(Const(256)).Value(Const(0)).Value(Const(0)).Value(Const(1)).Str("x");
+  s.Op(0x7FF);
+  ASSERT_TRUE(RunScript(s));
+  ASSERT_EQ(BoxLog().size(), 1u);
+}
+
+TEST_F(MenuCommandsTest, FailedCheckOffersRetry) {
+  BoxQueueAnswer(IDCANCEL);
+  Script s;
+  s.Op(35).Value(Const(0)).Value(Const(9)).Value(Const(MF_CHECKED));
+  s.Op(0x7FF);
+  ASSERT_TRUE(RunScript(s));
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_EQ(BoxLog()[0].text.rfind(BoxText(u8"CheckMenuItemに失敗しました"), 0), 0u);
+}
+
+TEST_F(MenuCommandsTest, MessageBoxStoresTheAnswerAndGoesOn) {
+  BoxQueueAnswer(IDYES);
+  Script s;
+  s.Op(51).Ref(10).Value(Const(MB_YESNO)).Str("sure?");
+  Set(s, 11, Const(1));
+  ASSERT_TRUE(RunScript(s));
+  EXPECT_EQ(GetVar(10), IDYES);
+}
+
+TEST_F(MenuCommandsTest, DebugPrintOpensTheLogAndAppends) {
+  Script s;
+  s.Op(186).Str("first");
+  s.Op(187).Str("v=").Value(Const(-1));
+  s.Op(187).Str("w=").Value(Const(26));
+  ASSERT_TRUE(RunScript(s));
+  ASSERT_NE(DebWinWindow(), 0u);
+  ASSERT_EQ(DebWinLineCount(), 3);
+  EXPECT_STREQ(DebWinLine(0), "first");
+  EXPECT_STREQ(DebWinLine(1), "v=-1(0XFFFFFFFF)");
+  EXPECT_STREQ(DebWinLine(2), "w=26(0X0000001A)");
+  char row[128];
+  DebWinRowText(2, row, sizeof row);
+  EXPECT_STREQ(row, "[00000000002]  w=26(0X0000001A)");
+}
+
+TEST_F(MenuCommandsTest, LogRestartsWhenFullOrWhenALineNoLongerFits) {
+  std::string big(100000, 'x');
+  DebWinPrint(big.c_str());
+  DebWinPrint(big.c_str());  // would run past the store
+  EXPECT_EQ(DebWinLineCount(), 1);
+  for (int i = 1; i < DebWinMaxLines; i++) DebWinPrint("l");
+  EXPECT_EQ(DebWinLineCount(), DebWinMaxLines);
+  DebWinPrint("again");
+  EXPECT_EQ(DebWinLineCount(), 1);
+  EXPECT_STREQ(DebWinLine(0), "again");
+}
+
+}  // namespace
