@@ -218,9 +218,6 @@ static void FallbackPlay(int channel, DWORD flags, int32_t priority) {
   FallbackChannel = channel;
 }
 
-// The start of a play shared with the stream start: silent while starting,
-// a lost buffer dropped, then the volume source, play, volume and pan.
-// 0 played, -1 the buffer was lost.
 int StartChannelBuffer(int channel, DWORD flags, int32_t volumeSource, int32_t volumeArgument, LONG pan) {
   SoundChannel& ch = Channels[channel];
   SoundBufferSetVolume(ch.buffer, DSBVOLUME_MIN);

@@ -62,5 +62,9 @@ void SetChannelSource(int channel, int slot, int32_t source);
 void SetChannelBuffer(int channel, SoundBuffer buffer, uint64_t lengthMs);
 // Stops the channel's buffer (muting first when it plays) and releases it.
 void DropChannelBuffer(int channel);
+// The start of a play, shared with the stream start: silent while
+// starting, a lost buffer dropped, then the volume source, play, volume
+// and pan. 0 played, -1 the buffer was lost.
+int StartChannelBuffer(int channel, DWORD flags, int32_t volumeSource, int32_t volumeArgument, LONG pan);
 // The level the last start was granted (1-4), 0 before any.
 DWORD GetDsChosenLevel();

@@ -20,3 +20,6 @@ void StreamForget(int channel);
 void StreamShutdown();
 // 1 while the channel's stream thread runs (tests).
 int StreamThreadRunning(int channel);
+// 1 when the thread has no refill pending or under way (tests on the
+// virtual clock wait for it before moving the clock on).
+int StreamIdle(int channel);
