@@ -111,7 +111,9 @@ int DrawDib24(const char* name, const BYTE* info, size_t infoSize, const BYTE* p
   int64_t rowBytes = ((int64_t)std::max(bw, 0) * bpp + 7) / 8;
   int64_t stride = (rowBytes + 3) & ~(int64_t)3;
   int64_t rows = std::max(bh, 0);
-  if (bw > 0 && rows > 0 && stride * (rows - 1) + rowBytes > (int64_t)pixelSize) {
+  // Written as a division: stride times rows may not fit in 64 bits.
+  if (bw > 0 && rows > 0 &&
+      (rowBytes > (int64_t)pixelSize || (uint64_t)(rows - 1) > (pixelSize - (uint64_t)rowBytes) / (uint64_t)stride)) {
     ErrorBox2(name, "が 壊れています", BoxFlags);
     return 0;
   }

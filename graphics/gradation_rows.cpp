@@ -156,19 +156,10 @@ static void BlendSelfRowFast(BYTE* d, const BYTE* a, const BYTE* b, int w) {
   BlendSelfRowPlain(d, a, b, w - i);
 }
 
-static void BlendRgbaRowFast(BYTE* d, const BYTE* p, int w) {
-  alignas(16) BYTE colour[48], level[48];
-  int i = 0;
-  for (; i + 16 <= w; i += 16, d += 48, p += 64) {
-    for (int j = 0; j < 16; j++) {
-      const BYTE* q = p + 4 * j;
-      colour[3 * j] = q[0], colour[3 * j + 1] = q[1], colour[3 * j + 2] = q[2];
-      level[3 * j] = level[3 * j + 1] = level[3 * j + 2] = q[3];
-    }
-    Blend48(d, colour, d, level);
-  }
-  BlendRgbaRowPlain(d, p, w - i);
-}
+// The buffer's 4-byte pixels would have to be regrouped into 3-byte ones
+// first, which costs more than the table lookups save: the RGBA blend keeps
+// its table rows on both paths.
+static void BlendRgbaRowFast(BYTE* d, const BYTE* p, int w) { BlendRgbaRowPlain(d, p, w); }
 
 #else
 

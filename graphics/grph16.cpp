@@ -83,7 +83,9 @@ void DecodeGrph16(const BYTE* image, size_t size, int storeMode, uint32_t* targe
   }
   if (units == 0 || result->height == 0) return;
   int64_t rows = std::min<int64_t>(result->height, dest.height - (int64_t)result->y);
-  if (rows <= 0) return;
+  int64_t firstColumn, endColumn;
+  // Nothing of the picture lies on the destination: nothing to decode.
+  if (rows <= 0 || result->y + rows <= 0 || !VisibleColumns(dest, result->x, result->width, &firstColumn, &endColumn)) return;
   for (int p = 0; p < 16; p++)
     for (int j = 0; j < 16; j++) ColourLists[p][j] = (BYTE)((16 - p - j) & 15);
   GrphLz& lz = Lz16;

@@ -47,7 +47,9 @@ void DecodeGrph256(const BYTE* image, size_t size, int storeMode, uint32_t* targ
   // A picture of height 0 still puts out its first row. Rows below the
   // destination are not decoded.
   int64_t rows = std::min<int64_t>(std::max(result->height, 1), dest.height - (int64_t)result->y);
-  if (rows <= 0) return;
+  int64_t firstColumn, endColumn;
+  // Nothing of the picture lies on the destination: nothing to decode.
+  if (rows <= 0 || result->y + rows <= 0 || !VisibleColumns(dest, result->x, result->width, &firstColumn, &endColumn)) return;
   GrphLz& lz = Lz256;
   lz.dest = &dest;
   lz.x = result->x, lz.y = result->y;

@@ -30,6 +30,10 @@ bool GrphLz::Store(BYTE p0, BYTE p1) {
   if (--pairsLeft > 0) return false;
   pairsLeft = pairsPerRow;
   size_t n = row.size();
+  if (!RowInside(*dest, y + rows)) {
+    r = (uint32_t)((r + n) & RingMask);
+    return ++rows >= lastRow;
+  }
   for (size_t done = 0; done < n;) {
     size_t run = std::min<size_t>(n - done, GrphRingSize - r);
     memcpy(row.data() + done, ring + r, run);
@@ -40,7 +44,42 @@ bool GrphLz::Store(BYTE p0, BYTE p1) {
   return ++rows >= lastRow;
 }
 
+// Pairs copied while every row they complete lies above the destination
+// are never seen: only the ring's last 4096 bytes and the positions
+// matter. A copy repeats the bytes `d` back with period d, so the ring after
+// n pairs is known without storing each one.
+void GrphLz::SkipCopy(uint32_t d, uint64_t n) {
+  BYTE old[GrphRingSize];
+  memcpy(old, ring, sizeof ring);
+  uint64_t bytes = 2 * n;
+  uint64_t from = bytes > GrphRingSize ? bytes - GrphRingSize : 0;
+  for (uint64_t i = from; i < bytes; i++) ring[(w + i) & RingMask] = old[(w - d + (uint32_t)(i % d)) & RingMask];
+  w = (uint32_t)((w + bytes) & RingMask);
+  // Whole rows completed on the way: R moves by a row each.
+  uint64_t pairs = n;
+  if ((int64_t)pairs >= pairsLeft) {
+    pairs -= (uint64_t)pairsLeft;
+    uint64_t done = 1 + pairs / (uint64_t)pairsPerRow;
+    rows += (int64_t)done;
+    r = (uint32_t)((r + done * row.size()) & RingMask);
+    pairsLeft = pairsPerRow - (int64_t)(pairs % (uint64_t)pairsPerRow);
+  } else {
+    pairsLeft -= (int64_t)pairs;
+  }
+}
+
 bool GrphLz::Copy(int code, uint64_t length) {
+  uint32_t d = dist[code] ? (uint32_t)dist[code] : GrphRingSize;
+  // Rows above the destination: skip up to the pair that completes the last of them.
+  int64_t hidden = -(y + rows);
+  if (hidden > 1 && length > 1 && d >= 2) {
+    uint64_t n = std::min<uint64_t>(length, (uint64_t)pairsLeft - 1 + (uint64_t)(hidden - 1) * (uint64_t)pairsPerRow);
+    if (n > 2 * GrphRingSize) {
+      SkipCopy(d, n);
+      length -= n;
+      if (rows >= lastRow) return true;
+    }
+  }
   uint32_t s = (w - (uint32_t)dist[code]) & RingMask;
   for (uint64_t i = 0; i < length; i++) {
     BYTE p0 = ring[s], p1 = ring[(s + 1) & RingMask];

@@ -37,6 +37,7 @@ struct GrphLz {
   bool Store(BYTE p0, BYTE p1);
   // Runs the copy of `code`, `length` pairs; true when the picture completed.
   bool Copy(int code, uint64_t length);
+  void SkipCopy(uint32_t d, uint64_t n);
   BYTE Last() const { return ring[(w - 1) & (GrphRingSize - 1)]; }
 };
 

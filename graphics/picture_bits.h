@@ -9,8 +9,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <bit>
+#include <cstring>
 
 #include "platform/wintypes.h"
+
+static_assert(std::endian::native == std::endian::little, "the reservoir loads bytes in stream order");
 
 struct PictureBits {
   const BYTE* data;
@@ -23,10 +27,34 @@ struct PictureBits {
   PictureBits(const BYTE* d, size_t n) : data(d), size(n) {}
 
   void Refill() {
+    if (size - pos >= 8) {
+      // Eight bytes at once; only the whole bytes that fit are counted.
+      uint64_t v;
+      memcpy(&v, data + pos, 8);
+      acc |= v << count;
+      pos += (size_t)((63 - count) >> 3);
+      count |= 56;
+      acc &= (1ull << count) - 1;
+      return;
+    }
     while (count <= 56 && pos < size) {
       acc |= (uint64_t)data[pos++] << count;
       count += 8;
     }
+  }
+  // The next n bits (up to 32) without reading them; zeros past the end.
+  uint32_t Peek(int n) {
+    if (count < n) Refill();
+    return (uint32_t)(acc & ((1ull << n) - 1));
+  }
+  // Reads n bits already peeked.
+  void Skip(int n) {
+    if (count < n) {
+      over = true;
+      count = n;
+    }
+    acc >>= n;
+    count -= n;
   }
   // n from 1 to 32.
   uint32_t Get(int n) {

@@ -56,11 +56,78 @@ static inline void Apply(PictureBits& b, Pred pred, bool deltas, const BYTE* lef
     for (int k = 0; k < 3; k++) out[k] = (BYTE)(out[k] + ReadDelta(b));
 }
 
+// Short codes by table: the next bits (first bit lowest) give the code's
+// length and meaning. Longer delta codes (seven zeros and more) take the
+// bit-by-bit reader.
+struct CodeEntry {
+  uint8_t length;
+  int8_t value;  // deltas: the delta; pixel codes: the prediction
+  bool deltas;
+};
+
+static CodeEntry DeltaTable[256];
+static CodeEntry PixelTable[64];
+
+// Fills `table` (2^bits entries) for every code given in reading order.
+static void AddCode(CodeEntry* table, int bits, const char* code, int8_t value, bool deltas) {
+  int len = (int)strlen(code), pattern = 0;
+  for (int i = 0; i < len; i++) pattern |= (code[i] - '0') << i;
+  for (int rest = 0; rest < 1 << (bits - len); rest++) table[pattern | rest << len] = {(uint8_t)len, value, deltas};
+}
+
+static void BuildTables() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  static const struct { const char* code; int value; } deltas[] = {
+      {"1", 0},         {"001", -1},      {"010", 1},       {"0111", -2},     {"0110", 2},
+      {"0001", -3},     {"0000111", 3},   {"0000110", -4},  {"0000101", 4},   {"0000100", -5},
+      {"0000011", 5},   {"0000010", -6},  {"0000001", 6},
+  };
+  for (auto& d : deltas) AddCode(DeltaTable, 8, d.code, (int8_t)d.value, false);
+  static const struct { const char* code; Pred pred; bool deltas; } pixels[] = {
+      {"1", PredGradient, true},  {"01", PredGradient, false}, {"0011", PredLeft, false},
+      {"0001", PredRaw, false},   {"0010", PredLeft, true},    {"000000", PredUpLeft, false},
+      {"000001", PredUp, false},  {"000010", PredUpLeft, true}, {"000011", PredUp, true},
+  };
+  for (auto& c : pixels) AddCode(PixelTable, 6, c.code, (int8_t)c.pred, c.deltas);
+}
+
+static inline int FastDelta(PictureBits& b) {
+  const CodeEntry& e = DeltaTable[b.Peek(8)];
+  if (e.length == 0) return ReadDelta(b);
+  b.Skip(e.length);
+  return e.value;
+}
+
+// An interior pixel of a kept column: the common case, by the tables.
+static inline void InteriorPixel(PictureBits& b, const BYTE* left, const BYTE* up, const BYTE* upLeft, BYTE* out) {
+  const CodeEntry& c = PixelTable[b.Peek(6)];
+  b.Skip(c.length);
+  const BYTE* from;
+  switch ((Pred)c.value) {
+    case PredGradient:
+      for (int k = 0; k < 3; k++) out[k] = (BYTE)(left[k] - upLeft[k] + up[k]);
+      break;
+    case PredRaw: {
+      uint32_t v = b.Get(24);
+      out[0] = (BYTE)v, out[1] = (BYTE)(v >> 8), out[2] = (BYTE)(v >> 16);
+      return;
+    }
+    default:
+      from = c.value == PredLeft ? left : c.value == PredUp ? up : upLeft;
+      out[0] = from[0], out[1] = from[1], out[2] = from[2];
+  }
+  if (c.deltas)
+    for (int k = 0; k < 3; k++) out[k] = (BYTE)(out[k] + FastDelta(b));
+}
+
 void Pt1DecodePredictive(const BYTE* data, size_t size, const PictureTarget& t, int64_t x, int64_t y,
                          int64_t width, int64_t height, const BYTE* keyBgr) {
   int64_t first, end;
   int64_t rows = std::min<int64_t>(height, t.height - y);
   if (width <= 0 || rows <= 0 || size < 3 || !VisibleColumns(t, x, width, &first, &end)) return;
+  BuildTables();
   // Columns kept: up to the surface's right edge, and no more than the
   // stream can code (every pixel after the first costs a bit).
   int64_t kept = std::min<int64_t>(end, (int64_t)std::min<uint64_t>((uint64_t)size * 8 + 1, INT64_MAX / 4));
@@ -70,6 +137,11 @@ void Pt1DecodePredictive(const BYTE* data, size_t size, const PictureTarget& t, 
   for (int64_t j = 0; j < rows; j++) {
     for (int64_t i = 0; i < width; i++) {
       bool keep = i < kept;
+      if (keep && i > 0 && j > 0) {
+        BYTE* out = &row[3 * i];
+        InteriorPixel(b, out - 3, &above[3 * i], &above[3 * i - 3], out);
+        continue;
+      }
       BYTE* out = keep ? &row[3 * i] : scratch;
       const BYTE* left = keep && i > 0 ? &row[3 * (i - 1)] : dummy;
       const BYTE* up = keep ? &above[3 * i] : dummy;
@@ -89,25 +161,15 @@ void Pt1DecodePredictive(const BYTE* data, size_t size, const PictureTarget& t, 
           pred = near, deltas = true;
         else
           pred = PredRaw, deltas = false;
-      } else if (b.Bit()) {
-        pred = PredGradient, deltas = true;
-      } else if (b.Bit()) {
-        pred = PredGradient, deltas = false;
       } else {
-        int b3 = b.Bit(), b4 = b.Bit();
-        if (b3)
-          pred = PredLeft, deltas = !b4;
-        else if (b4)
-          pred = PredRaw, deltas = false;
-        else {
-          int b5 = b.Bit(), b6 = b.Bit();
-          pred = b6 ? PredUp : PredUpLeft;
-          deltas = b5;
-        }
+        const CodeEntry& c = PixelTable[b.Peek(6)];
+        b.Skip(c.length);
+        pred = (Pred)c.value, deltas = c.deltas;
       }
       Apply(b, pred, deltas, left, up, upLeft, out);
-      if (b.over) return;
+      if (b.over) return;  // columns past the kept ones could be many
     }
+    if (b.over) return;
     PutRow24(t, x, y + j, row.data(), kept, keyBgr);
     above.swap(row);
   }

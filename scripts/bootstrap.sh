@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   locales xvfb xauth imagemagick python3 python3-pil
   liblnk-utils ccache libpng-dev netpbm xdotool
+  libvorbis-dev libasound2-dev
 )
 
 SUDO=""

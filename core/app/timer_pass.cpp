@@ -7,6 +7,7 @@
 #include "core/base/error.h"
 #include "core/app/input.h"
 #include "core/app/input_handlers.h"
+#include "sound/volume_control.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"

@@ -65,6 +65,8 @@ void ClockAdvanceTo(DWORD ms);      // never backwards
 void ClockCharge();                 // the cost of one query, when virtual
 DWORD ClockNow();                   // the time without charging a query
 void ClockReset();
+// Called after every move of the virtual clock (the mixer follows it).
+void ClockSetAdvanceHook(void (*hook)());
 
 // Queue (message.cpp).
 void QueueReset();

@@ -3,6 +3,7 @@
 // moves the clock to the next thing that can happen, so a run takes only
 // the processor time it needs and repeats exactly.
 #include "platform/host/headless.h"
+#include "platform/audio/mixer.h"
 #include "platform/host/backend.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/clock.h"
@@ -209,4 +210,5 @@ void HeadlessReset() {
   BoxLogClear();
   DisplayReset();
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
+  AudioReset();
 }

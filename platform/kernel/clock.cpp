@@ -40,7 +40,15 @@ static DWORD VirtualMillis() { return (DWORD)(VirtualMicros.load() / 1000); }
 
 void ClockUseVirtual(bool on) { Virtual = on; }
 bool ClockIsVirtual() { return Virtual; }
-void ClockAdvanceMicros(uint64_t micros) { VirtualMicros += micros; }
+static std::atomic<void (*)()> AdvanceHook{nullptr};
+
+void ClockSetAdvanceHook(void (*hook)()) { AdvanceHook = hook; }
+
+void ClockAdvanceMicros(uint64_t micros) {
+  VirtualMicros += micros;
+  // The headless mixer follows the virtual clock.
+  if (auto hook = AdvanceHook.load()) hook();
+}
 
 void ClockAdvanceTo(DWORD ms) {
   DWORD now = VirtualMillis();

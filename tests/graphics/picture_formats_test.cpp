@@ -290,6 +290,29 @@ TEST(PictureStreams, CutsStopInsideTheSurface) {
     }
 }
 
+// Thousands of rows above the surface, coded as long copies: the rows that
+// land on the surface come out as the picture's, for both formats.
+TEST(PictureStreams, LongCopiesAboveTheSurface) {
+  for (int format = 0; format < 2; format++) {
+    const int w = format == 0 ? 62 : 48, h = 6020;
+    TestPicture pic = RandomPicture(w, 2, 1, format == 0 ? 256 : 16, 77);
+    for (auto& v : pic.px) v &= format == 0 ? 0xFF : 15;
+    pic.h = h;
+    for (int j = 2; j < h; j++) pic.px.insert(pic.px.end(), pic.px.begin() + (j % 2) * w, pic.px.begin() + (j % 2 + 1) * w);
+    Surface s(w, 20, 1);
+    GrphResult r;
+    if (format == 0) {
+      Bytes file = WriteGrph256(pic, {}, {});
+      DecodeGrph256(file.data(), file.size(), StoreNothing, nullptr, 0, s.Target(), -2, 0, 0, -6000, &r);
+    } else {
+      Bytes file = WriteGrph16(pic, {}, std::vector<uint8_t>(48, 0));
+      DecodeGrph16(file.data(), file.size(), StoreNothing, nullptr, 0, s.Target(), -2, 0, 0, -6000, &r);
+    }
+    for (int y = 0; y < 20; y++)
+      ASSERT_EQ(memcmp(s.At(0, y), &pic.px[(size_t)(6000 + y) * w], w), 0) << format << " row " << y;
+  }
+}
+
 // Headers that claim huge sizes on tiny streams end quickly and stay inside.
 TEST(PictureStreams, LyingSizesStayBounded) {
   Surface s(16, 8, 3);

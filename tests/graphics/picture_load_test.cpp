@@ -284,6 +284,21 @@ TEST_F(PictureLoadTest, PluginsLoadInOrderAndWindowsModulesAreSkipped) {
   EXPECT_EQ(SusiePluginCount(), 0);
 }
 
+// A header whose rows times stride would not fit in 64 bits is broken, not drawn.
+TEST_F(PictureLoadTest, HugeDibHeaderIsBroken) {
+  uint8_t info[40] = {40};
+  const uint32_t w = 0x60000102, h = 0x73150000;
+  memcpy(info + 4, &w, 4);
+  memcpy(info + 8, &h, 4);
+  info[12] = 1, info[14] = 24;
+  uint8_t pixels[16] = {};
+  int32_t ow = 0, oh = 0;
+  BoxQueueAnswer(IDOK);
+  EXPECT_EQ(DrawDib24("H.BMP", info, sizeof info, pixels, sizeof pixels, Rec24, -1, 0, 0, 0, &ow, &oh), 0);
+  EXPECT_EQ(LastBox(), BoxText(u8"H.BMPが 壊れています (INIT.SO4)"));
+  EXPECT_EQ(ow, (int32_t)w);
+}
+
 // Every cut of a file of each kind, and random bytes dropped into headers:
 // a box and a failure, or a load, but nothing outside the surfaces.
 TEST_F(PictureLoadTest, DamagedFilesEndInABoxOrALoad) {

@@ -1,0 +1,46 @@
+// The real output: one SDL audio device, signed 16-bit stereo at 44100 Hz,
+// whose callback pulls the mix. A small device buffer keeps the time from a
+// play to its first sample short.
+#include <SDL.h>
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/mixer_internal.h"
+
+#include <cstdio>
+
+static SDL_AudioDeviceID Device = 0;
+
+static void Callback(void*, Uint8* stream, int len) {
+  AudioRender((int16_t*)stream, len / 4);
+}
+
+int AudioOpenDevice() {
+  if (Device) return 1;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    fprintf(stderr, "audio: %s\n", SDL_GetError());
+    return 0;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = MixRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = Callback;
+  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!Device) {
+    fprintf(stderr, "audio: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  MixerSetDeviceDrives(true);
+  SDL_PauseAudioDevice(Device, 0);
+  return 1;
+}
+
+void AudioCloseDevice() {
+  if (!Device) return;
+  SDL_CloseAudioDevice(Device);
+  Device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  MixerSetDeviceDrives(false);
+}

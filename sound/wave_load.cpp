@@ -1,0 +1,295 @@
+// Sound files into slots and channels (see wave_load.h). Every size a file
+// carries is checked against the file before it is used: a packed header
+// may not claim more samples than its data can code, a RIFF data chunk is
+// held to the bytes behind it, and no average rate of 0 divides.
+#include "sound/wave_load.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/base/error.h"
+#include "files/file_access.h"
+#include "files/load_file.h"
+#include "platform/windows/box.h"
+#include "sound/adpcm.h"
+#include "sound/channels.h"
+#include "sound/ogg_dll.h"
+#include "sound/resample.h"
+#include "sound/slots.h"
+
+int Wave32kSupported = 0;
+int NoUpsample22k = 1;
+
+void SetNoUpsample22k(int value) { NoUpsample22k = value; }
+
+static DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
+static WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+static void Put32(BYTE* p, DWORD v) {
+  p[0] = (BYTE)v;
+  p[1] = (BYTE)(v >> 8);
+  p[2] = (BYTE)(v >> 16);
+  p[3] = (BYTE)(v >> 24);
+}
+static void Put16(BYTE* p, WORD v) {
+  p[0] = (BYTE)v;
+  p[1] = (BYTE)(v >> 8);
+}
+
+SoundFileKind SoundKindOf(const BYTE* head, size_t size) {
+  if (size >= 3 && (std::memcmp(head, "Ogg", 3) == 0 || std::memcmp(head, "hOg", 3) == 0)) return SoundKindOgg;
+  if (size >= 4 && std::memcmp(head, "RIFF", 4) == 0) return SoundKindRiff;
+  return SoundKindPacked;
+}
+
+// The largest image built in memory; beyond it a size is taken as a lie.
+constexpr uint64_t MaxImageBytes = 1024u << 20;
+
+// `bytes` zeroed into `block`, asking Retry/Cancel with `text` while it
+// cannot be had. 1, or 0 after Cancel.
+static int AllocImage(std::vector<BYTE>* block, uint64_t bytes, const char* text) {
+  for (;;) {
+    if (bytes <= MaxImageBytes) {
+      try {
+        block->assign((size_t)bytes, 0);
+        return 1;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    if (ErrorBox(text, MB_ICONEXCLAMATION | MB_RETRYCANCEL) != IDRETRY) return 0;
+  }
+}
+
+static const char OggAllocText[] = "load ogg allocateに失敗しました";
+static const char WavAllocText[] = "load wav allocateに失敗しました";
+
+// Where an image's samples lie, for the two layouts the loader makes: the
+// canonical 44-byte header and the 46-byte header of a decoded Ogg. 0 for
+// other layouts, which are never resampled.
+static DWORD SampleOffset(const SoundImage& img) {
+  const BYTE* p = img.bytes.data();
+  if (img.size < 44 || std::memcmp(p, "RIFF", 4) != 0) return 0;
+  DWORD fmt = Le32(p + 16);
+  if (fmt == 16 && std::memcmp(p + 36, "data", 4) == 0) return 44;
+  if (fmt == 18 && img.size >= 46 && std::memcmp(p + 38, "data", 4) == 0) return 46;
+  return 0;
+}
+
+// Converts the image to 44100 Hz when the wave device needs it. 1 done or
+// not needed, 0 after Cancel on the memory box.
+static int ResampleImage(SoundImage* img) {
+  DWORD offset = SampleOffset(*img);
+  if (!offset) return 1;
+  const BYTE* p = img->bytes.data();
+  DWORD rate = Le32(p + 24);
+  DWORD frame = ResampleFrameBytes(Le16(p + 22), Le16(p + 34));
+  bool from32 = !Wave32kSupported && rate == 32000;
+  bool from22 = !from32 && !NoUpsample22k && rate == 22050;
+  if ((!from32 && !from22) || !frame) return 1;
+  DWORD inBytes = Le32(p + offset - 4);
+  if (inBytes > img->size - offset) inBytes = img->size - offset;
+  // The header the conversion starts from is canonical whatever the image had.
+  BYTE header[44];
+  std::memcpy(header, p, 36);
+  Put32(header + 16, 16);
+  std::memcpy(header + 36, "data", 4);
+  Put32(header + 40, inBytes);
+  uint64_t out = from32 ? Resample32kSize(inBytes, frame) : (uint64_t)inBytes * 2;
+  if (out > 0xFFFFFFFFu - 44) return 1;
+  SoundImage next;
+  if (!AllocImage(&next.bytes, out + 44, WavAllocText)) return 0;
+  next.size = (DWORD)(out + 44);
+  if (from32) Resample32kTo44k((DWORD)out, next.bytes.data(), header, p + offset, inBytes);
+  else Upsample22kTo44k((DWORD)out, next.bytes.data(), header, p + offset, inBytes);
+  *img = std::move(next);
+  return 1;
+}
+
+// The 46-byte header of a decoded Ogg image.
+static void WriteOggHeader(BYTE* h, DWORD channels, DWORD rate, DWORD pcmBytes) {
+  std::memcpy(h, "RIFF", 4);
+  Put32(h + 4, pcmBytes + 38);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  Put32(h + 16, 18);
+  Put16(h + 20, 1);
+  Put16(h + 22, (WORD)channels);
+  Put32(h + 24, rate);
+  Put32(h + 28, channels * rate * 2);
+  Put16(h + 32, (WORD)(channels * 2));
+  Put16(h + 34, 16);
+  Put16(h + 36, 18);
+  std::memcpy(h + 38, "data", 4);
+  Put32(h + 42, pcmBytes);
+}
+
+// A packed file's claimed PCM size, checked against its ADPCM data. 1 when
+// the header is whole and honest.
+static int PackedSizeOk(const BYTE* file, DWORD size, DWORD* dataBytes) {
+  if (size < 4 + PackedHeaderBytes) return 0;
+  DWORD data = Le32(file + 44);
+  if (PackedMinBytes(Le32(file), data) > size - 4 - PackedHeaderBytes) return 0;
+  *dataBytes = data;
+  return 1;
+}
+
+int BuildWaveImage(std::vector<BYTE>&& file, DWORD size, SoundImage* out) {
+  if (size > file.size()) return 1;
+  SoundImage img;
+  switch (SoundKindOf(file.data(), size)) {
+    case SoundKindOgg: {
+      DWORD channels = 0, rate = 0, pcmBytes = 0;
+      if (GetOggInfo(file.data(), size, &channels, &rate, &pcmBytes) != 0) return 2;
+      if (!AllocImage(&img.bytes, (uint64_t)pcmBytes + 46, OggAllocText)) return 3;
+      img.size = pcmBytes + 46;
+      WriteOggHeader(img.bytes.data(), channels, rate, pcmBytes);
+      // A stream that breaks while decoding is as unreadable as one refused.
+      if (ExpandOgg(img.bytes.data() + 46, file.data(), size, &channels, &rate, &pcmBytes) != 0) return 2;
+      break;
+    }
+    case SoundKindPacked: {
+      DWORD dataBytes;
+      if (!PackedSizeOk(file.data(), size, &dataBytes)) return 1;
+      if (!AllocImage(&img.bytes, (uint64_t)dataBytes + 44, WavAllocText)) return 3;
+      img.size = dataBytes + 44;
+      DecodePackedWave(Le32(file.data()), img.bytes.data(), file.data() + 4, size - 4, 1);
+      break;
+    }
+    case SoundKindRiff:
+      if (size < 12) return 1;
+      img.bytes = std::move(file);
+      img.size = size;
+      break;
+  }
+  if (!ResampleImage(&img)) return 3;
+  *out = std::move(img);
+  return 0;
+}
+
+int LoadWave(int slot, const char* name) {
+  SoundSlotFree(slot);
+  FileBuffer file;
+  if (!LoadFileAlloc(name, &file, LoadMaybePacked)) {
+    ErrorBox("wav file が読み込めません", MB_ICONEXCLAMATION);
+    QuitProgram();
+    return -1;
+  }
+  SoundImage img;
+  switch (BuildWaveImage(std::move(file), gLoadedSize, &img)) {
+    case 0:
+      SoundSlotTake(slot, std::move(img));
+      return 0;
+    case 2:
+      ErrorBox("ogg file が読み込めません", MB_ICONEXCLAMATION);
+      break;
+    case 3:
+      break;
+    default:
+      ErrorBox("wav file が読み込めません", MB_ICONEXCLAMATION);
+      break;
+  }
+  QuitProgram();
+  return -1;
+}
+
+UINT ProbeWave32k() {
+  Wave32kSupported = 0;
+  WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 32000, 64000, 2, 16, 0};
+  UINT r = waveOutOpen(nullptr, WAVE_MAPPER, &f, 0, 0, WAVE_FORMAT_QUERY);
+  if (r == MMSYSERR_NOERROR) Wave32kSupported = 1;
+  return r;
+}
+
+// Fills a new buffer through `fill` (given the locked memory and its size)
+// and hands it to the channel. 0, or -1 with nothing left behind.
+template <typename Fill>
+static int FillChannel(int channel, const WAVEFORMATEX& f, DWORD bytes, Fill fill) {
+  SoundBuffer b = SoundBufferCreate(f, bytes);
+  if (!b) return -1;
+  void* mem;
+  DWORD got;
+  if (!SoundBufferLock(b, 0, bytes, &mem, &got)) {
+    SoundBufferRelease(b);
+    return -1;
+  }
+  if (!fill((BYTE*)mem, got) || !SoundBufferUnlock(b)) {
+    SoundBufferRelease(b);
+    return -1;
+  }
+  uint64_t length = f.nAvgBytesPerSec ? (uint64_t)bytes * 1000 / f.nAvgBytesPerSec : 0;
+  SetChannelBuffer(channel, b, length);
+  return 0;
+}
+
+static WAVEFORMATEX FormatOf(const BYTE* h) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = Le16(h + 20);
+  f.nChannels = Le16(h + 22);
+  f.nSamplesPerSec = Le32(h + 24);
+  f.nAvgBytesPerSec = Le32(h + 28);
+  f.nBlockAlign = Le16(h + 32);
+  f.wBitsPerSample = Le16(h + 34);
+  return f;
+}
+
+static int ChannelFromOgg(const char* name, int channel) {
+  FileBuffer file;
+  if (!LoadFileAlloc(name, &file, LoadRaw)) return -1;
+  DWORD size = gLoadedSize, channels = 0, rate = 0, pcmBytes = 0;
+  if (GetOggInfo(file.data(), size, &channels, &rate, &pcmBytes) != 0) return -1;
+  WAVEFORMATEX f = PcmFormat((WORD)channels, rate, 16);
+  return FillChannel(channel, f, pcmBytes, [&](BYTE* mem, DWORD got) {
+    DWORD want = got;
+    return ExpandOgg(mem, file.data(), size, &channels, &rate, &want) == 0;
+  });
+}
+
+int LoadChannelFromFile(const char* name, int channel, int slot) {
+  SetChannelSource(channel, slot, 2);
+  if (SoundMode != -1) return LoadWave(slot, name);
+  DropChannelBuffer(channel);
+  DWORD fileSize = 0;
+  if (OpenReadFile(name, &fileSize) != 0) return -1;
+  BYTE head[4 + PackedHeaderBytes];
+  DWORD got = 0;
+  if (!ReadCurrentFile(head, 4, &got) || got != 4) {
+    CloseCurrentFile();
+    return -1;
+  }
+  SoundFileKind kind = SoundKindOf(head, 4);
+  if (kind == SoundKindOgg) {
+    CloseCurrentFile();
+    return ChannelFromOgg(name, channel);
+  }
+  // The rest of the 44-byte RIFF header, or the packed header after the mode.
+  BYTE* header = kind == SoundKindRiff ? head : head + 4;
+  DWORD want = kind == SoundKindRiff ? 40 : 44;
+  if (!ReadCurrentFile(head + 4, want, &got) || got != want) {
+    CloseCurrentFile();
+    return -1;
+  }
+  // Only the canonical layout is read here: fmt of 16 bytes, data at 36.
+  if (Le32(header + 16) != 16 || std::memcmp(header + 36, "data", 4) != 0) {
+    CloseCurrentFile();
+    return -1;
+  }
+  WAVEFORMATEX f = FormatOf(header);
+  DWORD dataBytes = Le32(header + 40);
+  if (kind == SoundKindRiff) {
+    DWORD room = fileSize > 44 ? fileSize - 44 : 0;
+    if (dataBytes > room) dataBytes = room;
+    int r = FillChannel(channel, f, dataBytes, [&](BYTE* mem, DWORD n) {
+      DWORD read = 0;
+      return ReadCurrentFile(mem, n, &read) && read == n;
+    });
+    CloseCurrentFile();
+    return r;
+  }
+  CloseCurrentFile();
+  uint32_t mode = Le32(head);
+  FileBuffer file;
+  if (!LoadFileAlloc(name, &file, LoadMaybePacked)) return -1;
+  DWORD checked;
+  if (!PackedSizeOk(file.data(), gLoadedSize, &checked) || checked != dataBytes) return -1;
+  return FillChannel(channel, f, dataBytes, [&](BYTE* mem, DWORD) {
+    return DecodePackedWave(mode, mem, file.data() + 4, gLoadedSize - 4, 0) == 1;
+  });
+}

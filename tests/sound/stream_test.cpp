@@ -1,0 +1,152 @@
+// Streamed channels on the virtual clock: the first stretch plays at once,
+// the thread fills the rest ahead of the play position, and a stream
+// stopped or replaced mid-way leaves no thread behind.
+#include "sound/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "sound/adpcm.h"
+#include "tests/sound/sound_fixture.h"
+
+using namespace snd;
+
+namespace {
+
+struct Streaming : SoundTest {
+  void SetUp() override {
+    SoundTest::SetUp();
+    StartMixer();
+  }
+  // Moves the clock on in steps, letting the stream thread catch up after
+  // each (it runs on real time; the mix follows the virtual clock).
+  std::vector<int16_t> Play(int channel, DWORD ms) {
+    std::vector<int16_t> all, part;
+    for (DWORD t = 0; t < ms; t += 50) {
+      for (int i = 0; i < 5000 && !StreamIdle(channel); i++) usleep(1000);
+      HeadlessAdvanceClock(50);
+      AudioCaptureTake(&part);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  }
+  // Full volume exactly: base 65535 and fader 65536 give attenuation 0.
+  void Unity(int channel) {
+    ChannelVolumeOf(channel)->faderLevel = 65536;
+    SetChannelVolume(channel);
+  }
+  bool WaitThreadGone(int channel) {
+    for (int i = 0; i < 5000; i++) {
+      if (!StreamThreadRunning(channel)) return true;
+      usleep(1000);
+    }
+    return false;
+  }
+};
+
+// Stereo 16-bit samples that name their frame, so any misplaced stretch shows.
+std::vector<BYTE> CountingPcm(DWORD frames) {
+  std::vector<BYTE> pcm(frames * 4);
+  for (DWORD i = 0; i < frames; i++) {
+    int16_t l = (int16_t)(i * 7), r = (int16_t)~(i * 7);
+    std::memcpy(&pcm[4 * i], &l, 2);
+    std::memcpy(&pcm[4 * i + 2], &r, 2);
+  }
+  return pcm;
+}
+
+TEST_F(Streaming, LongRiffPlaysWholeThroughItsRefills) {
+  const DWORD frames = 655360;  // 2.5 MB: refills at 512 KB and 1 MB
+  std::vector<BYTE> pcm = CountingPcm(frames);
+  Put("LONG.WAV", AsString(RiffFile(2, 44100, 16, pcm)));
+  Run(0);
+  ASSERT_EQ(StreamChannelFromFile("LONG.WAV", 0, 4, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(StreamThreadRunning(0), 1);
+  Unity(0);
+  std::vector<int16_t> out = Play(0, 15000);
+  ASSERT_GE(out.size(), (size_t)frames * 2);
+  for (DWORD i = 0; i < frames; i++) {
+    int16_t l, r;
+    std::memcpy(&l, &pcm[4 * i], 2);
+    std::memcpy(&r, &pcm[4 * i + 2], 2);
+    ASSERT_EQ(out[2 * i], l) << i;
+    ASSERT_EQ(out[2 * i + 1], r) << i;
+  }
+  EXPECT_TRUE(WaitThreadGone(0));
+  EXPECT_EQ(GetSoundLength(0), frames * 1000 / 44100);
+}
+
+TEST_F(Streaming, SizesThatStreamAndSizesThatDoNot) {
+  Put("EXACT.WAV", AsString(RiffFile(2, 44100, 16, std::vector<BYTE>(1048576, 1))));
+  Put("SHORT.WAV", AsString(RiffFile(2, 44100, 16, std::vector<BYTE>(1048575, 1))));
+  ASSERT_EQ(StreamChannelFromFile("EXACT.WAV", 0, 0, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(StreamThreadRunning(0), 1);  // only the stop notification
+  ASSERT_EQ(StreamChannelFromFile("SHORT.WAV", 1, 0, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(StreamThreadRunning(1), 0);
+  // A packed mode-12 sound is decoded whole, whatever its size.
+  std::vector<BYTE> packed(4);
+  uint32_t mode = 12;
+  std::memcpy(packed.data(), &mode, 4);
+  std::vector<BYTE> h = RiffHeader(2, 44100, 16, 16);
+  packed.insert(packed.end(), h.begin(), h.end());
+  packed.insert(packed.end(), {0x02, 0x00, 0x00});
+  Put("P12.WAV", AsString(packed));
+  ASSERT_EQ(StreamChannelFromFile("P12.WAV", 2, 0, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(StreamThreadRunning(2), 0);
+  // An Ogg taken for a packed wave with a nonsense header fails.
+  Put("X.OGG", "OggS" + std::string(60, '\x01'));
+  EXPECT_EQ(StreamChannelFromFile("X.OGG", 3, 0, 0, 0, 1, 0, 0), -1);
+  EXPECT_EQ(SoundChannelOf(3)->buffer, 0u);
+  EXPECT_EQ(StreamChannelFromFile("MISSING.WAV", 3, 0, 0, 0, 1, 0, 0), -1);
+}
+
+TEST_F(Streaming, StoppedOrReplacedMidwayLeavesNoThread) {
+  Put("LONG.WAV", AsString(RiffFile(2, 44100, 16, CountingPcm(1 << 20))));
+  ASSERT_EQ(StreamChannelFromFile("LONG.WAV", 1, 0, 0, 0, 1, 0, 0), 0);
+  Play(1, 500);
+  StopSoundChannel(1);
+  EXPECT_TRUE(WaitThreadGone(1));
+  // Replaced while its thread waits: the old thread is joined first.
+  ASSERT_EQ(StreamChannelFromFile("LONG.WAV", 1, 0, 0, 0, 1, 0, 0), 0);
+  ASSERT_EQ(StreamThreadRunning(1), 1);
+  ASSERT_EQ(StreamChannelFromFile("LONG.WAV", 1, 0, 0, 0, 1, 0, 0), 0);
+  ASSERT_EQ(StreamThreadRunning(1), 1);
+  FreeSoundChannel(1);
+  EXPECT_EQ(StreamThreadRunning(1), 0);
+  // Shutdown ends every stream.
+  ASSERT_EQ(StreamChannelFromFile("LONG.WAV", 2, 0, 0, 0, 1, 0, 0), 0);
+  ShutdownDirectSound();
+  EXPECT_EQ(StreamThreadRunning(2), 0);
+}
+
+TEST_F(Streaming, PackedMode8DecodesAheadOfPlay) {
+  // 4 MB + 8 frames of 16-bit stereo: one refill of the last frames.
+  const DWORD frames = 1048576 + 8;
+  std::vector<BYTE> adpcm(frames);  // both sides, one nibble a frame each
+  for (size_t i = 0; i < adpcm.size(); i++) adpcm[i] = (BYTE)(i * 29 + 3);
+  std::vector<BYTE> file(4);
+  uint32_t mode = 8;
+  std::memcpy(file.data(), &mode, 4);
+  std::vector<BYTE> h = RiffHeader(2, 44100, 16, frames * 4);
+  file.insert(file.end(), h.begin(), h.end());
+  file.insert(file.end(), adpcm.begin(), adpcm.end());
+  Put("P8.WAV", AsString(file));
+  std::vector<BYTE> whole(frames * 4);
+  ASSERT_EQ(DecodePackedWave(8, whole.data(), file.data() + 4, file.size() - 4, 0), 1);
+  ASSERT_EQ(StreamChannelFromFile("P8.WAV", 0, 0, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(StreamThreadRunning(0), 1);
+  Unity(0);
+  std::vector<int16_t> out = Play(0, 24000);
+  ASSERT_GE(out.size(), (size_t)frames * 2);
+  for (DWORD i = 0; i < frames; i++) {
+    int16_t l, r;
+    std::memcpy(&l, &whole[4 * i], 2);
+    std::memcpy(&r, &whole[4 * i + 2], 2);
+    ASSERT_EQ(out[2 * i], l) << i;
+    ASSERT_EQ(out[2 * i + 1], r) << i;
+  }
+  EXPECT_TRUE(WaitThreadGone(0));
+}
+
+}  // namespace
