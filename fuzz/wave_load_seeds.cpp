@@ -1,0 +1,20 @@
+// Wave files of every layout the loader converts: mono and stereo, 8 and
+// 16 bits, 11, 22, 32 and 44 kHz, under each conversion mode byte.
+#include "fuzz/fuzz_target.h"
+#include "fuzz/wave_seeds.h"
+
+#include <string>
+
+void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+  for (uint8_t mode = 0; mode < 4; mode++)
+    for (uint16_t channels : {1, 2})
+      for (uint16_t bits : {8, 16})
+        for (uint32_t rate : {11025u, 22050u, 32000u, 44100u}) {
+          FuzzSeed s{"wave-m" + std::to_string(mode) + "-c" + std::to_string(channels) + "-b" + std::to_string(bits) +
+                         "-r" + std::to_string(rate),
+                     {mode}};
+          std::vector<uint8_t> file = SeedRiff(channels, rate, bits, 300);
+          s.bytes.insert(s.bytes.end(), file.begin(), file.end());
+          seeds->push_back(s);
+        }
+}
