@@ -37,8 +37,6 @@ void DestroyMenus() {
 
 uint32_t LoadMenuResource(uint32_t, int resource) { return resource ? CreateMenu() : 0u; }
 
-namespace {
-
 // A menu number a script gave: inside the table, or the program ends.
 int CheckMenuNumber(int32_t m, const char* command) {
   if (m >= 0 && m < MenuTableSize) return 1;
@@ -48,7 +46,6 @@ int CheckMenuNumber(int32_t m, const char* command) {
   return 0;
 }
 
-// Entry m, made as a pop-up when empty; 0 after Cancel in the retry box.
 int EnsureMenu(int32_t m) {
   while (!MenuTable[m]) {
     MenuTable[m] = CreatePopupMenu();
@@ -56,6 +53,12 @@ int EnsureMenu(int32_t m) {
   }
   return 1;
 }
+
+void SetMenuTableEntry(int32_t m, HMENU menu) {
+  if (m >= 0 && m < MenuTableSize) MenuTable[m] = menu;
+}
+
+namespace {
 
 // 31: m, position, flags, id, text.
 int32_t _insert_menu() {

@@ -4,5 +4,3 @@
 
 // Clears the icon lib's selection values.
 void ResetIconLibSelection() {}
-// Shows the cursor when it is hidden.
-void RestoreCursorShown() {}

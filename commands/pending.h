@@ -8,5 +8,6 @@
 #include "commands/menu_table.h"
 // The icon lib's selection values.
 void ResetIconLibSelection();
-// Shows the cursor again when a script hid it (CursorShown back to 1).
+// Shows the cursor again when a script hid it (CursorShown back to 1);
+// commands/system_mouse_lib.cpp.
 void RestoreCursorShown();

@@ -134,6 +134,15 @@ void ReleaseInstanceMutex() {
   MutexHandle = 0;
 }
 
+int ReplaceInstanceMutex(const char* name) {
+  ReleaseInstanceMutex();
+  BOOL exists = FALSE;
+  MutexHandle = CreateMutex(name, TRUE, &exists);
+  if (!MutexHandle || !exists) return 0;
+  ReleaseInstanceMutex();
+  return 1;
+}
+
 // 1 mutex held or none wanted, -1 another instance holds it, -2 it failed.
 static int TakeSingleInstanceMutex() {
   const char* name = ConfigString(CfgMutexName);

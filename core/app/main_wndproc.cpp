@@ -36,6 +36,8 @@ RECT PressWindowRect;
 int32_t ClickMoveSlopX = 3;
 int32_t ClickMoveSlopY = 3;
 
+void SetActiveFlag(int32_t on) { ActiveFlag = on; }
+
 void ResetWindowProcState() {
   ResetEngineMoveCounter();
   ActiveTracking = 1;

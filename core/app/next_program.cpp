@@ -2,6 +2,7 @@
 // end, so it waits for nothing and keeps no handle of the new process.
 #include "core/app/next_program.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/base/config.h"
@@ -11,6 +12,11 @@
 
 char NextProgramCmd[NextProgramSize];
 char NextProgramDir[NextProgramSize];
+
+void SetNextProgram(const char* cmd, const char* dir) {
+  snprintf(NextProgramCmd, sizeof NextProgramCmd, "%s", cmd);
+  snprintf(NextProgramDir, sizeof NextProgramDir, "%s", dir);
+}
 
 void ClearNextProgram() {
   NextProgramCmd[0] = 0;

@@ -9,6 +9,10 @@ extern HANDLE AppInstance;
 extern HANDLE MutexHandle;
 // Releases and closes the single-instance mutex when it is held.
 void ReleaseInstanceMutex();
+// Releases the mutex held and takes the one named `name` instead: 0 when it
+// was new (held until shutdown) or could not be made (none held), 1 when
+// another holder has it (none held then).
+int ReplaceInstanceMutex(const char* name);
 // Configuration entries 4 and 5 as numbers; B is raised so that the system
 // variables and every string variable fit in the array.
 extern int VarCountA;

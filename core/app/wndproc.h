@@ -14,6 +14,7 @@ void SetActiveTracking(int on);
 // 1 while the application is active; mouse polling and most mouse handling
 // happen only then.
 extern int32_t ActiveFlag;
+void SetActiveFlag(int32_t on);
 // 1 while the hidden full-screen menu bar is brought down.
 extern int32_t MenuRevealed;
 // The bar counts as hidden again (a display-mode change places the window

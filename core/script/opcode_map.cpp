@@ -29,6 +29,8 @@ extern const CommandGroup MessageCommandGroup;       // commands/message_command
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
+extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
+extern const LibRowGroup SystemMouse2LibRowGroup;    // commands/system_mouse_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -55,6 +57,8 @@ static const CommandGroup* const CommandGroups[] = {
 
 static const LibRowGroup* const LibRowGroups[] = {
     &FileTimeLibRowGroup,
+    &SystemMouseLibRowGroup,
+    &SystemMouse2LibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {

@@ -11,9 +11,10 @@
 namespace {
 
 struct MenuItem {
-  UINT flags;   // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED
+  UINT flags;   // MF_POPUP, MF_SEPARATOR, MF_BITMAP, MF_GRAYED, MF_DISABLED, MF_CHECKED
   UINT_PTR id;  // the command, or the pop-up's handle
   std::string text;
+  HANDLE bitmap = 0;  // what an MF_BITMAP item shows
 };
 
 struct Menu {
@@ -92,11 +93,12 @@ BOOL DestroyMenu(HMENU menu) {
   return TRUE;
 }
 
-BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text) {
+static BOOL InsertItem(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text, HANDLE bitmap) {
   Menu* m = M(menu);
   if (!m) return FALSE;
   if ((flags & MF_POPUP) && (!M((HMENU)id) || (HMENU)id == menu)) return FALSE;
-  MenuItem item{flags & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_CHECKED), id, text ? text : ""};
+  MenuItem item{flags & (MF_POPUP | MF_SEPARATOR | MF_BITMAP | MF_GRAYED | MF_DISABLED | MF_CHECKED), id,
+                text ? text : "", bitmap};
   size_t at = m->items.size();
   if (flags & MF_BYPOSITION) {
     if (position < at) at = position;
@@ -106,6 +108,19 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char*
   }
   m->items.insert(m->items.begin() + (long)at, item);
   return TRUE;
+}
+
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text) {
+  return InsertItem(menu, position, flags & ~MF_BITMAP, id, text, 0);
+}
+
+BOOL InsertMenuBitmap(HMENU menu, UINT position, UINT flags, UINT_PTR id, HANDLE bitmap) {
+  return InsertItem(menu, position, (flags | MF_BITMAP) & ~(MF_POPUP | MF_SEPARATOR), id, nullptr, bitmap);
+}
+
+HANDLE GetMenuItemBitmap(HMENU menu, UINT item, UINT flags) {
+  MenuItem* i = Find(menu, item, flags);
+  return i && (i->flags & MF_BITMAP) ? i->bitmap : 0;
 }
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text) {

@@ -12,6 +12,7 @@ constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_BITMAP = 0x0004;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_POPUP = 0x0010;
@@ -27,6 +28,10 @@ BOOL DestroyMenu(HMENU menu);
 // end (or -1) appends.
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+// An item showing a bitmap (MF_BITMAP is added to `flags`) instead of a text.
+BOOL InsertMenuBitmap(HMENU menu, UINT position, UINT flags, UINT_PTR id, HANDLE bitmap);
+// The bitmap of an MF_BITMAP item, 0 for any other item.
+HANDLE GetMenuItemBitmap(HMENU menu, UINT item, UINT flags);
 // Removes the item; a pop-up it opens is destroyed with it.
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 // The previous check (MF_CHECKED or 0), MenuFailed when there is no such item.
