@@ -27,6 +27,9 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const CommandGroup WindowCommandGroup;        // commands/window_commands.cpp
+extern const CommandGroup PictureCommandGroup;       // commands/picture_commands.cpp
+extern const LibRowGroup SaveGrphRowGroup;           // commands/picture_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -49,10 +52,12 @@ static const CommandGroup* const CommandGroups[] = {
     &MessageCommandGroup,
     &DrawStatementGroup,
     &MenuCommandGroup,
+    &WindowCommandGroup,
+    &PictureCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
-    nullptr,  // no lib rows yet
+    &SaveGrphRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {
