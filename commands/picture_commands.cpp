@@ -126,11 +126,14 @@ int32_t loadgrph() {
   return 0;
 }
 
-// Fills: effect, colour, n, x, y, w, h. A started timed fill waits.
+// Fills: effect, colour, n, x, y, w, h. A started timed fill waits. The
+// forms without a screen update draw at once whatever the effect: a shown
+// window's surface changes and is seen at its next update.
 int32_t Fill(int isRgb, int update) {
   SkipCommandHeader();
   int32_t effect = EvalExpr(), colour = EvalExpr(), n = EvalExpr(), x = EvalExpr(), y = EvalExpr(), w = EvalExpr();
   int32_t h = EvalExpr();
+  if (!update) effect = 0;
   if (ClsWindow(effect, colour, isRgb, n, x, y, w, h, update) != 1) return 0;
   PushWaitState(WaitClsEffect);
   return 1;
@@ -141,11 +144,12 @@ int32_t _cls_nr() { return Fill(0, 0); }
 int32_t _cls_rgb_nr() { return Fill(1, 0); }
 
 // Copies: effect, key, src, sx, sy, w, h, dst, dx, dy. A started timed copy
-// waits.
+// waits; the forms without a screen update draw at once, as the fills do.
 int32_t Copy(int keyIsRgb, int update) {
   SkipCommandHeader();
   int32_t effect = EvalExpr(), key = EvalExpr(), src = EvalExpr(), sx = EvalExpr(), sy = EvalExpr(), w = EvalExpr();
   int32_t h = EvalExpr(), dst = EvalExpr(), dx = EvalExpr(), dy = EvalExpr();
+  if (!update) effect = 0;
   if (CopyWindowRect(effect, key, keyIsRgb, src, sx, sy, w, h, dst, dx, dy, update) != 1) return 0;
   PushWaitState(WaitCopyEffect);
   return 1;
