@@ -191,9 +191,19 @@ TEST_F(WindowCommandsTest, ZoomAndTheWindowModeSwitch) {
   s.Op(OpScreenSize).Ref(102).Ref(103);
   s.Op(OpSetPar2).Value(100).Value(200);
   s.Op(OpScreenSize).Ref(104).Ref(105);
-  s.Op(OpSetMode).Value(6).Value(0);
-  s.Op(OpExists).Ref(106).Value(6);
+  // Moved at 200% height, the popup keeps its zoomed size.
+  s.Op(OpMove).Value(0).Value(6).Value(20).Value(30);
   ASSERT_EQ(Run(s), 1);
+  RECT client;
+  GetClientRect(RecordWindow(6), &client);
+  EXPECT_EQ(client.right, WindowTable[6].zoomClientWidth);
+  EXPECT_EQ(client.bottom, WindowTable[6].zoomClientHeight);
+  EXPECT_EQ(client.bottom, 60);
+
+  Script off;
+  off.Op(OpSetMode).Value(6).Value(0);
+  off.Op(OpExists).Ref(106).Value(6);
+  ASSERT_EQ(Run(off), 1);
   EXPECT_EQ(GetVar(100), 100);
   EXPECT_EQ(GetVar(101), 100);
   EXPECT_EQ(GetVar(102), 150);
