@@ -30,6 +30,7 @@ extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.c
 extern const CommandGroup WindowCommandGroup;        // commands/window_commands.cpp
 extern const CommandGroup PictureCommandGroup;       // commands/picture_commands.cpp
 extern const LibRowGroup SaveGrphRowGroup;           // commands/picture_commands.cpp
+extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -58,6 +59,7 @@ static const CommandGroup* const CommandGroups[] = {
 
 static const LibRowGroup* const LibRowGroups[] = {
     &SaveGrphRowGroup,
+    &FileTimeLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {
