@@ -35,7 +35,8 @@ namespace {
 constexpr uint16_t OpLoadPic = 4, OpLoadGrph16 = 5, OpCls = 6, OpCopy = 7, OpLoadPic2 = 150, OpLoadGrph = 163;
 constexpr uint16_t OpCopyRgbKey = 166, OpCopyNr = 203, OpSaveGrph = 208, OpChipAlloc = 118, OpGetChip = 119;
 constexpr uint16_t OpPutChip = 120, OpSpriteAlloc = 121, OpGetSprite = 122, OpPutSprite = 123;
-constexpr uint16_t OpSetCopyPatData = 110;
+constexpr uint16_t OpSetCopyPatData = 110, OpGetCopyPat = 178, OpSetCopyPat = 179, OpSaveSprites = 195;
+constexpr uint16_t OpLoadSprites = 196, OpPutChipFrame = 161;
 
 class PictureCommandsTest : public GameFolderTest {
  protected:
@@ -426,6 +427,68 @@ TEST_F(PictureCommandsTest, SaveGrphReportsThroughItsResultVariable) {
   Set(q, 33, 1);
   ASSERT_TRUE(RunScript(q));
   EXPECT_EQ(GetVar(33), 0);
+}
+
+TEST_F(PictureCommandsTest, FailuresShowTheirBoxAndEndTheProgram) {
+  ASSERT_TRUE(MakeRecord(10, 0, 0, 0, 64, 8, 8));
+  struct Case {
+    const char* what;
+    void (*build)(Script&);
+    UINT answer;
+    const char8_t* box;  // start of the first box
+  } cases[] = {
+      {"copy pattern slot 1", [](Script& s) { s.Op(OpGetCopyPat).Value(10).Value(0).Value(1).Value(0).Value(0); },
+       IDOK, u8"GetCopyPat に失敗しました"},
+      {"copy pattern of no record",
+       [](Script& s) { s.Op(OpSetCopyPat).Value(77).Value(0).Value(2).Value(0).Value(0); }, IDOK,
+       u8"SetCopyPat に失敗しました"},
+      {"sprite of no record",
+       [](Script& s) {
+         s.Op(OpSpriteAlloc).Value(1024);
+         s.Op(OpGetSprite).Value(77).Value(0).Value(-1).Value(0).Value(0).Value(4).Value(4);
+       },
+       IDCANCEL, u8"GetSprite08に失敗しました"},
+      {"missing sprite files", [](Script& s) { s.Op(OpLoadSprites).Str("NO.HDR").Str("NO.DAT"); }, IDCANCEL,
+       u8"NO.HDR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoxLogClear();
+    SetVar(20, 0);
+    Script s;
+    c.build(s);
+    Set(s, 20, 1);
+    BoxQueueAnswer(c.answer);
+    ASSERT_TRUE(RunScript(s));
+    EXPECT_EQ(GetVar(20), 0);
+    ASSERT_GE(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find((const char*)c.box), std::string::npos) << BoxTexts()[0];
+  }
+}
+
+TEST_F(PictureCommandsTest, SpriteFilesAndChipFramesThroughTheirCommands) {
+  ASSERT_TRUE(MakeRecord(10, 0, 0, 0, 8, 4, 8));
+  ASSERT_TRUE(MakeRecord(11, 0, 0, 0, 24, 12, 8));
+  for (int x = 0; x < 8; x++) SetRecordPixel(10, x, 0, 30 + x);
+  Script s;
+  s.Op(OpSpriteAlloc).Value(2048);
+  s.Op(OpGetSprite).Value(10).Value(4).Value(-1).Value(0).Value(0).Value(8).Value(1);
+  s.Op(OpSaveSprites).Str("S.HDR").Str("S.DAT").Ref(40);
+  s.Op(OpSpriteAlloc).Value(2048);  // discards the sprite
+  s.Op(OpLoadSprites).Str("S.HDR").Str("S.DAT");
+  s.Op(OpPutSprite).Value(4).Value(11).Value(2).Value(0);
+  // A 3 x 3 frame of 1 x 1 chips: chip i is pixel 30 + i.
+  s.Op(OpChipAlloc).Value(2048);
+  for (int i = 0; i < 8; i++) s.Op(OpGetChip).Value(10).Value(i).Value(-1).Value(i).Value(0).Value(1).Value(1);
+  s.Op(OpPutChipFrame).Value(11).Value(0).Value(4).Value(3).Value(3);
+  for (int i = 0; i < 9; i++) s.Value(i % 8).Value(-1);
+  SetVar(40, 9);
+  ASSERT_TRUE(RunScript(s));
+  EXPECT_EQ(GetVar(40), 0);
+  for (int x = 0; x < 8; x++) EXPECT_EQ(RecordPixel(11, 2 + x, 0), 30u + x);
+  EXPECT_EQ(RecordPixel(11, 0, 4), 30u);      // top-left cell
+  EXPECT_EQ(RecordPixel(11, 2, 6), 38u - 8);  // bottom-right: chip 8 % 8 = 0
+  EXPECT_STREQ(TextNameSlots[NameLoadSprite1], "S.DAT");
 }
 
 }  // namespace
