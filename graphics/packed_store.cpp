@@ -17,13 +17,13 @@ static void Put32(BYTE* p, uint32_t v) {
 }
 
 StoreEntry ReadStoreEntry(const PackedStore& store, int n) {
-  const BYTE* p = store.block.get() + (size_t)n * StoreEntryBytes;
+  const BYTE* p = store.block.get() + (size_t)n * PackedEntryBytes;
   return {(int32_t)Get32(p), (int32_t)Get32(p + 4), (int32_t)Get32(p + 8), (int32_t)Get32(p + 12),
           Get32(p + 16)};
 }
 
 void WriteStoreEntry(PackedStore& store, int n, const StoreEntry& e) {
-  BYTE* p = store.block.get() + (size_t)n * StoreEntryBytes;
+  BYTE* p = store.block.get() + (size_t)n * PackedEntryBytes;
   Put32(p, (uint32_t)e.key);
   Put32(p + 4, (uint32_t)e.width);
   Put32(p + 8, (uint32_t)e.height);
@@ -97,8 +97,8 @@ void StoreRemove(PackedStore* store, int n) {
   if (e.width == 0) return;
   if (n == store->count - 1) {
     StoreCutBytes(store, e.data, store->used);
-    uint32_t record = (uint32_t)n * StoreEntryBytes;
-    StoreCutBytes(store, record, record + StoreEntryBytes);
+    uint32_t record = (uint32_t)n * PackedEntryBytes;
+    StoreCutBytes(store, record, record + PackedEntryBytes);
     store->count--;
     return;
   }
@@ -112,13 +112,13 @@ void StoreRemove(PackedStore* store, int n) {
 bool StorePlaceEntry(PackedStore* store, int n, int32_t key, int32_t width, int32_t height, uint32_t bytes) {
   if (n < 0 || !store->block) return false;
   int64_t newEntries = n >= store->count ? (int64_t)n - store->count + 1 : 0;
-  if ((int64_t)store->used + (int64_t)StoreEntryBytes * newEntries + bytes >= (int64_t)store->size)
+  if ((int64_t)store->used + (int64_t)PackedEntryBytes * newEntries + bytes >= (int64_t)store->size)
     return false;
   while (store->count <= n) {
     int i = store->count;
-    uint32_t record = (uint32_t)i * StoreEntryBytes;
+    uint32_t record = (uint32_t)i * PackedEntryBytes;
     // The gap moves every data byte up, and with it every data offset.
-    StoreInsertBytes(store, record, StoreEntryBytes, 0, i);
+    StoreInsertBytes(store, record, PackedEntryBytes, 0, i);
     // Right after the last entry's data: the end of the used bytes (an
     // emptied entry may still carry its old size, so it is not added up).
     store->count++;

@@ -15,7 +15,7 @@
 
 #include "platform/wintypes.h"
 
-constexpr uint32_t StoreEntryBytes = 20;
+constexpr uint32_t PackedEntryBytes = 20;
 
 struct StoreBlockFree {
   void operator()(BYTE* p) const { std::free(p); }

@@ -45,16 +45,16 @@ struct SpriteHeader {
 // long as their pixels.
 bool DirectorySound(const SpriteHeader& h, const BYTE* data, size_t dataSize) {
   if (h.count < 0 || h.used > dataSize) return false;
-  uint64_t directory = (uint64_t)h.count * StoreEntryBytes;
+  uint64_t directory = (uint64_t)h.count * PackedEntryBytes;
   if (directory > h.used) return false;
   uint32_t previous = (uint32_t)directory;
   for (int32_t i = 0; i < h.count; i++) {
-    const BYTE* p = data + (size_t)i * StoreEntryBytes;
+    const BYTE* p = data + (size_t)i * PackedEntryBytes;
     int32_t key = (int32_t)Get32(p), w = (int32_t)Get32(p + 4), height = (int32_t)Get32(p + 8);
     int32_t size = (int32_t)Get32(p + 12);
     uint32_t offset = Get32(p + 16) - h.base;
     if (w < 0 || height < 0 || size < 0 || offset < previous || offset > h.used) return false;
-    uint32_t end = i + 1 < h.count ? Get32(p + StoreEntryBytes + 16) - h.base : h.used;
+    uint32_t end = i + 1 < h.count ? Get32(p + PackedEntryBytes + 16) - h.base : h.used;
     if (w > 0 && height > 0) {
       if (end < offset || (uint64_t)offset + (uint32_t)size > end) return false;
       if (key == -1 && (uint64_t)w * height > (uint32_t)size) return false;

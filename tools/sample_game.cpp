@@ -1,7 +1,9 @@
 // Writes the sample game that the README's run command plays: a
-// configuration file and a first script that counts in a loop, expands the
-// result into string variables, fades its window's red down to half
-// brightness step by step, shows a Japanese message at the bottom and waits
+// configuration file, a picture and a first script that counts in a loop,
+// expands the result into string variables, fades its window's red down to
+// half brightness step by step, loads the picture (four coloured stripes in
+// the engine's 256-colour format) into an off-screen record and dissolves it
+// into the window at (40, 40), shows a Japanese message at the bottom and waits
 // for a click or Return (a minute at most: then the timer event lets the
 // wait end by itself, so a headless run goes on), clears the message, shows
 // the window for a few seconds and ends. Space turns the window green (the key event); closing
@@ -9,7 +11,8 @@
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
 //
-//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg and OUTDIR/INIT.SO4;
+//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4 and
+//                                 OUTDIR/SAMPLE.GRP;
 //                                 SHOWMS: how long the faded window shows
 //                                 (the real-window tests hold it for minutes)
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "files/lzss.h"
+#include "tests/support/picture_writers.h"
 #include "tests/support/script_builder.h"
 
 using namespace sb;
@@ -41,6 +45,15 @@ static constexpr int32_t ClickWaitPasses = 60000 / 55;
 static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
 static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
 static constexpr int32_t NoFade = 256, FadeStep = 8, FadeStepMs = 55;
+// The picture: an off-screen record, its file, and where it is dissolved in.
+static constexpr uint16_t OpCreateWindow = 2, OpLoadPic = 4, OpCopy = 7;
+static constexpr int32_t PictureRecord = 1, PictureW = 160, PictureH = 120, PictureX = 40, PictureY = 40;
+static constexpr int32_t PaletteApply = 1, Dissolve = 1, NoKey = -1, GivenPosition = 1;
+static constexpr uint32_t PaletteVars = 200;
+static const char PictureName[] = "SAMPLE.GRP";
+// Stripes of palette entries 20-23 (0x00RRGGBB): green, blue, yellow, cyan.
+static constexpr int StripeFirst = 20;
+static constexpr uint32_t StripeColours[4] = {0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
 
 static std::vector<uint8_t> SampleScript(int32_t showMs) {
   Script s;
@@ -66,6 +79,13 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
   s.Op(OpSetPalette).Value(0).Value(255).Value(0).Value(0);
   s.Op(OpWait).Value(FadeStepMs);
   s.Op(0x24E).LabelRef("fade").Value(Var(Level) > Const(HalfLevel));
+  // The picture: loaded with its palette applied (at the current fade
+  // level), then dissolved into the window; the copy waits for its steps.
+  s.Op(OpCreateWindow).Value(PictureRecord).Value(0).Value(0).Value(0).Value(PictureW).Value(PictureH).Value(0).Value(0);
+  s.Op(OpLoadPic).Value(PictureRecord).Value(NoKey).Value(GivenPosition).Value(0).Value(0).Value(PaletteApply)
+      .Ref(PaletteVars).Str(PictureName);
+  s.Op(OpCopy).Value(Dissolve).Value(NoKey).Value(PictureRecord).Value(0).Value(0).Value(PictureW).Value(PictureH)
+      .Value(0).Value(PictureX).Value(PictureY);
   s.Op(OpSetKeyEvent).LabelRef("key");
   s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
   s.Op(OpSetMenuEvent).LabelRef("menu");
@@ -115,6 +135,19 @@ static std::string SampleConfig() {
   return text;
 }
 
+// Four vertical stripes of entries 20-23; only those entries are marked
+// present, so the rest of the palette stays as the script set it.
+static std::vector<uint8_t> SamplePicture() {
+  TestPicture pic;
+  pic.w = PictureW, pic.h = PictureH;
+  for (int y = 0; y < PictureH; y++)
+    for (int x = 0; x < PictureW; x++) pic.px.push_back((uint8_t)(StripeFirst + x * 4 / PictureW));
+  std::vector<uint32_t> colours(256, 0);
+  std::vector<bool> present(256, false);
+  for (int i = 0; i < 4; i++) colours[StripeFirst + i] = StripeColours[i], present[StripeFirst + i] = true;
+  return WriteGrph256(pic, Grph256Header{}, colours, present);
+}
+
 static bool WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -145,7 +178,9 @@ int main(int argc, char** argv) {
   DWORD body = size - LzssHeaderSize;
   for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
   std::string config = SampleConfig();
-  if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size())) {
+  std::vector<uint8_t> picture = SamplePicture();
+  if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size()) ||
+      !WriteFile(dir / PictureName, picture.data(), picture.size())) {
     std::fprintf(stderr, "sample_game: cannot write into %s\n", dir.c_str());
     return 1;
   }

@@ -52,6 +52,8 @@ void ResetWindowProcState() {
 
 void SetActiveTracking(int on) { ActiveTracking = on; }
 
+void SetClickMoveSlop(int32_t dx, int32_t dy) { ClickMoveSlopX = dx, ClickMoveSlopY = dy; }
+
 void ResetMenuReveal() { MenuRevealed = 0; }
 
 

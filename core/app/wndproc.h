@@ -43,6 +43,7 @@ void ResetSubWinDrag();
 extern RECT PressWindowRect;
 extern int32_t ClickMoveSlopX;
 extern int32_t ClickMoveSlopY;
+void SetClickMoveSlop(int32_t dx, int32_t dy);
 
 // The main menu's id for the About box, and the ids that the close box and
 // the maximise box (or a double click on the caption) reach the script as.

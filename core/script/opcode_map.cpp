@@ -28,6 +28,9 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const CommandGroup WindowCommandGroup;        // commands/window_commands.cpp
+extern const CommandGroup PictureCommandGroup;       // commands/picture_commands.cpp
+extern const LibRowGroup SaveGrphRowGroup;           // commands/picture_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
 extern const LibRowGroup SystemMouse2LibRowGroup;    // commands/system_mouse_lib.cpp
@@ -53,9 +56,12 @@ static const CommandGroup* const CommandGroups[] = {
     &MessageCommandGroup,
     &DrawStatementGroup,
     &MenuCommandGroup,
+    &WindowCommandGroup,
+    &PictureCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
+    &SaveGrphRowGroup,
     &FileTimeLibRowGroup,
     &SystemMouseLibRowGroup,
     &SystemMouse2LibRowGroup,

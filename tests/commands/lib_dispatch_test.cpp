@@ -61,7 +61,6 @@ struct UndefinedCase {
 TEST_F(LibDispatchTest, UndefinedRowsShowTheLibsBoxAndGoOn) {
   const UndefinedCase cases[] = {
       {208, true, 1, u8"save grph:未定義命令です (INIT.SO4)"},
-      {208, true, 0, u8"save grph:未定義命令です (INIT.SO4)"},  // its row comes later
       {209, true, 49, nullptr},
       {209, true, 0xFFFFFFFF, nullptr},
       {224, false, 0xFF, u8"icon lib:未定義命令です (INIT.SO4)"},

@@ -25,7 +25,7 @@ class PlayerWindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::filesystem::path Game() const { return root / "game"; }
-  // The files (INIT.SO4, NAVRE.cfg) of the built sample game that holds its
+  // The files (INIT.SO4, NAVRE.cfg, SAMPLE.GRP) of the built sample game that holds its
   // window for minutes, the configuration with a mutex name of this test's own.
   std::string SampleFile(const char* name) const;
   void WriteGameFile(const char* name, const std::string& bytes) const;

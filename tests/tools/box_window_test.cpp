@@ -19,6 +19,7 @@ class BoxWindow : public xt::PlayerWindowTest {
   // The retry box for the missing INIT.SO4, drawn with its caption band.
   void WaitForRetryBox() {
     WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+    WriteGameFile("SAMPLE.GRP", SampleFile("SAMPLE.GRP"));
     StartPlayer();
     box = WaitForWindow("tarvi sample", -800, 0, StepMs, &x, &y, &w, &h);
     ASSERT_NE(box, 0u) << "no box appeared\n" << PlayerErrors();

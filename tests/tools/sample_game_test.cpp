@@ -77,6 +77,7 @@ class SamplePlayer : public ::testing::Test {
     std::filesystem::path sample = BuildDir() / "sample";
     std::filesystem::create_directories(root / "game");
     std::filesystem::copy_file(sample / "INIT.SO4", root / "game" / "INIT.SO4");
+    std::filesystem::copy_file(sample / "SAMPLE.GRP", root / "game" / "SAMPLE.GRP");
     std::string cfg = ReadAll(sample / "NAVRE.cfg");
     size_t last = cfg.rfind("TARVI_*_SAMPLE");
     ASSERT_NE(last, std::string::npos);

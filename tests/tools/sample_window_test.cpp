@@ -64,6 +64,7 @@ class SampleWindow : public ::testing::Test {
     root = tmpl;
     fs::create_directories(root / "game");
     fs::copy_file(BuildDir() / "sample-held" / "INIT.SO4", root / "game" / "INIT.SO4");
+    fs::copy_file(BuildDir() / "sample-held" / "SAMPLE.GRP", root / "game" / "SAMPLE.GRP");
     std::string cfg = ReadAll(BuildDir() / "sample-held" / "NAVRE.cfg");
     size_t mutex = cfg.rfind("TARVI_*_SAMPLE");
     ASSERT_NE(mutex, std::string::npos);
