@@ -146,10 +146,8 @@ int32_t _set_select_layer_bpp() {
   int32_t bpp = EvalExpr();
   SetSelectLayerBpp(bpp);
   if (CreateSelectLayers(ConfigNumber(CfgSelectWidth), ConfigNumber(CfgSelectHeight))) return 0;
-  // A depth the layers cannot take fails before any box of its own.
-  if (bpp != 8 && bpp != 24) return CommandFatal("初期化に失敗しました(Select)");
-  QuitProgram();
-  return -1;
+  // A depth or size the layers cannot take fails without a box of its own.
+  return CommandFatal("初期化に失敗しました(Select)");
 }
 
 int32_t _get_select_key() {

@@ -119,6 +119,11 @@ void ClearSelectFlags() {
 }
 
 int CreateSelectLayers(int w, int h) {
+  // No size configured: the first selection makes them at its own size.
+  if (w < 1 || h < 1) {
+    for (int n = ChoiceLayerRecord; n < ChoiceLayerRecord + 3; n++) DestroyWindowRecord(n);
+    return 1;
+  }
   for (int n = ChoiceLayerRecord; n < ChoiceLayerRecord + 3; n++) {
     WindowRecord& r = WindowTable[n];
     r.kind = 0;
