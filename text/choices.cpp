@@ -119,8 +119,9 @@ void ClearSelectFlags() {
 }
 
 int CreateSelectLayers(int w, int h) {
-  // No size configured: the first selection makes them at its own size.
-  if (w < 1 || h < 1) {
+  // No usable size configured: the first selection makes them at its own
+  // size.
+  if (w < 1 || h < 1 || w > MaxSurfaceSide || h > MaxSurfaceSide) {
     for (int n = ChoiceLayerRecord; n < ChoiceLayerRecord + 3; n++) DestroyWindowRecord(n);
     return 1;
   }
