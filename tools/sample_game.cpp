@@ -63,6 +63,9 @@ static void Choose(Script& s) {
   s.Op(OpSelect).Ref(Choice).Value(SelectWaiting).Value(0).Value(ChoiceX).Value(ChoiceY).Value(ChoiceW).Value(ChoiceH);
   s.Op(0x200).Ref(InChoice).Value(0);
   s.Op(OpClearTimerEvent);
+  // The choices leave the window.
+  s.Op(OpSetTextArea).Value(0).Value(ChoiceX).Value(ChoiceY).Value(ChoiceW).Value(ChoiceH);
+  s.Op(OpClearTextArea).Value(0);
 }
 
 static std::vector<uint8_t> SampleScript(int32_t showMs) {
