@@ -31,6 +31,7 @@ extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.c
 extern const CommandGroup WindowCommandGroup;        // commands/window_commands.cpp
 extern const CommandGroup PictureCommandGroup;       // commands/picture_commands.cpp
 extern const LibRowGroup SaveGrphRowGroup;           // commands/picture_commands.cpp
+extern const CommandGroup ChoiceCommandGroup;        // commands/choice_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
 extern const LibRowGroup SystemMouse2LibRowGroup;    // commands/system_mouse_lib.cpp
@@ -58,6 +59,7 @@ static const CommandGroup* const CommandGroups[] = {
     &MenuCommandGroup,
     &WindowCommandGroup,
     &PictureCommandGroup,
+    &ChoiceCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
