@@ -27,6 +27,9 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const LibRowGroup GradationLibRowGroup;       // commands/gradation_lib.cpp
+extern const LibRowGroup GradationPluginRowGroup;    // commands/gradation_lib.cpp
+extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -52,7 +55,9 @@ static const CommandGroup* const CommandGroups[] = {
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
-    nullptr,  // no lib rows yet
+    &GradationLibRowGroup,
+    &GradationPluginRowGroup,
+    &GradationNoPluginRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {
