@@ -30,6 +30,7 @@ extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.c
 extern const LibRowGroup GradationLibRowGroup;       // commands/gradation_lib.cpp
 extern const LibRowGroup GradationPluginRowGroup;    // commands/gradation_lib.cpp
 extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.cpp
+extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -58,6 +59,7 @@ static const LibRowGroup* const LibRowGroups[] = {
     &GradationLibRowGroup,
     &GradationPluginRowGroup,
     &GradationNoPluginRowGroup,
+    &MesLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {

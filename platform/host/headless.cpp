@@ -212,4 +212,5 @@ void HeadlessReset() {
   DisplayReset();
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
   AudioReset();
+  HeadlessSetFontFamilies(nullptr);
 }
