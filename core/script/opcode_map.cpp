@@ -31,6 +31,7 @@ extern const LibRowGroup GradationLibRowGroup;       // commands/gradation_lib.c
 extern const LibRowGroup GradationPluginRowGroup;    // commands/gradation_lib.cpp
 extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.cpp
 extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
+extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -60,6 +61,7 @@ static const LibRowGroup* const LibRowGroups[] = {
     &GradationPluginRowGroup,
     &GradationNoPluginRowGroup,
     &MesLibRowGroup,
+    &FileTimeLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {
