@@ -165,10 +165,13 @@ int32_t BlendSelfDest() {
   return 0;
 }
 
-// The picture commands' conventions: key -1 is no transparent colour and
-// position modes run 0 (the file's), 1 (the given point), 2 (the given
-// point plus the file's); the loader counts them -2 and -1, 0 and 1.
-int32_t LoaderKey(int32_t key) { return key == -1 ? -2 : key; }
+// The picture commands' conventions, as the window and picture commands map
+// them: posmode 0 (the file's place), 1 (the given point), 2 (the given
+// point plus the file's) become the loader's -1, 0, 1 (other values act as
+// 1); key -1 (none) becomes the loader's -2, key -2 its -1 (the key stored
+// in the picture), other keys pass on.
+int LoaderPosition(int32_t posmode) { return posmode == 0 ? -1 : posmode == 2 ? 1 : 0; }
+int32_t LoaderKey(int32_t key) { return key == -1 ? -2 : key == -2 ? -1 : key; }
 
 int32_t LoadPic8To24() {
   Operands<5> o;
@@ -179,7 +182,7 @@ int32_t LoadPic8To24() {
   bool results = LibOperandPresent();
   if (results)
     for (int32_t& r : refs) r = EvalExprRef();
-  if (!LoadPicture8To24(name, n, LoaderKey(key), (int32_t)((uint32_t)mode - 1u))) {
+  if (!LoadPicture8To24(name, n, LoaderKey(key), LoaderPosition(mode))) {
     QuitProgram();
     return -1;
   }

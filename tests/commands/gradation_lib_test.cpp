@@ -229,9 +229,10 @@ TEST_F(GradationLibTest, LoadPic8To24MapsKeyAndPositionAndFillsTheResults) {
     bool keyDrawn;   // pixel 1 (the stored key) drawn
   } cases[] = {
       {-1, 1, 5, 3, true},    // no key, at the given point
-      {-2, 0, 2, 1, true},    // the loader's "none" passes through; the file's place
+      {-2, 0, 2, 1, false},   // the stored key; the file's place
       {1, 2, 7, 4, false},    // palette index 1 left out; the given point plus the file's
       {3, 1, 5, 3, true},
+      {-1, 7, 5, 3, true},    // another mode acts as 1
   };
   for (auto& c : cases) {
     ClsWindow(0, 0x00777777, 1, D, 0, 0, 24, 10, 0);
