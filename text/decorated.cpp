@@ -162,7 +162,7 @@ int DrawMesCharV(int record, const char* text, int x, int y, int update) {
   return n;
 }
 
-void DrawString(int record, const char* text, int x, int y) {
+void DrawString(int record, const char* text, int x, int y, int update) {
   Attrs a = ReadAttrs();
   int n = (int)std::strlen(text);
   int style = a.margins() ? a.style() : 0;
@@ -172,10 +172,10 @@ void DrawString(int record, const char* text, int x, int y) {
   CharRects r;
   x = Clamp(x, CoordLimit), y = Clamp(y, CoordLimit);
   RectsH(a, x + (a.sx >> 1), y + (a.sy >> 1), w, h, &r);
-  DrawRects(record, a, r, false, 1);
+  DrawRects(record, a, r, false, update);
 }
 
-void DrawStringV(int record, const char* text, int x, int y) {
+void DrawStringV(int record, const char* text, int x, int y, int update) {
   Attrs a = ReadAttrs();
   int n = (int)std::strlen(text);
   int style = a.margins() ? a.style() : 0;
@@ -185,7 +185,7 @@ void DrawStringV(int record, const char* text, int x, int y) {
   CharRects r;
   x = Clamp(x, CoordLimit), y = Clamp(y, CoordLimit);
   RectsH(a, x + (a.sx >> 1), y + (a.sy >> 1), w, h, &r);
-  DrawRects(record, a, r, false, 1);
+  DrawRects(record, a, r, false, update);
 }
 
 static void MeasureHalved(const char* text, int n, int* cx, int* cy) {

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // A whole string, horizontally or one character under the other; no escapes.
-void DrawString(int record, const char* text, int x, int y);
-void DrawStringV(int record, const char* text, int x, int y);
+// The screen is updated unless `update` is 0 (drawing into an off-screen
+// record would otherwise show it on the main window).
+void DrawString(int record, const char* text, int x, int y, int update = 1);
+void DrawStringV(int record, const char* text, int x, int y, int update = 1);
 // The character at `text` with its cell's top-left at (x, y), or, vertically,
 // its cell's right edge at x. Returns its byte count, 0 at the end of the
 // text. The screen is updated only when `update` is 1.

@@ -3,8 +3,11 @@
 // result into string variables, fades its window's red down to half
 // brightness step by step, shows a Japanese message at the bottom and waits
 // for a click or Return (a minute at most: then the timer event lets the
-// wait end by itself, so a headless run goes on), clears the message, shows
-// the window for a few seconds and ends. Space turns the window green (the key event); closing
+// wait end by itself, so a headless run goes on), clears the message, and
+// offers two choices: the second turns the window blue. A second choice
+// screen follows that F1 (a key of the select key table) ends, turning the
+// window yellow (each screen gives up after a minute too, through the same
+// timer event). Then it shows the window for a few seconds and ends. Space turns the window green (the key event); closing
 // the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. The script is assembled with the
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
@@ -29,6 +32,8 @@ static constexpr uint32_t Sum = 101;
 static constexpr uint32_t Limit = 102;
 static constexpr uint32_t MenuId = 103;
 static constexpr uint32_t Level = 104;
+static constexpr uint32_t Choice = 105;
+static constexpr uint32_t InChoice = 106;  // 1 while a choice screen waits
 static constexpr uint32_t VarFadeStep = 1004;  // 0: the timer's own fade stays still
 
 // Opcodes and values of the commands the showing part uses.
@@ -37,10 +42,31 @@ static constexpr uint16_t OpSaveVars = 46, OpSetKeyEvent = 168, OpSetKeyMode = 1
 static constexpr uint16_t OpMes = 9, OpSetTextArea = 10, OpClearTextArea = 15, OpClickWait = 17;
 static constexpr uint16_t OpAutoClickOn = 18, OpSetTimerEvent = 145, OpClearTimerEvent = 147;
 static constexpr uint16_t OpSetTimerInterval = 148;
+static constexpr uint16_t OpClearChoices = 20, OpAddTextChoice = 21, OpSelect = 22, OpSetSelectKey = 138;
+static constexpr uint16_t OpClearSelectKey = 139, OpReturnPop = 0xEA;
+static constexpr int32_t SelectWaiting = 1 | 2, KeyF1 = 20, F1Value = 3;
+// Where the choices stand: left of and above the window's middle, so the
+// colour checks of the window tests see the background there.
+static constexpr int32_t ChoiceX = 40, ChoiceY = 120, ChoiceW = 300, ChoiceH = 100;
 static constexpr int32_t ClickWaitPasses = 60000 / 55;
 static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
 static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
 static constexpr int32_t NoFade = 256, FadeStep = 8, FadeStepMs = 55;
+
+// Waits in a choice screen of the current choices until one is picked (its
+// value in Choice) or a minute has passed (Choice 0).
+static void Choose(Script& s) {
+  s.Op(0x200).Ref(Choice).Value(0);
+  s.Op(0x200).Ref(InChoice).Value(1);
+  s.Op(OpSetTimerInterval).Value(ClickWaitPasses);
+  s.Op(OpSetTimerEvent).LabelRef("tick");
+  s.Op(OpSelect).Ref(Choice).Value(SelectWaiting).Value(0).Value(ChoiceX).Value(ChoiceY).Value(ChoiceW).Value(ChoiceH);
+  s.Op(0x200).Ref(InChoice).Value(0);
+  s.Op(OpClearTimerEvent);
+  // The choices leave the window.
+  s.Op(OpSetTextArea).Value(0).Value(ChoiceX).Value(ChoiceY).Value(ChoiceW).Value(ChoiceH);
+  s.Op(OpClearTextArea).Value(0);
+}
 
 static std::vector<uint8_t> SampleScript(int32_t showMs) {
   Script s;
@@ -76,12 +102,36 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
   s.Op(OpClickWait).Value(0);
   s.Op(OpClearTimerEvent);
   s.Op(OpClearTextArea).Value(0);
+  // The first choice screen: the second choice turns the window blue.
+  s.Op(OpClearChoices);
+  s.Op(OpAddTextChoice).Value(1).Str("赤のままにする");
+  s.Op(OpAddTextChoice).Value(2).Str("青にする");
+  Choose(s);
+  s.Op(0x24E).LabelRef("keep").Value(Var(Choice) != Const(2));
+  s.Op(OpSetPalette).Value(0).Value(0).Value(0).Value(255);
+  s.Label("keep");
+  // The second: F1 ends it with its fixed value and turns the window yellow.
+  s.Op(OpClearChoices);
+  s.Op(OpAddTextChoice).Value(1).Str("F1 で黄色にする");
+  s.Op(OpSetSelectKey).Value(KeyF1).Value(F1Value);
+  Choose(s);
+  s.Op(OpClearSelectKey).Value(KeyF1);
+  s.Op(0x24E).LabelRef("shown").Value(Var(Choice) != Const(F1Value));
+  s.Op(OpSetPalette).Value(0).Value(255).Value(255).Value(0);
+  s.Label("shown");
   s.Op(OpWait).Value(showMs);
   s.End();
   s.Label("tick");
+  s.Op(0x24E).LabelRef("tickchoice").Value(Var(InChoice) == Const(1));
   s.Op(OpAutoClickOn);
   s.Op(OpClearTimerEvent);
   s.Op(OpEventReturn);
+  // A choice screen nobody answered: it ends with no choice, leaving the
+  // event's run state and the choice wait.
+  s.Label("tickchoice");
+  s.Op(0x200).Ref(InChoice).Value(0);
+  s.Op(OpClearTimerEvent);
+  s.Op(OpReturnPop).Value(2);
   s.Label("key");
   s.Op(OpSetPalette).Value(0).Value(0).Value(255).Value(0);
   s.Op(OpEventReturn);

@@ -41,6 +41,11 @@ std::string ReadAll(const fs::path& p) {
 
 constexpr uint32_t FadedRed = 0x800000;  // red at fade level 128
 constexpr uint32_t FadedGreen = 0x008000;
+constexpr uint32_t FadedBlue = 0x000080;
+constexpr uint32_t FadedYellow = 0x808000;
+// The sample's choice area in the client.
+constexpr int ChoiceX = 40, ChoiceY = 120, ChoiceW = 300;
+constexpr unsigned long KeyF1 = 0xFFBE;
 
 // Limits of the steps, generous for a loaded machine (each wait ends as
 // soon as its condition holds), and of the whole test.
@@ -160,6 +165,30 @@ bool SampleWindowWaitForText(xt::Display* display, int x, int y, bool present, i
   return false;
 }
 
+// Takes screenshots until the choice screen at (x, y) shows its current
+// choice: the hover look's box fills the first line's full width, so the
+// column at the area's right end shows the box colour for that line's
+// height, which goes to `*lineH`.
+bool SampleWindowWaitForChoices(xt::Display* display, int x, int y, uint32_t background, int ms, int* lineH,
+                                xt::Screenshot* shot) {
+  int64_t end = xt::NowMs() + ms;
+  std::string why;
+  int cx = x + ChoiceX + ChoiceW - 3;
+  do {
+    if (xt::Capture(display, shot, &why)) {
+      uint32_t box = shot->At(cx, y + ChoiceY);
+      int h = 0;
+      while (h < 100 && shot->At(cx, y + ChoiceY + h) == box) h++;
+      if (box != background && h >= 8 && h < 100) {
+        *lineH = h;
+        return true;
+      }
+    }
+    usleep(50 * 1000);
+  } while (xt::NowMs() < end);
+  return false;
+}
+
 TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   auto WaitForText = [&](int x, int y, bool present, int ms, xt::Screenshot* shot) {
     return SampleWindowWaitForText(&display, x, y, present, ms, shot);
@@ -191,6 +220,22 @@ TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
     EXPECT_TRUE(WaitForText(x, y, true, StepMs, &shot));
     ASSERT_TRUE(xt::PressKey(&display, window, 0xFF0D));
     EXPECT_TRUE(WaitForText(x, y, false, StepMs, &shot));
+
+    // Two choices follow; a click on the second line turns the window blue.
+    int lineH = 0;
+    ASSERT_TRUE(SampleWindowWaitForChoices(&display, x, y, FadedGreen, StepMs, &lineH, &shot));
+    std::string cx = std::to_string(x + ChoiceX + 20), cy = std::to_string(y + ChoiceY + lineH + lineH / 2);
+    ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", cx, cy, "click", "1"}));
+    EXPECT_TRUE(WaitForColour(x, y, w, h, FadedBlue, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+    // The next choice screen ends by F1; it may not have started when the
+    // colour changed, so F1 is pressed until the window turns yellow.
+    bool yellow = false;
+    for (int64_t end = xt::NowMs() + StepMs; !yellow && xt::NowMs() < end;) {
+      ASSERT_TRUE(xt::PressKey(&display, window, KeyF1));
+      yellow = WaitForColour(x, y, w, h, FadedYellow, 1000, &shot);
+    }
+    EXPECT_TRUE(yellow) << std::hex << shot.At(x + w / 2, y + h / 2);
+    shown = FadedYellow;
   }
 
   // A sizing drag snaps to whole percents of the script area, and the
