@@ -2,7 +2,5 @@
 // call in their fixed order (see pending.h).
 #include "commands/pending.h"
 
-// Clears the icon lib's selection values.
-void ResetIconLibSelection() {}
 // Shows the cursor when it is hidden.
 void RestoreCursorShown() {}

@@ -32,6 +32,7 @@ extern const LibRowGroup GradationLibRowGroup;       // commands/gradation_lib.c
 extern const LibRowGroup GradationPluginRowGroup;    // commands/gradation_lib.cpp
 extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.cpp
 extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
+extern const LibRowGroup IconLibRowGroup;            // commands/icon_lib.cpp
 extern const CommandGroup ChoiceCommandGroup;        // commands/choice_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 
@@ -64,6 +65,7 @@ static const LibRowGroup* const LibRowGroups[] = {
     &GradationPluginRowGroup,
     &GradationNoPluginRowGroup,
     &MesLibRowGroup,
+    &IconLibRowGroup,
     &FileTimeLibRowGroup,
 };
 
