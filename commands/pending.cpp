@@ -4,3 +4,5 @@
 
 // Clears the icon lib's selection values.
 void ResetIconLibSelection() {}
+// Shows the cursor when it is hidden.
+void RestoreCursorShown() {}

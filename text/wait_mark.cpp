@@ -1,6 +1,7 @@
 // The click-wait mark, copy patterns and the icon data buffer.
 #include "text/wait_mark.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/base/error.h"
@@ -132,3 +133,9 @@ int IconAlloc(int64_t bytes) {
 }
 
 void IconFree() { std::vector<BYTE>().swap(IconData); }
+
+int SetIconValue(int64_t index, int32_t value) {
+  if (index < 0 || index > (int64_t)(IconData.size() / 4) - 1) return 0;
+  memcpy(IconData.data() + 4 * index, &value, 4);
+  return 1;
+}

@@ -44,3 +44,6 @@ extern std::vector<BYTE> IconData;
 // cancelled the memory box.
 int IconAlloc(int64_t bytes);
 void IconFree();
+// Stores `value` as the 32-bit entry `index`; 0 (nothing stored) when the
+// entry does not lie wholly inside the buffer.
+int SetIconValue(int64_t index, int32_t value);

@@ -31,6 +31,11 @@ extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.c
 extern const CommandGroup WindowCommandGroup;        // commands/window_commands.cpp
 extern const CommandGroup PictureCommandGroup;       // commands/picture_commands.cpp
 extern const LibRowGroup SaveGrphRowGroup;           // commands/picture_commands.cpp
+extern const LibRowGroup GradationLibRowGroup;       // commands/gradation_lib.cpp
+extern const LibRowGroup GradationPluginRowGroup;    // commands/gradation_lib.cpp
+extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.cpp
+extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
+extern const LibRowGroup IconLibRowGroup;            // commands/icon_lib.cpp
 extern const CommandGroup ChoiceCommandGroup;        // commands/choice_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
@@ -64,6 +69,11 @@ static const CommandGroup* const CommandGroups[] = {
 
 static const LibRowGroup* const LibRowGroups[] = {
     &SaveGrphRowGroup,
+    &GradationLibRowGroup,
+    &GradationPluginRowGroup,
+    &GradationNoPluginRowGroup,
+    &MesLibRowGroup,
+    &IconLibRowGroup,
     &FileTimeLibRowGroup,
     &SystemMouseLibRowGroup,
     &SystemMouse2LibRowGroup,
