@@ -82,6 +82,13 @@ const DialogItemTemplate RefreshRate[] = {
      "『Windows2000/XPフルスクリーン時の周波数の変更【しない】』にして下さい",
      8, 124, 226, 54},
 };
+const DialogItemTemplate CdUnits[] = {
+    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 21, 58, 50, 14},
+    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 72, 58, 50, 14},
+    {1020, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL, "", 7, 37, 129, 80},
+    {-1, ItemStatic, 0, "お使いのコンピューターにCD-ROMドライブ\n(CD-RドライブやDVDドライブも含めて)\n何台つながっていますか?",
+     7, 7, 131, 30},
+};
 
 const DialogTemplate Templates[] = {
     {109, "ﾊﾞｰｼﾞｮﾝ情報", DialogFont, 9, 175, 77, ITEMS(About)},
@@ -92,6 +99,7 @@ const DialogTemplate Templates[] = {
     {155, "ﾀﾞｲｱﾛｸﾞ", DialogFont, 9, 244, 86, ITEMS(Radio)},
     {114, "CDDAの再生ドライブの指定", DialogFont, 9, 208, 70, ITEMS(CddaDrive)},
     {154, "周波数の選択", DialogFont, 9, 242, 202, ITEMS(RefreshRate)},
+    {116, "CD-ROMドライブの台数", DialogFont, 9, 145, 79, ITEMS(CdUnits)},
 };
 const DialogTemplate SetupAbout = {109, "ﾊﾞｰｼﾞｮﾝ情報", DialogFont, 9, 199, 77, ITEMS(AboutPlain)};
 const DialogTemplate PeldrinAbout = {109, "ﾊﾞｰｼﾞｮﾝ情報", DialogFont, 9, 195, 75, ITEMS(AboutPlain)};
