@@ -1,6 +1,8 @@
 // The volume control's dialogs (see volume_dialog.h).
 #include "dialogs/volume_dialog.h"
 
+#include "sound/volume_control.h"
+
 int32_t CdUnitCount = 0;
 
 namespace {
@@ -46,3 +48,21 @@ int AskCdUnitCount(HWND owner) {
 }
 
 void VolumeDialogFollow(HWND, int, int32_t) {}
+
+LRESULT VolumeDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    SetVolumeDialogWindow(dlg);
+    return 1;
+  }
+  if (msg == WM_COMMAND && (LoWord((DWORD)wParam) == 1 || LoWord((DWORD)wParam) == 2)) {
+    SetVolumeDialogWindow(0);
+    EndDialog(dlg, 1);
+    return 1;
+  }
+  return 0;
+}
+
+void RunVolumeDialog(HWND owner) {
+  DialogBoxParam(0, 115, owner, VolumeDlgProc, 0);
+  SetVolumeDialogWindow(0);
+}
