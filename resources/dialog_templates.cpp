@@ -82,6 +82,56 @@ const DialogItemTemplate RefreshRate[] = {
      "『Windows2000/XPフルスクリーン時の周波数の変更【しない】』にして下さい",
      8, 124, 226, 54},
 };
+const DialogItemTemplate CdUnits[] = {
+    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 21, 58, 50, 14},
+    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 72, 58, 50, 14},
+    {1020, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL, "", 7, 37, 129, 80},
+    {-1, ItemStatic, 0, "お使いのコンピューターにCD-ROMドライブ\n(CD-RドライブやDVDドライブも含めて)\n何台つながっていますか?",
+     7, 7, 131, 30},
+};
+
+// The volume dialog: the MIDI row is kept but hidden (its procedure hides
+// it), the CD row disabled under the wave row.
+#define GIVE_BACK "タスクの切り替えやゲームの終了時に起動前の値に戻す"
+constexpr DWORD Bar = TBS_BOTH | TBS_NOTICKS, Drop = CBS_DROPDOWNLIST | WS_VSCROLL, Check = BS_AUTOCHECKBOX;
+constexpr DWORD SS_RIGHT = 0x02;
+const DialogItemTemplate Volume[] = {
+    {-1, ItemGroup, BS_GROUPBOX, "メインボリューム", 7, 7, 289, 62},
+    {-1, ItemStatic, 0, "メインボリューム", 17, 21, 55, 18},
+    {1019, ItemTrackbar, Bar, "", 78, 16, 200, 15},
+    {1020, ItemCombo, Drop, "", 82, 34, 200, 124},
+    {1032, ItemCheckBox, Check, GIVE_BACK, 68, 48, 176, 20},
+    {-1, ItemGroup, BS_GROUPBOX, "音源のボリューム", 7, 74, 289, 65},
+    {-1, ItemStatic, WS_DISABLED, "CDｵｰﾃﾞｨｵ\n曲(CDDA音源時)", 12, 88, 55, 18},
+    {1033, ItemTrackbar, Bar | WS_DISABLED, "", 78, 83, 200, 15},
+    {1034, ItemCombo, Drop | WS_DISABLED, "", 82, 101, 200, 112},
+    {1035, ItemCheckBox, Check | WS_DISABLED, GIVE_BACK, 68, 115, 176, 20},
+    {-1, ItemStatic, WS_DISABLED, "", 13, 88, 56, 30},  // the hidden MIDI caption
+    {1036, ItemTrackbar, Bar | WS_DISABLED, "", 78, 119, 200, 15},
+    {1037, ItemCombo, Drop | WS_DISABLED, "", 82, 121, 200, 101},
+    {-1, ItemStatic, 0, "Waveｱｳﾄ\n音声と曲(PCM音源時)", 11, 88, 67, 18},
+    {1038, ItemCheckBox, Check | WS_DISABLED, GIVE_BACK, 68, 117, 176, 20},
+    {-1, ItemGroup, BS_GROUPBOX, "音声と曲(PCM音源)の個別ボリューム", 7, 144, 289, 74},
+    {1039, ItemTrackbar, Bar, "", 78, 83, 200, 15},
+    {1040, ItemCombo, Drop, "", 82, 101, 200, 69},
+    {1041, ItemCheckBox, Check, GIVE_BACK, 68, 115, 176, 20},
+    {1050, ItemTrackbar, Bar, "", 49, 155, 57, 16},
+    {1051, ItemTrackbar, Bar, "", 143, 155, 57, 16},
+    {1052, ItemTrackbar, Bar, "", 49, 174, 57, 16},
+    {1053, ItemTrackbar, Bar, "", 143, 174, 57, 16},
+    {1054, ItemTrackbar, Bar, "", 236, 174, 57, 16},
+    {1055, ItemTrackbar, Bar, "", 49, 193, 57, 16},
+    {1056, ItemTrackbar, Bar, "", 143, 193, 57, 16},
+    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 126, 223, 50, 14},
+    {1080, ItemStatic, SS_RIGHT, "音楽", 17, 158, 32, 16},
+    {1081, ItemStatic, SS_RIGHT, "効果音", 111, 158, 32, 16},
+    {1082, ItemStatic, SS_RIGHT, "キャラ１", 13, 177, 35, 16},
+    {1083, ItemStatic, SS_RIGHT, "キャラ２", 107, 177, 35, 16},
+    {1084, ItemStatic, SS_RIGHT, "キャラ３", 200, 177, 35, 16},
+    {1085, ItemStatic, SS_RIGHT, "キャラ４", 13, 196, 35, 16},
+    {1086, ItemStatic, SS_RIGHT, "その他　", 107, 196, 35, 16},
+};
+#undef GIVE_BACK
 
 const DialogTemplate Templates[] = {
     {109, "ﾊﾞｰｼﾞｮﾝ情報", DialogFont, 9, 175, 77, ITEMS(About)},
@@ -92,6 +142,8 @@ const DialogTemplate Templates[] = {
     {155, "ﾀﾞｲｱﾛｸﾞ", DialogFont, 9, 244, 86, ITEMS(Radio)},
     {114, "CDDAの再生ドライブの指定", DialogFont, 9, 208, 70, ITEMS(CddaDrive)},
     {154, "周波数の選択", DialogFont, 9, 242, 202, ITEMS(RefreshRate)},
+    {116, "CD-ROMドライブの台数", DialogFont, 9, 145, 79, ITEMS(CdUnits)},
+    {115, "ﾎﾞﾘｭｰﾑの設定", DialogFont, 9, 303, 243, ITEMS(Volume)},
 };
 const DialogTemplate SetupAbout = {109, "ﾊﾞｰｼﾞｮﾝ情報", DialogFont, 9, 199, 77, ITEMS(AboutPlain)};
 const DialogTemplate PeldrinAbout = {109, "ﾊﾞｰｼﾞｮﾝ情報", DialogFont, 9, 195, 75, ITEMS(AboutPlain)};

@@ -1,33 +1,210 @@
-// The volume control (see volume_control.h).
+// The volume control (see volume_control.h): the four sources as one
+// family, their faders, and the module's start, end and activation steps.
+// The routes themselves are volume_routes.cpp.
 #include "sound/volume_control.h"
 
+#include "core/app/wndproc.h"
+#include "dialogs/volume_dialog.h"
 #include "sound/channel_volume.h"
+#include "sound/channels.h"
+#include "sound/media_pending.h"
+#include "sound/volume_routes.h"
 
 int MixerNoCallback = 0;
 static VolumeSourceState Sources[VolumeSourceCount];
 static int Running = 0;
+static HWND CallbackWindow = 0;
+static DWORD CallbackFlags = 0;
+static HWND DialogWindow = 0;
 
 VolumeSourceState* VolumeSourceOf(int source) {
   return source >= 0 && source < VolumeSourceCount ? &Sources[source] : nullptr;
 }
 
+static int64_t SliderScale(const VolumeSourceState& s) {
+  int64_t a = (int64_t)s.slider * 65536 / 1000;
+  if (a > 65535) a = 65535;
+  if (a < 0) a = 0;
+  return a;
+}
+
+static int64_t FaderOf(const VolumeSourceState& s) {
+  return s.faderLevel < 0 ? 0 : s.faderLevel > 65535 ? 65535 : s.faderLevel;
+}
+
 DWORD VolumeValueOf(int source) {
   const VolumeSourceState* s = VolumeSourceOf(source);
   if (!s) return 0;
-  int64_t a = (int64_t)s->slider * 65536 / 1000;
-  if (a > 65535) a = 65535;
-  if (a < 0) a = 0;
-  return (DWORD)(a * (uint32_t)s->faderLevel / 65535);
+  return (DWORD)(SliderScale(*s) * FaderOf(*s) / 65535);
 }
 
-void StartVolumeControl(HWND) {
+DWORD RegistryVolumeOf(int source) {
+  const VolumeSourceState* s = VolumeSourceOf(source);
+  if (!s) return 0;
+  return (DWORD)(SliderScale(*s) * FaderOf(*s) / 16776960);
+}
+
+void SetMixerNoCallback(int on) { MixerNoCallback = on; }
+void SetVolumeDialogWindow(HWND dialog) { DialogWindow = dialog; }
+HWND VolumeDialogWindow() { return DialogWindow; }
+
+// One member of the family, by source.
+static void InitSource(int s) {
+  VolumeSourceState& v = Sources[s];
+  OpenRoute(s, v.route, CallbackWindow, CallbackFlags, DialogWindow);
+  int32_t slider;
+  // A source whose route found nothing keeps the slider it had.
+  if (RouteSlider(s, &slider)) v.slider = slider;
+  v.faderCounter = v.faderReload = v.faderStep = v.faderEndAction = 0;
+  v.faderLevel = 65535;
+}
+
+static void SetSource(int s) { ApplyRoute(s, VolumeValueOf(s), RegistryVolumeOf(s)); }
+static void RestoreSource(int s) { RestoreRoute(s); }
+
+static void EndSource(int s) {
+  if (!Sources[s].noRestore) RestoreRoute(s);
+  CloseRoute(s);
+}
+
+static void SetSourceRoute(int s, int32_t route) {
+  VolumeSourceState& v = Sources[s];
+  if (!v.noRestore) RestoreRoute(s);
+  CloseRoute(s);
+  v.route = route;
+  OpenRoute(s, route, CallbackWindow, CallbackFlags, DialogWindow);
+  SetSource(s);
+}
+
+static void StopSourceSound(int s) {
+  if (s == VolumeMain || s == VolumeCdda) CdStop();
+  if (s == VolumeMain || s == VolumeMidi) MidiClose();
+  if (s == VolumeMain || s == VolumeWave) SilenceSndPlaySound();
+}
+
+static void FaderTick(int s) {
+  VolumeSourceState& v = Sources[s];
+  if (v.faderCounter == 0) return;
+  if (--v.faderCounter != 0) return;
+  v.faderCounter = v.faderReload;
+  int64_t sum = (int64_t)v.faderLevel + v.faderStep;
+  bool limit = false;
+  if (sum >= 65536) {
+    v.faderLevel = 65535;
+    limit = true;
+  } else if (sum < 0) {
+    v.faderLevel = 0;
+    limit = true;
+  } else {
+    v.faderLevel = (int32_t)sum;
+  }
+  if (ActiveFlag) SetSource(s);
+  if (!limit) return;
+  if (v.faderEndAction == 0) {
+    v.faderCounter = 0;
+  } else if (v.faderEndAction == 1) {
+    v.faderCounter = 0;
+    StopSourceSound(s);
+  }
+}
+
+void InitMainVolume() { InitSource(VolumeMain); }
+void InitCddaVolume() { InitSource(VolumeCdda); }
+void InitMidiVolume() { InitSource(VolumeMidi); }
+void InitWaveVolume() { InitSource(VolumeWave); }
+void SetMainVolume() { SetSource(VolumeMain); }
+void SetCddaVolume() { SetSource(VolumeCdda); }
+void SetMidiVolume() { SetSource(VolumeMidi); }
+void SetWaveVolume() { SetSource(VolumeWave); }
+void RestoreMainVolume() { RestoreSource(VolumeMain); }
+void RestoreCddaVolume() { RestoreSource(VolumeCdda); }
+void RestoreMidiVolume() { RestoreSource(VolumeMidi); }
+void RestoreWaveVolume() { RestoreSource(VolumeWave); }
+void EndMainVolume() { EndSource(VolumeMain); }
+void EndCddaVolume() { EndSource(VolumeCdda); }
+void EndMidiVolume() { EndSource(VolumeMidi); }
+void EndWaveVolume() { EndSource(VolumeWave); }
+void SetMainVolumeRoute(int32_t route) { SetSourceRoute(VolumeMain, route); }
+void SetCddaVolumeRoute(int32_t route) { SetSourceRoute(VolumeCdda, route); }
+void SetMidiVolumeRoute(int32_t route) { SetSourceRoute(VolumeMidi, route); }
+void SetWaveVolumeRoute(int32_t route) { SetSourceRoute(VolumeWave, route); }
+void MainFaderTick() { FaderTick(VolumeMain); }
+void CddaFaderTick() { FaderTick(VolumeCdda); }
+void MidiFaderTick() { FaderTick(VolumeMidi); }
+void WaveFaderTick() { FaderTick(VolumeWave); }
+void DoNothing() {}
+
+void StartVolumeControl(HWND window) {
+  // A second start gives the first one's routes back and closes them before
+  // opening them again, so no handle is left open and the values it saves
+  // are the system's own; the engine's sliders are kept and applied.
+  int again = Running;
+  int32_t sliders[VolumeSourceCount];
+  for (int s = 0; s < VolumeSourceCount; s++) sliders[s] = Sources[s].slider;
+  StopVolumeControl();
+  CallbackWindow = MixerNoCallback ? 0 : window;
+  CallbackFlags = MixerNoCallback ? 0 : CALLBACK_WINDOW;
+  InitMainVolume();
+  InitCddaVolume();
+  InitMidiVolume();
+  InitWaveVolume();
+  if (again)
+    for (int s = 0; s < VolumeSourceCount; s++) Sources[s].slider = sliders[s];
   ResetVolumeTables();
+  Running = again;
+  ApplyVolumesOnActivate();
   Running = 1;
 }
-void StopVolumeControl() { Running = 0; }
+
+void StopVolumeControl() {
+  if (!Running) return;
+  Running = 0;
+  EndMainVolume();
+  EndCddaVolume();
+  EndMidiVolume();
+  EndWaveVolume();
+  DoNothing();
+}
+
 int VolumeControlRunning() { return Running; }
-void VolumeTick() { ChannelFaderTick(); }
-void RestoreVolumesOnDeactivate() {}
-void ApplyVolumesOnActivate() {}
-void OnMixerChange(uintptr_t, intptr_t) {}
-void DoNothing() {}
+
+void ClearVolumeControl() {
+  for (int s = 0; s < VolumeSourceCount; s++) CloseRoute(s);
+  for (VolumeSourceState& v : Sources) v = VolumeSourceState{};
+  Running = 0;
+  MixerNoCallback = 0;
+  CallbackWindow = DialogWindow = 0;
+  CallbackFlags = 0;
+}
+
+void VolumeTick() {
+  MainFaderTick();
+  CddaFaderTick();
+  MidiFaderTick();
+  WaveFaderTick();
+  ChannelFaderTick();
+}
+
+void RestoreVolumesOnDeactivate() {
+  if (!Running) return;
+  for (int s = 0; s < VolumeSourceCount; s++)
+    if (!Sources[s].noRestore) RestoreSource(s);
+}
+
+void ApplyVolumesOnActivate() {
+  if (!Running || !ActiveFlag) return;
+  SetMainVolume();
+  SetCddaVolume();
+  SetMidiVolume();
+  SetWaveVolume();
+  ApplyChannelVolumes();
+}
+
+void OnMixerChange(uintptr_t mixer, intptr_t control) {
+  for (int s = 0; s < VolumeSourceCount; s++) {
+    DWORD value;
+    if (!RouteTakeChange(s, (HMIXER)mixer, (DWORD)control, &value)) continue;
+    Sources[s].slider = (int32_t)(value * 1000 / 65535);
+    if (DialogWindow) VolumeDialogFollow(DialogWindow, s, Sources[s].slider);
+  }
+}

@@ -32,13 +32,22 @@ DWORD VolumeValueOf(int source);
 void StartVolumeControl(HWND window);
 void StopVolumeControl();
 int VolumeControlRunning();
+// Start-up state: not running, every route closed, every field 0.
+void ClearVolumeControl();
 void VolumeTick();
 void RestoreVolumesOnDeactivate();
 void ApplyVolumesOnActivate();
 void OnMixerChange(uintptr_t mixer, intptr_t control);
 // No MM_MIXM_CONTROL_CHANGE notices while set (mixers opened without a
-// callback window).
+// callback window); it takes effect at the next start.
 extern int MixerNoCallback;
+void SetMixerNoCallback(int on);
+// The volume dialog while it is open (0 closed): it owns the registry
+// route's boxes and its trackbars follow changes made by other programs.
+void SetVolumeDialogWindow(HWND dialog);
+HWND VolumeDialogWindow();
+// The registry route's value (0-255) of a source.
+DWORD RegistryVolumeOf(int source);
 
 // The family, one member per source.
 void InitMainVolume();

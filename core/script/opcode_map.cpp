@@ -37,6 +37,7 @@ extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.c
 extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
 extern const LibRowGroup IconLibRowGroup;            // commands/icon_lib.cpp
 extern const CommandGroup ChoiceCommandGroup;        // commands/choice_commands.cpp
+extern const LibRowGroup MixerLibRowGroup;           // commands/mixer_lib.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
 extern const LibRowGroup SystemMouse2LibRowGroup;    // commands/system_mouse_lib.cpp
@@ -74,6 +75,7 @@ static const LibRowGroup* const LibRowGroups[] = {
     &GradationNoPluginRowGroup,
     &MesLibRowGroup,
     &IconLibRowGroup,
+    &MixerLibRowGroup,
     &FileTimeLibRowGroup,
     &SystemMouseLibRowGroup,
     &SystemMouse2LibRowGroup,

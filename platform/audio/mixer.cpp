@@ -5,6 +5,7 @@
 // (AudioPull) decides when a pass runs; both go through MixLock.
 #include "platform/audio/mixer.h"
 #include "platform/audio/mixer_internal.h"
+#include "platform/audio/mixer_lines.h"
 #include "platform/host/backend.h"
 
 #include <algorithm>
@@ -508,6 +509,7 @@ DWORD MixerRefusedRate() {
 void AudioReset() {
   VoiceReset();
   AudioStop();
+  MixerLinesReset();
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   Buffers.clear();
   RefuseStart = false;

@@ -12,6 +12,7 @@
 #include "platform/fonts/font.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/sjis.h"
+#include "platform/toolkit/trackbar.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ LRESULT CopyItem(const ControlState* s, WPARAM index, LPARAM buffer) {
 LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ControlState* s = C(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  LRESULT bar;
+  if (s->kind == ItemTrackbar && TrackbarMessage(hwnd, msg, wParam, lParam, &bar)) return bar;
   switch (msg) {
     case BM_GETCHECK: return s->check;
     case BM_SETCHECK: s->check = (int)wParam; InvalidateRect(hwnd, nullptr, FALSE); return 0;
@@ -160,7 +163,10 @@ HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
 void Destroy(HWND dlg) {
   DialogState* d = D(dlg);
   if (!d) return;
-  for (auto& [id, h] : d->controls) Controls.erase(h);
+  for (auto& [id, h] : d->controls) {
+    Controls.erase(h);
+    TrackbarForget(h);
+  }
   Dialogs.erase(dlg);
   if (IsWindow(dlg)) DestroyWindow(dlg);
 }
@@ -217,6 +223,10 @@ int Apply(HWND dlg, std::string line) {
     }
     s->check = value ? 1 : 0;
     Notify(dlg, (int)id, BN_CLICKED);
+    return 1;
+  }
+  if (verb == "slide" && s->kind == ItemTrackbar) {
+    TrackbarSlide(dlg, c, value);
     return 1;
   }
   if (verb == "select") {

@@ -46,7 +46,16 @@ constexpr WPARAM MakeWParam(WORD low, WORD high) { return (WPARAM)((DWORD)low | 
 
 using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-enum DialogItemKind { ItemStatic, ItemIcon, ItemButton, ItemCheckBox, ItemRadio, ItemGroup, ItemEdit, ItemList, ItemCombo };
+enum DialogItemKind { ItemStatic, ItemIcon, ItemButton, ItemCheckBox, ItemRadio, ItemGroup, ItemEdit, ItemList, ItemCombo, ItemTrackbar };
+
+// Trackbars: a position inside a range (0-100 until set). Moving one sends
+// the dialog WM_HSCROLL (scroll code in the low word, the trackbar as
+// lParam), then TB_ENDTRACK.
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT TBM_GETPOS = WM_USER, TBM_GETRANGEMIN = WM_USER + 1, TBM_GETRANGEMAX = WM_USER + 2,
+               TBM_SETPOS = WM_USER + 5, TBM_SETRANGE = WM_USER + 6;
+constexpr WORD TB_THUMBPOSITION = 4, TB_THUMBTRACK = 5, TB_ENDTRACK = 8;
+constexpr DWORD TBS_BOTH = 0x0008, TBS_NOTICKS = 0x0010;
 
 struct DialogItemTemplate {
   int id;
@@ -92,6 +101,7 @@ BOOL MapDialogRect(HWND dlg, RECT* rect);
 //   text ID TEXT     sets the control's text (UTF-8, the rest of the line), as typed
 //   check ID 0|1     sets a check box or radio button, as clicked
 //   select ID N      selects entry N of a list or combo box
+//   slide ID N       moves a trackbar to N, as dragged
 //   press ID         presses button ID (WM_COMMAND)
 // Blank lines and lines beginning with "#" are skipped. The actions of the
 // dialog on top are applied in order while it is open; when none are left
