@@ -113,6 +113,9 @@ void OnEvent(const SDL_Event& e) {
       InputButtonEvent(vk, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
+    case SDL_TEXTINPUT:
+      InputTextEvent(e.text.text);
+      break;
     case SDL_MOUSEWHEEL: {
       int turn = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
@@ -179,7 +182,13 @@ void Changed(HWND hwnd) {
 const PlatformBackend SdlBackend = {
     "sdl",          Pump,          Wait,          Wake,          SdlShowBox,
     Changed,        SdlPresent,    SdlShowCursor, SdlWarpCursor, SdlEnumMode,
-    SdlDesktopMode, SdlSwitchMode, [] { SdlFlushPresents(true); }};
+    SdlDesktopMode, SdlSwitchMode, [] { SdlFlushPresents(true); },
+    [](bool on) {
+      if (on)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    }};
 
 bool SdlBackendStart() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
