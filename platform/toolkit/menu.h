@@ -62,6 +62,10 @@ UINT MenuTrackBar(HWND hwnd, POINT at, int index);
 // The bar item under a screen point (-1: none) and the items' rectangles.
 int MenuBarItemAt(HWND hwnd, POINT screen);
 bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
+// A pop-up's rows: RowHeight pixels each (separators SeparatorHeight),
+// starting PopupPad pixels below its top, which lies at the bottom-left of
+// its bar item (where the screen leaves room).
+constexpr int MenuRowHeight = 20, MenuSeparatorHeight = 8, MenuPopupPad = 3;
 // While a bar is tracked: the bar item shown open (-1: none), the pop-up
 // window of each open level (0: none), and the screen rectangle of a
 // pop-up's row.

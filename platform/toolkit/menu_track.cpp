@@ -17,7 +17,8 @@ namespace {
 
 const char* const PopupClass = "TarviMenuPopup";
 const char* const Face = "ＭＳ Ｐゴシック";
-constexpr int FontPx = 12, BarPad = 7, RowH = 20, SepH = 8, LeftPad = 22, RightPad = 26, KeyGap = 20;
+constexpr int FontPx = 12, BarPad = 7, RowH = MenuRowHeight, SepH = MenuSeparatorHeight, LeftPad = 22, RightPad = 26,
+              KeyGap = 20, Pad = MenuPopupPad;
 constexpr UINT_PTR TickId = 0x7E11;
 constexpr UINT TickMs = 1000, VirtualGiveUpTicks = 600;
 constexpr DWORD HotFill = 0x0A246A, HotText = 0xFFFFFF, GreyText = 0x808080;
@@ -140,19 +141,19 @@ void OpenLevel(HMENU menu, POINT at, int avoidTop, int avoidLeft) {
   l.menu = menu;
   int font = FontOpen(Face, FontPx);
   int n = std::max(0, GetMenuItemCount(menu));
-  int textW = 0, keyW = 0, y = 3;
+  int textW = 0, keyW = 0, y = Pad;
   for (int i = 0; i < n; i++) {
     ItemInfo it = Item(menu, i);
     textW = std::max(textW, TextWidth(font, it.text));
     if (!it.key.empty()) keyW = std::max(keyW, TextWidth(font, it.key) + KeyGap);
     int h = IsSeparator(it) ? SepH : RowH;
-    l.rows.push_back(RECT{3, y, 0, y + h});
+    l.rows.push_back(RECT{Pad, y, 0, y + h});
     y += h;
   }
   if (font) FontClose(font);
   l.width = std::max(80, LeftPad + textW + keyW + RightPad + 6);
-  l.height = y + 3;
-  for (RECT& r : l.rows) r.right = l.width - 3;
+  l.height = y + Pad;
+  for (RECT& r : l.rows) r.right = l.width - Pad;
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   if (at.x + l.width > sw) at.x = std::max(0, (avoidLeft >= 0 ? avoidLeft : sw) - l.width);
   if (at.y + l.height > sh) at.y = std::max(0, (avoidTop >= 0 ? avoidTop : sh) - l.height);
