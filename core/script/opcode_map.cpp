@@ -27,6 +27,7 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -52,7 +53,7 @@ static const CommandGroup* const CommandGroups[] = {
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
-    nullptr,  // no lib rows yet
+    &FileTimeLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {
