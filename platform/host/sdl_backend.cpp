@@ -80,6 +80,13 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       FocusLostAt = 0;
       if (!WindowAppIsActive()) UserActivateApp(TRUE);
+      // The host gave this window the keyboard: it becomes the active one,
+      // as a click on it would make it (a disabled owner under a modal
+      // dialog stays as it is; captionless popups such as menus never take
+      // the activation).
+      if ((GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && IsWindowEnabled(hwnd) &&
+          GetActiveWindow() != hwnd)
+        SetActiveWindow(hwnd);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       FocusLostAt = SDL_GetTicks() | 1;

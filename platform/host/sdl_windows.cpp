@@ -15,6 +15,7 @@
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
 #include "platform/kernel/sjis.h"
+#include "platform/toolkit/menu.h"
 #include "platform/toolkit/nonclient_paint.h"
 
 namespace {
@@ -88,7 +89,16 @@ RECT EngineArea(HWND hwnd, DWORD style, DWORD exStyle) {
   if (style & WS_POPUP) return wr;
   RECT in;
   FrameInsets(style, exStyle, false, &in);
-  return RECT{wr.left + in.left, wr.top + in.top, wr.right - in.right, wr.bottom - in.bottom};
+  RECT area{wr.left + in.left, wr.top + in.top, wr.right - in.right, wr.bottom - in.bottom};
+  // An empty menu bar has nothing to show: the real window starts at the
+  // client area until a script puts items into it.
+  HMENU menu = GetMenu(hwnd);
+  if (menu && GetMenuItemCount(menu) <= 0) {
+    POINT o{0, 0};
+    ClientToScreen(hwnd, &o);
+    area.top = o.y;
+  }
+  return area;
 }
 
 void Destroy(HWND hwnd) {

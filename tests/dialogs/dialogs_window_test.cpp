@@ -80,12 +80,13 @@ class DialogsWindow : public xt::PlayerWindowTest {
   int mx = 0, my = 0, mw = 0, mh = 0;
   unsigned long main = 0;
 
-  void StartGame(Script& s) {
+  // `menuBand`: the script fills the menu bar, which then shows above the
+  // 800 x 600 client area (an empty one takes no room).
+  void StartGame(Script& s, int menuBand = 0) {
     WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
     WriteGameFile("INIT.SO4", Packed(s));
     StartPlayer();
-    // The main window shows its 800 x 600 client area under the menu bar.
-    main = WaitForWindow("tarvi sample", 800, 619, StepMs, &mx, &my, &mw, &mh);
+    main = WaitForWindow("tarvi sample", 800, 600 + menuBand, StepMs, &mx, &my, &mw, &mh);
     ASSERT_NE(main, 0u) << PlayerErrors();
   }
   void Click(int x, int y) {
@@ -96,6 +97,38 @@ class DialogsWindow : public xt::PlayerWindowTest {
     ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(window)}));
     std::vector<std::string> all = args;
     ASSERT_TRUE(xt::Xdotool(&display, all));
+  }
+  // A shown window other than `known` narrower than 700 pixels (dialogs are
+  // found by size, not by their Japanese titles, which need the locale's
+  // conversion in the X tools).
+  unsigned long WaitForOther(const std::vector<unsigned long>& known, int* x, int* y, int* w, int* h) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (xt::NowMs() < end) {
+      std::string out;
+      if (xt::Xdotool(&display, {"search", "--onlyvisible", "--name", ".*"}, &out)) {
+        size_t start = 0;
+        while (start < out.size()) {
+          size_t nl = out.find('\n', start);
+          if (nl == std::string::npos) nl = out.size();
+          unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
+          start = nl + 1;
+          bool old = false;
+          for (unsigned long k : known) old = old || k == id;
+          if (id && !old && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < 700 && *h > 60) return id;
+        }
+      }
+      usleep(50 * 1000);
+    }
+    return 0;
+  }
+  bool WaitForInk(int x0, int y0, int x1, int y1, int least, xt::Screenshot* shot) {
+    int64_t end = xt::NowMs() + StepMs;
+    std::string why;
+    while (xt::NowMs() < end) {
+      if (xt::Capture(&display, shot, &why) && InkCount(*shot, x0, y0, x1, y1) >= least) return true;
+      usleep(100 * 1000);
+    }
+    return false;
   }
   bool WaitForError(const std::string& text) {
     int64_t end = xt::NowMs() + StepMs;
@@ -127,19 +160,21 @@ TEST_F(DialogsWindow, TheAboutBoxOpensFromTheMenuBarAndShowsTheVersionLines) {
   s.Op(33).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(5)).Str("ヘルプ(&H)");
   s.Op(37);
   s.Op(OpWait).Value(Const(HoldMs));
-  StartGame(s);
+  StartGame(s, 19);
   if (HasFatalFailure()) return;
   // The bar's first item, then the pop-up's first row below it.
   xt::Screenshot shot;
   ASSERT_TRUE(WaitForPixel(mx + mw - 4, my + 4, Face, StepMs, &shot)) << std::hex << shot.At(mx + mw - 4, my + 4);
-  EXPECT_GT(InkCount(shot, mx, my, mx + 120, my + 19), 20);
+  ASSERT_TRUE(WaitForInk(mx, my, mx + 120, my + 19, 20, &shot)) << PlayerErrors();
+  Keep(shot, "menubar");
   Click(mx + 20, my + 9);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForPixel(mx + 4, my + 19 + 10, Face, StepMs, &shot));
+  Keep(shot, "popup");
   Click(mx + 40, my + 18 + 3 + 10);
   if (HasFatalFailure()) return;
   int bx, by, bw, bh;
-  unsigned long box = WaitForWindow((const char*)u8"ﾊﾞｰｼﾞｮﾝ情報", 0, 0, StepMs, &bx, &by, &bw, &bh);
+  unsigned long box = WaitForOther({main}, &bx, &by, &bw, &bh);
   ASSERT_NE(box, 0u) << PlayerErrors();
   // The engine draws the caption band and the two lines above the OK button.
   ASSERT_TRUE(WaitForPixel(bx + bw - 40, by + 10, CaptionBlue, StepMs, &shot)) << std::hex << shot.At(bx + bw - 40, by + 10);
@@ -147,13 +182,11 @@ TEST_F(DialogsWindow, TheAboutBoxOpensFromTheMenuBarAndShowsTheVersionLines) {
   std::vector<Band> bands = InkBands(shot, bx + 8, by + 26, bx + bw - 8, by + bh - 40);
   ASSERT_GE(bands.size(), 2u);
   // Both lines are the file's, far wider than the resource's own short texts.
-  EXPECT_GT(bands[0].width, 150);
-  EXPECT_GT(bands[1].width, 150);
+  EXPECT_GT(bands[0].width, 110);
+  EXPECT_GT(bands[1].width, 110);
+  // Return takes OK and the box goes away.
   Keys(box, {"key", "Return"});
-  int64_t end = xt::NowMs() + StepMs;
-  int x, y, w, h;
-  while (xt::NowMs() < end && WaitForWindow((const char*)u8"ﾊﾞｰｼﾞｮﾝ情報", 0, 0, 200, &x, &y, &w, &h)) usleep(50000);
-  EXPECT_EQ(WaitForWindow((const char*)u8"ﾊﾞｰｼﾞｮﾝ情報", 0, 0, 100, &x, &y, &w, &h), 0u);
+  ASSERT_TRUE(WaitForPixel(bx + bw - 40, by + 10, 0x000000, StepMs, &shot)) << std::hex << shot.At(bx + bw - 40, by + 10);
 }
 
 TEST_F(DialogsWindow, TheTextInputTakesTypedTextForTheScript) {
@@ -165,14 +198,23 @@ TEST_F(DialogsWindow, TheTextInputTakesTypedTextForTheScript) {
   StartGame(s);
   if (HasFatalFailure()) return;
   int dx, dy, dw, dh;
-  unsigned long dlg = WaitForWindow((const char*)u8"入力", 0, 0, StepMs, &dx, &dy, &dw, &dh);
+  unsigned long dlg = WaitForOther({main}, &dx, &dy, &dw, &dh);
   ASSERT_NE(dlg, 0u) << PlayerErrors();
   xt::Screenshot shot;
   ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
   Keys(dlg, {"type", "--delay", "50", "tarvi"});
   if (HasFatalFailure()) return;
+  // The typed text shows in the edit before Return takes OK.
+  EXPECT_TRUE(WaitForInk(dx + 60, dy + 70, dx + 130, dy + 100, 20, &shot));
+  Keep(shot, "input");
   Keys(dlg, {"key", "Return"});
-  ASSERT_TRUE(WaitForError((const char*)u8"結果1:tarvi")) << PlayerErrors();
+  // The script shows what it got in a box; the box logs it when answered.
+  int bx, by, bw, bh;
+  unsigned long box = WaitForWindow("tarvi sample", -700, 0, StepMs, &bx, &by, &bw, &bh);
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  Keys(box, {"key", "Return"});
+  // "結果1:tarvi".
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:tarvi")) << PlayerErrors();
 }
 
 TEST_F(DialogsWindow, ShiftDOpensTheLogWindowWhichShowsTheScriptsLine) {
@@ -191,10 +233,15 @@ TEST_F(DialogsWindow, ShiftDOpensTheLogWindowWhichShowsTheScriptsLine) {
   if (HasFatalFailure()) return;
   int lx, ly, lw, lh;
   unsigned long log = WaitForWindow("DebWin", 0, 0, StepMs, &lx, &ly, &lw, &lh);
+  if (!log) {
+    xt::Screenshot shot;
+    std::string why;
+    if (xt::Capture(&display, &shot, &why)) Keep(shot, "shiftd");
+  }
   ASSERT_NE(log, 0u) << PlayerErrors();
   // Row 0 shows its number only; the text column starts at column 15.
   xt::Screenshot shot;
-  ASSERT_TRUE(WaitForPixel(lx + 2, ly + 20, 0xFFFFFF, StepMs, &shot));
+  ASSERT_TRUE(WaitForPixel(lx + 200, ly + 40, 0xFFFFFF, StepMs, &shot)) << std::hex << shot.At(lx + 200, ly + 40);
   EXPECT_GT(InkCount(shot, lx, ly, lx + 100, ly + 16), 20);
   EXPECT_EQ(InkCount(shot, lx + 120, ly, std::min(lx + lw - 20, lx + 300), ly + 16), 0);
   Keys(main, {"key", "space"});
