@@ -50,7 +50,8 @@ void SetBackend(const PlatformBackend* backend);
 extern const PlatformBackend HeadlessBackend;
 // Starts the host's video and selects the SDL backend; false (with the
 // reason on stderr) when there is no display to open. Stop goes back to
-// headless and closes every real window.
+// headless and closes every real window. These live in the real-display
+// module; the rest of the layer calls them through display_module.h.
 bool SdlBackendStart();
 void SdlBackendStop();
 

@@ -10,7 +10,7 @@
 
 extern const PlatformBackend SdlBackend;
 
-// Keys (sdl_keys.cpp): the virtual key of a key event; 0 for keys the
+// Keys (host_keys.cpp): the virtual key of a key event; 0 for keys the
 // engine has no code for. The keypad gives VK_NUMPAD0-9 and VK_DECIMAL only
 // while Num Lock is on, and the navigation keys otherwise.
 UINT SdlVirtualKey(SDL_Scancode code, bool numLock);
@@ -47,6 +47,10 @@ void SdlDesktopMode(DisplayModeInfo* out);
 LONG SdlSwitchMode(const DisplayModeInfo& mode, bool test);
 // The desktop's bounds on the host, which a switched mode is scaled into.
 SDL_Rect SdlDesktopBounds();
+
+// Audio (platform/audio/sdl_audio_device.cpp): the device the mixer feeds.
+int SdlAudioOpen();
+void SdlAudioClose();
 
 // Boxes (sdl_box.cpp).
 int SdlShowBox(HWND owner, const std::string& captionUtf8, const std::string& textUtf8,

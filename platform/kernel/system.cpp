@@ -4,6 +4,7 @@
 #include "platform/kernel/system.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/host/backend.h"
+#include "platform/host/display_module.h"
 #include "platform/windows/box.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/process.h"
@@ -89,7 +90,7 @@ int PlatformInit(int* argc, char** argv) {
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   Headless = headless || noDisplay;
   HeadlessReset();
-  if (!Headless && !SdlBackendStart()) Headless = true;
+  if (!Headless && !RealDisplayStart()) Headless = true;
 
   std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
   struct stat st;
@@ -109,7 +110,7 @@ int PlatformInit(int* argc, char** argv) {
   return 1;
 }
 
-void PlatformShutdown() { SdlBackendStop(); }
+void PlatformShutdown() { RealDisplayStop(); }
 
 int PlatformIsHeadless() { return Headless ? 1 : 0; }
 

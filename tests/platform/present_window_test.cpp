@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/host/backend.h"
+#include "platform/host/display_module.h"
 #include "platform/kernel/clock.h"
 #include "platform/pixels/surface.h"
 #include "platform/windows/window.h"
@@ -35,7 +36,7 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
 [[noreturn]] void Child(const std::string& display, int go) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-  if (!SdlBackendStart()) _exit(3);
+  if (!RealDisplayStart()) _exit(3);
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "PRESENTTEST";

@@ -1,6 +1,8 @@
-// Host key positions to virtual-key codes. Scripts store these codes in
-// their key tables, so each key gives exactly the code the classic system
-// gives for it; the keypad's digits exist only while Num Lock is on.
+// Host key positions (USB usages, which SDL names as scancodes) to
+// virtual-key codes. Scripts store these codes in their key tables, so each
+// key gives exactly the code the classic system gives for it; the keypad's
+// digits exist only while Num Lock is on. Only SDL's header constants are
+// used, so the tables stay outside the real-display module.
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
 

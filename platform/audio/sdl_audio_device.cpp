@@ -1,10 +1,11 @@
 // The real output: one SDL audio device, signed 16-bit stereo at 44100 Hz,
 // whose callback pulls the mix. A small device buffer keeps the time from a
-// play to its first sample short.
+// play to its first sample short. Part of the real-display module.
 #include <SDL.h>
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/mixer_internal.h"
+#include "platform/host/sdl_backend.h"
 
 #include <cstdio>
 
@@ -14,7 +15,7 @@ static void Callback(void*, Uint8* stream, int len) {
   AudioRender((int16_t*)stream, len / 4);
 }
 
-int AudioOpenDevice() {
+int SdlAudioOpen() {
   if (Device) return 1;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     fprintf(stderr, "audio: %s\n", SDL_GetError());
@@ -37,7 +38,7 @@ int AudioOpenDevice() {
   return 1;
 }
 
-void AudioCloseDevice() {
+void SdlAudioClose() {
   if (!Device) return;
   SDL_CloseAudioDevice(Device);
   Device = 0;
