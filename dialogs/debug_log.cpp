@@ -48,12 +48,7 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ResetStore();
       break;
     case WM_DESTROY: {
-      RECT r{};
-      GetWindowRect(hwnd, &r);
-      SetFileLoc(FileLocDebWin + 1, r.left);
-      SetFileLoc(FileLocDebWin + 2, r.top);
-      SetFileLoc(FileLocDebWin + 3, r.right - r.left);
-      SetFileLoc(FileLocDebWin + 4, r.bottom - r.top);
+      StoreDebugWindowRect(hwnd, FileLocDebWin);
       Window = 0;
       Store.reset();
       Count = 0;
@@ -87,13 +82,7 @@ void RestoreDebWin() {
 }
 
 void SaveDebWinPos() {
-  if (!Window) return;
-  RECT r{};
-  GetWindowRect(Window, &r);
-  SetFileLoc(FileLocDebWin + 1, r.left);
-  SetFileLoc(FileLocDebWin + 2, r.top);
-  SetFileLoc(FileLocDebWin + 3, r.right - r.left);
-  SetFileLoc(FileLocDebWin + 4, r.bottom - r.top);
+  if (Window) StoreDebugWindowRect(Window, FileLocDebWin);
 }
 
 void CloseDebWin() {

@@ -1,5 +1,6 @@
-// The debug windows' shared listing: scroll positions moved by keys and
-// kept within the rows, rows painted through the toolkit's canvas.
+// The debug windows' shared listing: scroll ranges set by the size, scroll
+// requests from the bars and the keys kept within them, rows painted
+// through the toolkit's canvas.
 #include "dialogs/debug_window.h"
 
 #include <algorithm>
@@ -9,21 +10,13 @@
 #include "platform/kernel/sjis.h"
 #include "platform/toolkit/canvas.h"
 #include "platform/windows/input.h"
+#include "platform/windows/scroll.h"
 
 namespace {
 
 constexpr DWORD DebugWindowStyle = 0x00FF0000;  // overlapped window with both scroll bars
 
 int PageRows(const DebugListing* l) { return std::max(1, l->clientH / DebugCharH); }
-int LargestTop(const DebugListing* l) { return std::max(0, l->rows() - PageRows(l)); }
-
-void ScrollBy(DebugListing* l, HWND hwnd, int step) {
-  int to = std::clamp(l->top + step, 0, LargestTop(l));
-  if (to == l->top) return;
-  l->top = to;
-  InvalidateRect(hwnd, nullptr, TRUE);
-  UpdateWindow(hwnd);
-}
 
 void Paint(DebugListing* l, HWND hwnd) {
   RECT rc{};
@@ -33,8 +26,9 @@ void Paint(DebugListing* l, HWND hwnd) {
   CanvasFill(&c, rc, 0xFFFFFF);
   int font = FontOpen("ＭＳ ゴシック", DebugCharH);
   if (font) {
+    int first = std::max(0, l->top);
     int last = std::min(l->top + rc.bottom / DebugCharH, l->rows() - 1);
-    for (int r = l->top; r <= last; r++) {
+    for (int r = first; r <= last; r++) {
       char row[1024];
       l->rowText(r, row, sizeof row);
       std::string utf8 = SjisToUtf8Lossy(row);
@@ -44,6 +38,54 @@ void Paint(DebugListing* l, HWND hwnd) {
   }
   CanvasShow(&c, hwnd);
   CanvasClose(&c);
+}
+
+void OnSize(DebugListing* l, HWND hwnd, int w, int h) {
+  l->clientW = w;
+  l->clientH = h;
+  l->maxTop = std::max(0, l->rows() - h / DebugCharH);
+  l->maxLeft = std::max(0, (DebugContentColumns * DebugCharW - w) / DebugCharW);
+  l->top = std::min(l->top, l->maxTop);
+  l->left = std::min(l->left, l->maxLeft);
+  SetScrollRange(hwnd, SB_VERT, 0, l->maxTop, FALSE);
+  SetScrollPos(hwnd, SB_VERT, l->top, TRUE);
+  SetScrollRange(hwnd, SB_HORZ, 0, l->maxLeft, FALSE);
+  SetScrollPos(hwnd, SB_HORZ, l->left, TRUE);
+}
+
+void OnVScroll(DebugListing* l, HWND hwnd, WORD request, int thumb) {
+  int step = 0;
+  switch (request) {
+    case SB_LINEUP: step = -1; break;
+    case SB_LINEDOWN: step = 1; break;
+    case SB_PAGEUP: step = -PageRows(l); break;
+    case SB_PAGEDOWN: step = PageRows(l); break;
+    case SB_THUMBTRACK: step = thumb - l->top; break;
+    case SB_TOP: step = -l->top; break;
+    case SB_BOTTOM: step = l->maxTop - l->top; break;
+  }
+  step = std::clamp(step, -l->top, l->maxTop - l->top);
+  if (step == 0) return;
+  l->top += step;
+  ScrollWindow(hwnd, 0, -DebugCharH * step, nullptr, nullptr);
+  SetScrollPos(hwnd, SB_VERT, l->top, TRUE);
+  UpdateWindow(hwnd);
+}
+
+void OnHScroll(DebugListing* l, HWND hwnd, WORD request, int thumb) {
+  int step = 0;
+  switch (request) {
+    case SB_LINELEFT: step = -1; break;
+    case SB_LINERIGHT: step = 1; break;
+    case SB_PAGELEFT: step = -8; break;
+    case SB_PAGERIGHT: step = 8; break;
+    case SB_THUMBPOSITION: step = thumb - l->left; break;
+  }
+  step = std::clamp(step, -l->left, l->maxLeft - l->left);
+  if (step == 0) return;
+  l->left += step;
+  ScrollWindow(hwnd, -DebugCharW * step, 0, nullptr, nullptr);
+  SetScrollPos(hwnd, SB_HORZ, l->left, TRUE);
 }
 
 }  // namespace
@@ -63,8 +105,8 @@ HWND OpenDebugWindow(const char* className, int slot, HANDLE instance) {
   // could hold falls back to the default rather than reaching the layer.
   auto sane = [](int v, int lo, int hi) { return v == CW_USEDEFAULT || (v >= lo && v <= hi); };
   int w = GetFileLoc(slot + 3), h = GetFileLoc(slot + 4);
-  if (!sane(w, 1, 16384)) w = CW_USEDEFAULT;
-  if (!sane(h, 1, 16384)) h = CW_USEDEFAULT;
+  if (w == FileLocUnset || !sane(w, 1, 16384)) w = CW_USEDEFAULT;
+  if (h == FileLocUnset || !sane(h, 1, 16384)) h = CW_USEDEFAULT;
   if (!sane(x, -16384, 16384) || !sane(y, -16384, 16384)) x = y = CW_USEDEFAULT;
   HWND hwnd = CreateWindowEx(0, className, className, DebugWindowStyle, x, y, w, h, 0, 0, (HINSTANCE)instance, nullptr);
   if (!hwnd) return 0;
@@ -73,23 +115,36 @@ HWND OpenDebugWindow(const char* className, int slot, HANDLE instance) {
   return hwnd;
 }
 
+void StoreDebugWindowRect(HWND hwnd, int slot) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return;
+  SetFileLoc(slot + 1, r.left);
+  SetFileLoc(slot + 2, r.top);
+  SetFileLoc(slot + 3, r.right - r.left);
+  SetFileLoc(slot + 4, r.bottom - r.top);
+}
+
 LRESULT DebugListingProc(DebugListing* l, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SIZE:
-      l->clientW = LoWord((DWORD)lParam);
-      l->clientH = HiWord((DWORD)lParam);
-      l->top = std::min(l->top, LargestTop(l));
+      OnSize(l, hwnd, LoWord((DWORD)lParam), HiWord((DWORD)lParam));
+      return 0;
+    case WM_VSCROLL:
+      OnVScroll(l, hwnd, LoWord((DWORD)wParam), (int16_t)HiWord((DWORD)wParam));
+      return 0;
+    case WM_HSCROLL:
+      OnHScroll(l, hwnd, LoWord((DWORD)wParam), (int16_t)HiWord((DWORD)wParam));
       return 0;
     case WM_KEYDOWN:
       switch (wParam) {
-        case VK_PRIOR: ScrollBy(l, hwnd, -PageRows(l)); break;
-        case VK_NEXT: ScrollBy(l, hwnd, PageRows(l)); break;
-        case VK_END: ScrollBy(l, hwnd, LargestTop(l) - l->top); break;
-        case VK_HOME: ScrollBy(l, hwnd, -l->top); break;
-        case VK_UP: ScrollBy(l, hwnd, -1); break;
-        case VK_DOWN: ScrollBy(l, hwnd, 1); break;
-        case VK_LEFT: l->left = std::max(0, l->left - 8); InvalidateRect(hwnd, nullptr, TRUE); break;
-        case VK_RIGHT: l->left = std::min(256, l->left + 8); InvalidateRect(hwnd, nullptr, TRUE); break;
+        case VK_PRIOR: SendMessage(hwnd, WM_VSCROLL, SB_PAGEUP, 0); break;
+        case VK_NEXT: SendMessage(hwnd, WM_VSCROLL, SB_PAGEDOWN, 0); break;
+        case VK_END: SendMessage(hwnd, WM_VSCROLL, SB_BOTTOM, 0); break;
+        case VK_HOME: SendMessage(hwnd, WM_VSCROLL, SB_TOP, 0); break;
+        case VK_UP: SendMessage(hwnd, WM_VSCROLL, SB_LINEUP, 0); break;
+        case VK_DOWN: SendMessage(hwnd, WM_VSCROLL, SB_LINEDOWN, 0); break;
+        case VK_LEFT: SendMessage(hwnd, WM_HSCROLL, SB_PAGELEFT, 0); break;
+        case VK_RIGHT: SendMessage(hwnd, WM_HSCROLL, SB_PAGERIGHT, 0); break;
         default:
           if (wParam == (WPARAM)l->key) DestroyWindow(hwnd);
       }

@@ -1,5 +1,6 @@
 // What the four debug windows share: their class, opening at the stored
-// position, and a scrolled text listing drawn in the system font.
+// position, keeping their rectangle, and a scrolled text listing drawn in
+// the system font with scroll bars, keys and the window's own letter.
 #pragma once
 #include "platform/windows/window.h"
 
@@ -9,13 +10,18 @@ struct DebugListing {
   void (*rowText)(int r, char* out, int size);
   int top = 0, left = 0;                 // the scroll positions in rows and columns
   int clientW = 0, clientH = 0;
+  int maxTop = 0, maxLeft = 0;           // the largest positions, as the last WM_SIZE set them
 };
 
 constexpr int DebugCharW = 8, DebugCharH = 16;  // the system font's cell
+constexpr int DebugContentColumns = 35;
 
 int RegisterDebugClass(const char* className, WNDPROC proc);
 // Creates the window of `className` from the position slots starting at
 // `slot` (open flag, x, y, width, height); 0 when it cannot be created.
 HWND OpenDebugWindow(const char* className, int slot, HANDLE instance);
+// Stores the window's rectangle in the slots after `slot` (x, y, width,
+// height).
+void StoreDebugWindowRect(HWND hwnd, int slot);
 // The shared handling of size, scrolling, keys, clicks and painting.
 LRESULT DebugListingProc(DebugListing* l, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

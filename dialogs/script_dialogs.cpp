@@ -11,6 +11,7 @@
 #include "files/file_access.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/sjis.h"
+#include "platform/toolkit/folder_browser.h"
 #include "resources/dialog_templates.h"
 
 DirectoryDlgParams DirectoryDlg;
@@ -145,11 +146,17 @@ LRESULT DirectoryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     case EditId: SyncBuffer(dlg, p.buffer, p.size); return TRUE;
     case 1: p.result = 1; EndDialog(dlg, 1); return TRUE;
     case 2: EndDialog(dlg, 1); return TRUE;
-    case 3:
-      // The folder browser is not part of the toolkit yet: the edit keeps
-      // what it holds, as after a browser that returns no folder.
+    case 3: {
       SyncBuffer(dlg, p.buffer, p.size);
+      // The browser opens at the folder the edit holds; the folder chosen
+      // becomes the edit's text, which the buffer follows.
+      char chosen[MAX_PATH];
+      if (BrowseForFolder(dlg, "ディレクトリーを指定して下さい。", p.buffer ? p.buffer : "", chosen) == 1) {
+        SetDlgItemText(dlg, EditId, chosen);
+        SendMessage(dlg, WM_COMMAND, MakeWParam(EditId, EN_CHANGE), (LPARAM)GetDlgItem(dlg, EditId));
+      }
       return TRUE;
+    }
   }
   return FALSE;
 }

@@ -13,7 +13,7 @@
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "core/app/wndproc.h"
-#include "dialogs/pending.h"
+#include "dialogs/debug_windows.h"
 #include "graphics/display.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"

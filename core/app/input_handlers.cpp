@@ -10,7 +10,7 @@
 #include "core/app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "core/app/wndproc.h"
-#include "dialogs/pending.h"
+#include "dialogs/debug_windows.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"

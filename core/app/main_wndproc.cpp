@@ -14,7 +14,7 @@
 #include "core/base/wait_state.h"
 #include "core/app/wheel.h"
 #include "core/app/wndproc.h"
-#include "dialogs/pending.h"
+#include "dialogs/debug_windows.h"
 #include "graphics/display.h"
 #include "graphics/display_mode.h"
 #include "graphics/palette.h"

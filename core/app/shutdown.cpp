@@ -17,7 +17,7 @@
 #include "core/base/text_file.h"
 #include "core/app/timer_pass.h"
 #include "dialogs/file_loc.h"
-#include "dialogs/pending.h"
+#include "dialogs/debug_windows.h"
 #include "files/archive.h"
 #include "files/copy_meter.h"
 #include "files/com_init.h"

@@ -156,6 +156,15 @@ LRESULT SubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetFocus(MainWindowHandle());
       SendMessage(MainWindowHandle(), WM_SYSKEYDOWN, wParam, lParam);
       return 0;
+    case WM_SYSCOMMAND:
+      // A close from outside (the host's, a popup has no close box) is the
+      // program's close, as Alt+F4 in a popup is: the record and its
+      // window stay, and the script hears the close box's menu id.
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        SendMessage(MainWindowHandle(), WM_SYSCOMMAND, wParam, lParam);
+        return 0;
+      }
+      break;
     case WM_MOUSEMOVE:
       if (ActiveFlag == 1) {
         if (SubWinDragFlag == 1 && GetKeyState(PrimaryButtonVk) >= 0) {

@@ -16,7 +16,7 @@
 #include "core/base/text_names.h"
 #include "core/app/wndproc.h"
 #include "dialogs/file_loc.h"
-#include "dialogs/pending.h"
+#include "dialogs/debug_windows.h"
 #include "graphics/display.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_surface.h"

@@ -40,6 +40,9 @@ struct PlatformBackend {
   // Shows the rectangles presented so far now, when the backend gathers
   // them until the program waits (null: they are shown as presented).
   void (*FlushPresents)();
+  // Starts or stops the host's text input (an edit control took or lost
+  // the focus); null when the backend has none.
+  void (*TextInput)(bool on);
 };
 
 const PlatformBackend* Backend();

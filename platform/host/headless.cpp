@@ -15,9 +15,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <vector>
 
-enum EventKind : uint8_t { EvKey, EvMove, EvButton, EvWheel, EvClose, EvMaximise, EvSize, EvApp };
+enum EventKind : uint8_t { EvKey, EvMove, EvButton, EvWheel, EvClose, EvMaximise, EvSize, EvApp, EvText };
 
 struct TimedInput {
   DWORD at;
@@ -26,7 +27,8 @@ struct TimedInput {
   int a, b;
 };
 
-static std::vector<TimedInput> Timeline;  // in order of time, then scheduling
+static std::vector<TimedInput> Timeline;
+static std::vector<std::string> Texts;  // typed texts, by the event's a  // in order of time, then scheduling
 static uint64_t TimelineSeq = 0;
 static DWORD BoxDuration = 200;
 
@@ -52,6 +54,10 @@ void HeadlessScheduleSize(DWORD at, HWND hwnd, int clientWidth, int clientHeight
            (int)((uint32_t)(clientWidth & 0xFFFF) | ((uint32_t)(clientHeight & 0xFFFF) << 16)));
 }
 void HeadlessScheduleAppActive(DWORD at, BOOL active) { Schedule(at, EvApp, active ? 1 : 0, 0); }
+void HeadlessScheduleText(DWORD at, const char* utf8) {
+  Texts.push_back(utf8 ? utf8 : "");
+  Schedule(at, EvText, (int)Texts.size() - 1, 0);
+}
 int HeadlessPendingInput() { return (int)Timeline.size(); }
 
 static void HeadlessPump() {
@@ -67,6 +73,7 @@ static void HeadlessPump() {
       case EvMaximise: UserMaximiseWindow((HWND)e.a); break;
       case EvSize: UserSizeWindow((HWND)e.a, (int)((uint32_t)e.b & 0xFFFF), (int)((uint32_t)e.b >> 16)); break;
       case EvApp: UserActivateApp(e.a); break;
+      case EvText: InputTextEvent(Texts[(size_t)e.a].c_str()); break;
     }
   }
 }
@@ -174,7 +181,7 @@ const PlatformBackend HeadlessBackend = {
     "headless",         HeadlessPump,       HeadlessWait,      HeadlessWake,
     HeadlessBox,        nullptr,            nullptr,           HeadlessShowCursor,
     HeadlessWarp,       HeadlessEnumMode,   HeadlessDesktopMode, HeadlessSwitchMode,
-    nullptr};
+    nullptr,            nullptr};
 
 void HeadlessSetBoxDuration(DWORD ms) { BoxDuration = ms; }
 DWORD HeadlessBoxDuration() { return BoxDuration; }
@@ -187,6 +194,7 @@ void HeadlessSetAppActive(BOOL active) { WindowSetAppActive(active != 0); }
 
 void HeadlessResetState() {
   Timeline.clear();
+  Texts.clear();
   TimelineSeq = 0;
   BoxDuration = 200;
   CursorVisible = true;

@@ -38,6 +38,8 @@ void HeadlessScheduleClose(DWORD at, HWND hwnd);
 void HeadlessScheduleMaximise(DWORD at, HWND hwnd);
 void HeadlessScheduleSize(DWORD at, HWND hwnd, int clientWidth, int clientHeight);
 void HeadlessScheduleAppActive(DWORD at, BOOL active);
+// Text typed through the host's text input (InputTextEvent), UTF-8.
+void HeadlessScheduleText(DWORD at, const char* utf8);
 int HeadlessPendingInput();
 
 // The cursor as the program left it: visible (show count 0 or more) and the

@@ -80,6 +80,13 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       FocusLostAt = 0;
       if (!WindowAppIsActive()) UserActivateApp(TRUE);
+      // The host gave this window the keyboard: it becomes the active one,
+      // as a click on it would make it (a disabled owner under a modal
+      // dialog stays as it is; captionless popups such as menus never take
+      // the activation).
+      if ((GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && IsWindowEnabled(hwnd) &&
+          GetActiveWindow() != hwnd)
+        SetActiveWindow(hwnd);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       FocusLostAt = SDL_GetTicks() | 1;
@@ -113,6 +120,9 @@ void OnEvent(const SDL_Event& e) {
       InputButtonEvent(vk, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
+    case SDL_TEXTINPUT:
+      InputTextEvent(e.text.text);
+      break;
     case SDL_MOUSEWHEEL: {
       int turn = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
@@ -179,7 +189,13 @@ void Changed(HWND hwnd) {
 const PlatformBackend SdlBackend = {
     "sdl",          Pump,          Wait,          Wake,          SdlShowBox,
     Changed,        SdlPresent,    SdlShowCursor, SdlWarpCursor, SdlEnumMode,
-    SdlDesktopMode, SdlSwitchMode, [] { SdlFlushPresents(true); }};
+    SdlDesktopMode, SdlSwitchMode, [] { SdlFlushPresents(true); },
+    [](bool on) {
+      if (on)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    }};
 
 bool SdlBackendStart() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -15,6 +15,8 @@
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
 #include "platform/kernel/sjis.h"
+#include "platform/toolkit/menu.h"
+#include "platform/toolkit/nonclient_paint.h"
 
 namespace {
 
@@ -30,7 +32,14 @@ struct RealWindow {
   std::string title;
   HWND owner = 0;
   bool dirty = false;
-  RECT dirtyRect{0, 0, 0, 0};
+  RECT dirtyRect{0, 0, 0, 0};  // client coordinates
+  // The engine-drawn parts around the client area (a menu bar, scroll bars,
+  // a popup's frame and caption): the texture shows the whole area, the
+  // client image at `clientOff` inside it.
+  POINT clientOff{0, 0};
+  POINT areaOrigin{0, 0};  // the area's top-left on the virtual screen
+  bool framed = false, frameDirty = false;
+  std::vector<DWORD> frame;
 };
 
 std::map<HWND, RealWindow> Real;
@@ -66,7 +75,30 @@ void Join(RECT& a, const RECT& b) {
 
 void MarkAll(RealWindow& r) {
   r.dirty = true;
+  r.frameDirty = r.framed;
   r.dirtyRect = RECT{0, 0, r.texW, r.texH};
+}
+
+// The part of a window the real window shows: the client area and what the
+// engine draws around it. The host's frame stands in for a captioned
+// window's frame and caption; a popup has none, so its whole rectangle is
+// the engine's.
+RECT EngineArea(HWND hwnd, DWORD style, DWORD exStyle) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  if (style & WS_POPUP) return wr;
+  RECT in;
+  FrameInsets(style, exStyle, false, &in);
+  RECT area{wr.left + in.left, wr.top + in.top, wr.right - in.right, wr.bottom - in.bottom};
+  // An empty menu bar has nothing to show: the real window starts at the
+  // client area until a script puts items into it.
+  HMENU menu = GetMenu(hwnd);
+  if (menu && GetMenuItemCount(menu) <= 0) {
+    POINT o{0, 0};
+    ClientToScreen(hwnd, &o);
+    area.top = o.y;
+  }
+  return area;
 }
 
 void Destroy(HWND hwnd) {
@@ -106,7 +138,8 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
 
 bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  bool captioned = (style & WS_CAPTION) == WS_CAPTION;
+  // Popups get no frame from the host: the engine draws their caption.
+  bool captioned = (style & WS_CAPTION) == WS_CAPTION && !(style & WS_POPUP);
   if (!captioned) flags |= SDL_WINDOW_BORDERLESS;
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   HWND owner = GetWindow(hwnd, GW_OWNER);
@@ -167,8 +200,8 @@ POINT SdlWindowPointToScreen(HWND hwnd, int x, int y) {
   auto it = Real.find(hwnd);
   if (it != Real.end() && it->second.scale > 0) {
     const RealWindow& r = it->second;
-    p.x = (LONG)std::floor((x - r.dst.x) / r.scale);
-    p.y = (LONG)std::floor((y - r.dst.y) / r.scale);
+    p.x = (LONG)std::floor((x - r.dst.x) / r.scale) - r.clientOff.x;
+    p.y = (LONG)std::floor((y - r.dst.y) / r.scale) - r.clientOff.y;
   }
   ClientToScreen(hwnd, &p);
   return p;
@@ -188,10 +221,11 @@ bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   GetClientRect(hwnd, &c);
   POINT o{0, 0};
   ClientToScreen(hwnd, &o);
-  *x = rx == r.placed.x ? o.x : (int)std::lround((rx - m.offX) / m.s);
-  *y = ry == r.placed.y ? o.y : (int)std::lround((ry - m.offY) / m.s);
-  *w = rw == r.placed.w ? c.right : (int)std::lround(rw / m.s);
-  *h = rh == r.placed.h ? c.bottom : (int)std::lround(rh / m.s);
+  int extraW = r.texW - c.right, extraH = r.texH - c.bottom;
+  *x = rx == r.placed.x ? o.x : (int)std::lround((rx - m.offX) / m.s) + r.clientOff.x;
+  *y = ry == r.placed.y ? o.y : (int)std::lround((ry - m.offY) / m.s) + r.clientOff.y;
+  *w = rw == r.placed.w ? c.right : (int)std::lround(rw / m.s) - extraW;
+  *h = rh == r.placed.h ? c.bottom : (int)std::lround(rh / m.s) - extraH;
   return true;
 }
 
@@ -250,24 +284,31 @@ void SdlSyncWindow(HWND hwnd) {
     r.fullscreen = full;
     r.placed = SDL_Rect{0, 0, 0, 0};
   }
+  RECT area = full ? RECT{o.x, o.y, o.x + c.right, o.y + c.bottom}
+                   : EngineArea(hwnd, style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE));
+  int areaW = std::max<int>(1, area.right - area.left), areaH = std::max<int>(1, area.bottom - area.top);
+  r.clientOff = POINT{o.x - area.left, o.y - area.top};
+  r.areaOrigin = POINT{area.left, area.top};
+  r.framed = areaW != c.right || areaH != c.bottom;
   if (full) {
     SDL_Rect d = SdlDesktopBounds();
     r.dst = SDL_Rect{(int)std::lround(m.offX - d.x + o.x * m.s), (int)std::lround(m.offY - d.y + o.y * m.s),
                      (int)std::lround(c.right * m.s), (int)std::lround(c.bottom * m.s)};
   } else {
-    SDL_Rect want{(int)std::lround(m.offX + o.x * m.s), (int)std::lround(m.offY + o.y * m.s),
-                  std::max(1, (int)std::lround(c.right * m.s)),
-                  std::max(1, (int)std::lround(c.bottom * m.s))};
+    SDL_Rect want{(int)std::lround(m.offX + area.left * m.s), (int)std::lround(m.offY + area.top * m.s),
+                  std::max(1, (int)std::lround(areaW * m.s)), std::max(1, (int)std::lround(areaH * m.s))};
     if (want.w != r.placed.w || want.h != r.placed.h) SDL_SetWindowSize(r.win, want.w, want.h);
     if (want.x != r.placed.x || want.y != r.placed.y) SDL_SetWindowPosition(r.win, want.x, want.y);
     r.placed = want;
     r.dst = SDL_Rect{0, 0, want.w, want.h};
   }
-  EnsureTexture(r, c.right, c.bottom);
+  EnsureTexture(r, areaW, areaH);
+  // Whatever changed (a menu, a scroll position, the title, the
+  // activation) shows in the engine-drawn parts.
+  MarkAll(r);
   if (!r.shown) {
     SDL_ShowWindow(r.win);
     r.shown = true;
-    MarkAll(r);
   }
 }
 
@@ -330,6 +371,34 @@ void SdlFlushPresents(bool force) {
       Show(r);
       continue;
     }
+    if (r.framed) {
+      // A size change is on its way through the window's own update.
+      if (w + r.clientOff.x > r.texW || h + r.clientOff.y > r.texH) continue;
+      size_t n = (size_t)r.texW * r.texH;
+      if (r.frame.size() != n) {
+        r.frame.assign(n, 0);
+        r.frameDirty = true;
+      }
+      bool whole = r.frameDirty;
+      if (whole) PaintNonClient(kv.first, r.frame.data(), r.texW, r.texH, r.areaOrigin);
+      r.frameDirty = false;
+      RECT d = whole ? RECT{0, 0, w, h} : r.dirtyRect;
+      d.left = std::max<LONG>(d.left, 0);
+      d.top = std::max<LONG>(d.top, 0);
+      d.right = std::min<LONG>(d.right, w);
+      d.bottom = std::min<LONG>(d.bottom, h);
+      for (LONG y = d.top; y < d.bottom; y++)
+        std::copy(px + (size_t)y * w + d.left, px + (size_t)y * w + d.right,
+                  r.frame.begin() + (long)((size_t)(y + r.clientOff.y) * r.texW + r.clientOff.x + d.left));
+      if (whole) {
+        SDL_UpdateTexture(r.tex, nullptr, r.frame.data(), r.texW * 4);
+      } else if (d.left < d.right && d.top < d.bottom) {
+        SDL_Rect area{d.left + r.clientOff.x, d.top + r.clientOff.y, d.right - d.left, d.bottom - d.top};
+        SDL_UpdateTexture(r.tex, &area, r.frame.data() + (size_t)area.y * r.texW + area.x, r.texW * 4);
+      }
+      Show(r);
+      continue;
+    }
     // A size change is on its way through the window's own update.
     if (w != r.texW || h != r.texH) continue;
     RECT d = r.dirtyRect;
@@ -354,8 +423,8 @@ void SdlWarpCursor(int x, int y) {
     POINT o{0, 0};
     ClientToScreen(top, &o);
     const RealWindow& r = it->second;
-    SDL_WarpMouseInWindow(r.win, r.dst.x + (int)std::lround((x - o.x) * r.scale),
-                          r.dst.y + (int)std::lround((y - o.y) * r.scale));
+    SDL_WarpMouseInWindow(r.win, r.dst.x + (int)std::lround((x - o.x + r.clientOff.x) * r.scale),
+                          r.dst.y + (int)std::lround((y - o.y + r.clientOff.y) * r.scale));
     return;
   }
   Mapping m = CurrentMapping();

@@ -90,6 +90,10 @@ void CanvasEdge(Canvas* c, const RECT& r, bool sunken) {
 }
 
 int CanvasText(Canvas* c, int font, int x, int y, const char* utf8, DWORD rgb) {
+  return CanvasTextClipped(c, font, x, y, utf8, rgb, RECT{0, 0, c->width, c->height});
+}
+
+int CanvasTextClipped(Canvas* c, int font, int x, int y, const char* utf8, DWORD rgb, const RECT& clip) {
   FontMetrics m;
   if (!FontGetMetrics(font, &m)) return x;
   int baseline = y + m.ascent;
@@ -97,8 +101,11 @@ int CanvasText(Canvas* c, int font, int x, int y, const char* utf8, DWORD rgb) {
     FontGlyph g;
     if (!FontGetGlyph(font, code, FontGrey | FontUnicode, &g)) continue;
     for (int gy = 0; g.bits && gy < g.height; gy++)
-      for (int gx = 0; gx < g.width; gx++)
-        Blend(c, x + g.left + gx, baseline - g.top + gy, rgb, g.bits[(size_t)gy * g.pitch + gx]);
+      for (int gx = 0; gx < g.width; gx++) {
+        int px = x + g.left + gx, py = baseline - g.top + gy;
+        if (px < clip.left || px >= clip.right || py < clip.top || py >= clip.bottom) continue;
+        Blend(c, px, py, rgb, g.bits[(size_t)gy * g.pitch + gx]);
+      }
     x += g.advance;
   }
   return x;

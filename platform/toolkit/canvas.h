@@ -26,5 +26,7 @@ void CanvasEdge(Canvas* c, const RECT& r, bool sunken);
 // Draws a UTF-8 text on one line with its cell's top at `y`, grey glyphs
 // blended into what is there; returns the pen position after it.
 int CanvasText(Canvas* c, int font, int x, int y, const char* utf8, DWORD rgb);
+// The same, drawing only the pixels inside `clip`.
+int CanvasTextClipped(Canvas* c, int font, int x, int y, const char* utf8, DWORD rgb, const RECT& clip);
 // Copies the whole canvas onto the window's client area.
 void CanvasShow(Canvas* c, HWND hwnd);

@@ -1,8 +1,9 @@
 // The dialog manager: templates to windows, the control classes' state and
-// messages, the dialog procedure's calls and the modal run with its
-// scripted answers.
+// messages, the dialog procedure's calls, the keyboard and mouse handling of
+// a dialog run with the user, and the modal run with its scripted answers.
 #include "platform/toolkit/dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -13,29 +14,16 @@
 #include "platform/host/backend.h"
 #include "platform/kernel/sjis.h"
 #include "platform/toolkit/trackbar.h"
+#include "platform/toolkit/dialog_state.h"
+#include "platform/windows/box.h"
+#include "platform/windows/input.h"
 
 namespace {
 
 const char* const DialogClass = "TarviDialog";
 const char* const ControlClass = "TarviControl";
-
-struct ControlState {
-  DialogItemKind kind;
-  DWORD style;
-  int id;
-  int check = 0;
-  std::vector<std::string> items;
-  int selection = -1;
-};
-
-struct DialogState {
-  int id;
-  DLGPROC proc;
-  bool ended = false;
-  LRESULT result = 0;
-  int unitW = 6, unitH = 12;  // average character width and height in pixels
-  std::vector<std::pair<int, HWND>> controls;  // in template (tab) order
-};
+constexpr UINT_PTR TickId = 0x7E12;
+constexpr UINT TickMs = 1000, VirtualGiveUpTicks = 600;
 
 std::map<HWND, ControlState> Controls;
 std::map<HWND, std::unique_ptr<DialogState>> Dialogs;
@@ -43,6 +31,8 @@ const DialogTemplate* (*Finder)(int) = nullptr;
 std::deque<std::string> Answers;
 std::vector<DialogLogEntry> Log;
 void (*Inspector)(HWND, int) = nullptr;
+bool Interactive = false;
+std::vector<HWND> Running;  // modal dialogs, innermost last
 
 DialogState* D(HWND dlg) {
   auto it = Dialogs.find(dlg);
@@ -54,6 +44,14 @@ ControlState* C(HWND h) {
   return it == Controls.end() ? nullptr : &it->second;
 }
 
+void Notify(HWND dlg, int id, WORD code) {
+  SendMessage(dlg, WM_COMMAND, MakeWParam((WORD)id, code), (LPARAM)GetDlgItem(dlg, id));
+}
+
+void Repaint(HWND dlg) {
+  if (IsWindow(dlg)) InvalidateRect(dlg, nullptr, FALSE);
+}
+
 // Copies an entry out as the list messages do: the whole text and its NUL.
 LRESULT CopyItem(const ControlState* s, WPARAM index, LPARAM buffer) {
   if (index >= s->items.size()) return CB_ERR;
@@ -62,27 +60,235 @@ LRESULT CopyItem(const ControlState* s, WPARAM index, LPARAM buffer) {
   return (LRESULT)t.size();
 }
 
+bool Focusable(HWND h) {
+  const ControlState* s = C(h);
+  if (!s || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  return s->kind != ItemStatic && s->kind != ItemIcon && s->kind != ItemGroup;
+}
+
+bool IsPushButton(const ControlState* s) { return s && s->kind == ItemButton; }
+
+// The first (or, `step` -1, the last) control that takes the focus from
+// `from` on, round the dialog.
+HWND NextFocus(HWND dlg, HWND from, int step) {
+  DialogState* d = D(dlg);
+  if (!d || d->controls.empty()) return 0;
+  int n = (int)d->controls.size(), at = -1;
+  for (int i = 0; i < n; i++)
+    if (d->controls[(size_t)i].second == from) at = i;
+  if (at < 0) at = step > 0 ? -1 : 0;
+  for (int k = 1; k <= n; k++) {
+    HWND h = d->controls[(size_t)(((at + step * k) % n + n) % n)].second;
+    if (Focusable(h)) return h;
+  }
+  return 0;
+}
+
+int DefaultButton(HWND dlg) {
+  DialogState* d = D(dlg);
+  if (!d) return IDOK;
+  for (auto& [id, h] : d->controls)
+    if (C(h)->kind == ItemButton && (C(h)->style & BS_DEFPUSHBUTTON)) return id;
+  return IDOK;
+}
+
+// The radio buttons that run on together with `h` in template order.
+std::vector<HWND> RadioRun(HWND dlg, HWND h) {
+  DialogState* d = D(dlg);
+  std::vector<HWND> run;
+  if (!d) return run;
+  for (auto& [id, other] : d->controls) {
+    if (C(other)->kind == ItemRadio) {
+      run.push_back(other);
+    } else {
+      bool mine = std::find(run.begin(), run.end(), h) != run.end();
+      if (mine) return run;
+      run.clear();
+    }
+  }
+  return run;
+}
+
+void SetRadio(HWND dlg, HWND h) {
+  for (HWND other : RadioRun(dlg, h)) C(other)->check = other == h ? 1 : 0;
+}
+
+// A click on a button, check box or radio button as the user gives it.
+void Click(HWND h) {
+  ControlState* s = C(h);
+  if (!s) return;
+  HWND dlg = s->dialog;
+  DWORD type = s->style & 0x0F;
+  if (s->kind == ItemCheckBox && (type == BS_AUTOCHECKBOX)) s->check = s->check ? 0 : 1;
+  if (s->kind == ItemRadio && type == BS_AUTORADIOBUTTON) SetRadio(dlg, h);
+  Repaint(dlg);
+  Notify(dlg, s->id, BN_CLICKED);
+}
+
+void SelectEntry(HWND h, int index, bool notify) {
+  ControlState* s = C(h);
+  if (!s || s->items.empty()) return;
+  index = std::clamp(index, 0, (int)s->items.size() - 1);
+  if (index == s->selection) return;
+  s->selection = index;
+  if (s->kind == ItemList) {
+    int rows = std::max(1, ListVisibleRows(h));
+    if (index < s->top) s->top = index;
+    if (index >= s->top + rows) s->top = index - rows + 1;
+  }
+  Repaint(s->dialog);
+  if (notify && (s->kind == ItemCombo || (s->style & LBS_NOTIFY)))
+    Notify(s->dialog, s->id, s->kind == ItemList ? LBN_SELCHANGE : CBN_SELCHANGE);
+}
+
+// Keys every dialog handles the same way, whichever control has the focus;
+// true when the key was taken.
+bool DialogKey(HWND dlg, HWND focus, UINT vk) {
+  switch (vk) {
+    case VK_TAB: {
+      HWND to = NextFocus(dlg, focus, (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);
+      if (to) SetFocus(to);
+      Repaint(dlg);
+      return true;
+    }
+    case VK_RETURN: {
+      const ControlState* s = C(focus);
+      Notify(dlg, IsPushButton(s) ? s->id : DefaultButton(dlg), BN_CLICKED);
+      return true;
+    }
+    case VK_ESCAPE:
+      Notify(dlg, IDCANCEL, BN_CLICKED);
+      return true;
+  }
+  return false;
+}
+
+// The edit's text less its last character (a double-byte one whole).
+std::string DropLastChar(const std::string& t) {
+  size_t i = 0, last = 0;
+  while (i < t.size()) {
+    last = i;
+    i += IsSjisLead((unsigned char)t[i]) && i + 1 < t.size() ? 2 : 1;
+  }
+  return t.substr(0, last);
+}
+
+std::string TextOf(HWND h) {
+  char buf[4096];
+  GetWindowText(h, buf, sizeof buf);
+  return buf;
+}
+
+void EditChar(HWND h, ControlState* s, unsigned char ch) {
+  std::string t = TextOf(h);
+  if (ch == VK_BACK) {
+    if (t.empty()) return;
+    t = DropLastChar(t);
+  } else if (ch < 0x20 || ch == 0x7F) {
+    return;
+  } else {
+    if (t.size() >= 4000) return;
+    t += (char)ch;
+  }
+  SetWindowText(h, t.c_str());
+  Repaint(s->dialog);
+  // A lead byte waits for its trail byte before the change is told.
+  bool half = false;
+  for (size_t i = 0; i < t.size(); i++) {
+    if (IsSjisLead((unsigned char)t[i])) {
+      if (i + 1 >= t.size()) half = true;
+      i++;
+    }
+  }
+  if (!half) Notify(s->dialog, s->id, EN_CHANGE);
+}
+
+void ListClick(HWND h, ControlState* s, POINT p, bool twice) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int rows = std::max(1, ListVisibleRows(h));
+  int count = (int)s->items.size();
+  // The bar at the right of a list with more rows than it shows.
+  if ((s->style & WS_VSCROLL) && count > rows && p.x >= rc.right - 16) {
+    int top = p.y < rc.bottom / 2 ? s->top - rows : s->top + rows;
+    s->top = std::clamp(top, 0, std::max(0, count - rows));
+    Repaint(s->dialog);
+    return;
+  }
+  int row = s->top + (p.y - 2) / std::max(1, ListRowHeight(s->dialog));
+  if (row < 0 || row >= count) return;
+  SelectEntry(h, row, true);
+  if (twice && (s->style & LBS_NOTIFY)) Notify(s->dialog, s->id, LBN_DBLCLK);
+}
+
+void ControlKey(HWND h, ControlState* s, UINT vk) {
+  if (DialogKey(s->dialog, h, vk)) return;
+  switch (s->kind) {
+    case ItemButton:
+    case ItemCheckBox:
+      if (vk == VK_SPACE) Click(h);
+      return;
+    case ItemRadio: {
+      if (vk == VK_SPACE) {
+        Click(h);
+        return;
+      }
+      if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return;
+      std::vector<HWND> run = RadioRun(s->dialog, h);
+      auto at = std::find(run.begin(), run.end(), h);
+      if (at == run.end() || run.size() < 2) return;
+      int i = (int)(at - run.begin()), n = (int)run.size();
+      HWND to = run[(size_t)((i + ((vk == VK_UP || vk == VK_LEFT) ? n - 1 : 1)) % n)];
+      SetFocus(to);
+      Click(to);
+      return;
+    }
+    case ItemList:
+    case ItemCombo: {
+      int n = (int)s->items.size(), page = s->kind == ItemList ? std::max(1, ListVisibleRows(h) - 1) : 1;
+      int sel = s->selection;
+      switch (vk) {
+        case VK_UP: case VK_LEFT: sel = sel < 0 ? 0 : sel - 1; break;
+        case VK_DOWN: case VK_RIGHT: sel = sel < 0 ? 0 : sel + 1; break;
+        case VK_PRIOR: sel -= page; break;
+        case VK_NEXT: sel += page; break;
+        case VK_HOME: sel = 0; break;
+        case VK_END: sel = n - 1; break;
+        default: return;
+      }
+      SelectEntry(h, sel, true);
+      return;
+    }
+    default: return;
+  }
+}
+
 LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ControlState* s = C(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   LRESULT bar;
   if (s->kind == ItemTrackbar && TrackbarMessage(hwnd, msg, wParam, lParam, &bar)) return bar;
+  POINT p{(int16_t)LoWord((DWORD)lParam), (int16_t)HiWord((DWORD)lParam)};
   switch (msg) {
     case BM_GETCHECK: return s->check;
-    case BM_SETCHECK: s->check = (int)wParam; InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case BM_SETCHECK: s->check = (int)wParam; Repaint(s->dialog); return 0;
     case CB_ADDSTRING:
     case LB_ADDSTRING:
       s->items.push_back(lParam ? (const char*)lParam : "");
+      Repaint(s->dialog);
       return (LRESULT)s->items.size() - 1;
     case CB_RESETCONTENT:
     case LB_RESETCONTENT:
       s->items.clear();
       s->selection = -1;
+      s->top = 0;
+      Repaint(s->dialog);
       return 0;
     case CB_SETCURSEL:
     case LB_SETCURSEL:
       // An index outside the list leaves nothing selected.
       s->selection = (intptr_t)wParam >= 0 && (size_t)wParam < s->items.size() ? (int)wParam : -1;
+      Repaint(s->dialog);
       return s->selection < 0 ? CB_ERR : s->selection;
     case CB_GETCURSEL:
     case LB_GETCURSEL: return s->selection;
@@ -90,6 +296,70 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETCOUNT: return (LRESULT)s->items.size();
     case CB_GETLBTEXT:
     case LB_GETTEXT: return CopyItem(s, wParam, lParam);
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+      Repaint(s->dialog);
+      return r;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (s->kind == ItemEdit) InputSetTextMode(msg == WM_SETFOCUS);
+      Repaint(s->dialog);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (Focusable(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
+      if (s->kind == ItemButton || s->kind == ItemCheckBox || s->kind == ItemRadio) {
+        s->pressed = s->hover = true;
+        SetCapture(hwnd);
+        Repaint(s->dialog);
+      } else if (s->kind == ItemList) {
+        ListClick(hwnd, s, p, msg == WM_LBUTTONDBLCLK);
+      } else if (s->kind == ItemCombo && !s->items.empty()) {
+        // A click steps to the next entry, round the list.
+        SelectEntry(hwnd, (s->selection + 1) % (int)s->items.size(), true);
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s->pressed) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        bool in = p.x >= 0 && p.y >= 0 && p.x < rc.right && p.y < rc.bottom;
+        if (in != s->hover) {
+          s->hover = in;
+          Repaint(s->dialog);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (s->pressed) {
+        bool take = s->hover;
+        s->pressed = s->hover = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+        Repaint(s->dialog);
+        if (take) Click(hwnd);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (s->kind == ItemList) {
+        int rows = std::max(1, ListVisibleRows(hwnd));
+        int turn = (int16_t)HiWord((DWORD)wParam) / 120;
+        s->top = std::clamp(s->top - 3 * turn, 0, std::max(0, (int)s->items.size() - rows));
+        Repaint(s->dialog);
+      }
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      ControlKey(hwnd, s, (UINT)wParam);
+      return 0;
+    case WM_CHAR:
+      if (s->kind == ItemEdit) EditChar(hwnd, s, (unsigned char)wParam);
+      return 0;
+    case WM_PAINT:
+      // The dialog draws its controls with itself.
+      ValidateRect(hwnd, nullptr);
+      Repaint(s->dialog);
+      return 0;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -97,10 +367,26 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   DialogState* d = D(hwnd);
   if (d && d->proc && d->proc(hwnd, msg, wParam, lParam)) return TRUE;
-  if (msg == WM_CLOSE && d) {
-    // The close box is Cancel, as Esc is.
-    SendMessage(hwnd, WM_COMMAND, MakeWParam(2, BN_CLICKED), 0);
-    return 0;
+  if (!d) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_CLOSE:
+      // The close box is Cancel, as Esc is.
+      SendMessage(hwnd, WM_COMMAND, MakeWParam(2, BN_CLICKED), 0);
+      return 0;
+    case WM_PAINT:
+      PaintDialog(hwnd);
+      ValidateRect(hwnd, nullptr);
+      return 0;
+    case WM_KEYDOWN:
+      DialogKey(hwnd, GetFocus(), (UINT)wParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam == TickId) d->ticks++;
+      return 0;
+    case WM_NCHITTEST: {
+      LRESULT hit = DefWindowProc(hwnd, msg, wParam, lParam);
+      return hit == HTCLIENT || hit == HTCAPTION || hit == HTCLOSE ? hit : HTBORDER;
+    }
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -112,6 +398,7 @@ void RegisterClasses() {
   wc.lpszClassName = DialogClass;
   RegisterClass(&wc);
   WNDCLASS cc{};
+  cc.style = CS_DBLCLKS;
   cc.lpfnWndProc = ControlProc;
   cc.lpszClassName = ControlClass;
   RegisterClass(&cc);
@@ -119,18 +406,19 @@ void RegisterClasses() {
 
 // Base units from the template font's average character (the width of the
 // Latin letters' average, the cell height), fixed ones when no font opens.
-void BaseUnits(const DialogTemplate* t, int* w, int* h) {
-  *w = 6;
-  *h = 12;
-  int pixels = (t->points * 96 + 36) / 72;
-  int font = FontOpen(t->font, pixels);
+void BaseUnits(const DialogTemplate* t, DialogState* d) {
+  d->unitW = 6;
+  d->unitH = 12;
+  d->fontPx = (t->points * 96 + 36) / 72;
+  d->face = t->font ? t->font : "";
+  int font = FontOpen(t->font, d->fontPx);
   if (!font) return;
   FontMetrics m{};
   const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   int width = FontTextWidth(font, letters, true);
   if (FontGetMetrics(font, &m) && m.height > 0 && width > 0) {
-    *w = (width / 26 + 1) / 2;
-    *h = m.height;
+    d->unitW = (width / 26 + 1) / 2;
+    d->unitH = m.height;
   }
   FontClose(font);
 }
@@ -140,21 +428,31 @@ HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
   auto state = std::make_unique<DialogState>();
   state->id = t->id;
   state->proc = proc;
-  BaseUnits(t, &state->unitW, &state->unitH);
+  BaseUnits(t, state.get());
   int w = t->cx * state->unitW / 4, h = t->cy * state->unitH / 8;
-  HWND dlg = CreateWindowEx(WS_EX_DLGMODALFRAME, DialogClass, t->caption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                            w, h, owner && IsWindow(owner) ? owner : 0, 0, 0, nullptr);
+  // The template gives the client size; the frame and caption come round it.
+  RECT outer{0, 0, w, h};
+  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
+  HWND dlg = CreateWindowEx(WS_EX_DLGMODALFRAME, DialogClass, t->caption, style, 0, 0, outer.right - outer.left,
+                            outer.bottom - outer.top, owner && IsWindow(owner) ? WindowTopLevel(owner) : 0, 0, 0,
+                            nullptr);
   if (!dlg) return 0;
   DialogState* d = state.get();
   Dialogs[dlg] = std::move(state);
   for (int i = 0; i < t->count; i++) {
     const DialogItemTemplate& it = t->items[i];
-    DWORD style = WS_CHILD | WS_VISIBLE | (it.style & WS_DISABLED);
-    HWND c = CreateWindowEx(0, ControlClass, it.text ? it.text : "", style, it.x * d->unitW / 4, it.y * d->unitH / 8,
-                            it.cx * d->unitW / 4, it.cy * d->unitH / 8, dlg, (HMENU)(uint32_t)(it.id & 0xFFFF), 0,
-                            nullptr);
+    DWORD cstyle = WS_CHILD | WS_VISIBLE | (it.style & WS_DISABLED);
+    HWND c = CreateWindowEx(0, ControlClass, it.text ? it.text : "", cstyle, it.x * d->unitW / 4,
+                            it.y * d->unitH / 8, it.cx * d->unitW / 4, it.cy * d->unitH / 8, dlg,
+                            (HMENU)(uint32_t)(it.id & 0xFFFF), 0, nullptr);
     if (!c) continue;
-    Controls[c] = ControlState{it.kind, it.style, it.id};
+    ControlState cs{};
+    cs.kind = it.kind;
+    cs.style = it.style;
+    cs.id = it.id;
+    cs.dialog = dlg;
+    Controls[c] = cs;
     d->controls.push_back({it.id, c});
   }
   return dlg;
@@ -167,6 +465,8 @@ void Destroy(HWND dlg) {
     Controls.erase(h);
     TrackbarForget(h);
   }
+  for (auto& [id, h] : d->controls) Controls.erase(h);
+  CanvasClose(&d->canvas);
   Dialogs.erase(dlg);
   if (IsWindow(dlg)) DestroyWindow(dlg);
 }
@@ -191,10 +491,6 @@ std::string TakeWord(std::string* s) {
   return w;
 }
 
-void Notify(HWND dlg, int id, WORD code) {
-  SendMessage(dlg, WM_COMMAND, MakeWParam((WORD)id, code), (LPARAM)GetDlgItem(dlg, id));
-}
-
 // Applies one action to the open dialog; 0 for a line it cannot use.
 int Apply(HWND dlg, std::string line) {
   long id = 0, value = 0;
@@ -216,12 +512,10 @@ int Apply(HWND dlg, std::string line) {
   if (!TakeInt(&line, &value)) return 0;
   if (verb == "check") {
     // A click on a radio button clears the others of its run.
-    if (s->kind == ItemRadio && value) {
-      DialogState* d = D(dlg);
-      for (auto& [other, h] : d->controls)
-        if (C(h)->kind == ItemRadio) C(h)->check = 0;
-    }
-    s->check = value ? 1 : 0;
+    if (s->kind == ItemRadio && value)
+      SetRadio(dlg, c);
+    else
+      s->check = value ? 1 : 0;
     Notify(dlg, (int)id, BN_CLICKED);
     return 1;
   }
@@ -253,18 +547,62 @@ void Centre(HWND dlg, HWND owner) {
              r.bottom - r.top, FALSE);
 }
 
-}  // namespace
+bool IsInput(const MSG& m) {
+  return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+         (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK);
+}
 
-void SetDialogTemplateFinder(const DialogTemplate* (*finder)(int id)) { Finder = finder; }
+// The dialog with the user: shown, the focus on its first control, input
+// to other windows held back, until the procedure ends it. False when the
+// program is quitting (the quit message is posted again).
+bool RunWithUser(HWND dlg) {
+  ShowWindow(dlg, SW_SHOW);
+  SetActiveWindow(dlg);
+  HWND first = NextFocus(dlg, 0, 1);
+  SetFocus(first ? first : dlg);
+  UpdateWindow(dlg);
+  SetTimer(dlg, TickId, TickMs, nullptr);
+  bool quit = false;
+  WPARAM quitCode = 0;
+  DialogState* d;
+  while ((d = D(dlg)) && !d->ended) {
+    if (ClockIsVirtual() && d->ticks >= VirtualGiveUpTicks) {
+      fprintf(stderr, "dialog %d: no input, cancelled\n", d->id);
+      Notify(dlg, IDCANCEL, BN_CLICKED);
+      if ((d = D(dlg)) && !d->ended) EndDialog(dlg, IDCANCEL);
+      break;
+    }
+    MSG m;
+    if (!GetMessage(&m, 0, 0, 0)) {
+      quit = true;
+      quitCode = m.wParam;
+      EndDialog(dlg, IDCANCEL);
+      break;
+    }
+    if (IsInput(m)) {
+      if (m.hwnd != dlg && !IsChild(dlg, m.hwnd) && WindowTopLevel(m.hwnd) != dlg) continue;
+      d->ticks = 0;
+    }
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  if (IsWindow(dlg)) KillTimer(dlg, TickId);
+  if (GetFocus() && (GetFocus() == dlg || IsChild(dlg, GetFocus()))) InputSetTextMode(FALSE);
+  if (quit) PostQuitMessage((int)quitCode);
+  return !quit;
+}
 
-LRESULT DialogBoxParam(HINSTANCE, int id, HWND owner, DLGPROC proc, LPARAM param) {
-  const DialogTemplate* t = Finder ? Finder(id) : nullptr;
-  if (!t) return -1;
+LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
+  int id = t->id;
   HWND dlg = Build(t, owner, proc);
   if (!dlg) return -1;
   Centre(dlg, owner);
-  HWND disabled = owner && IsWindow(owner) && IsWindowEnabled(owner) ? owner : 0;
+  HWND top = owner && IsWindow(owner) ? WindowTopLevel(owner) : 0;
+  HWND disabled = top && IsWindowEnabled(top) ? top : 0;
+  HWND previousFocus = GetFocus();
   if (disabled) EnableWindow(disabled, FALSE);
+  Running.push_back(dlg);
   DialogState* d = D(dlg);
   if (proc) proc(dlg, WM_INITDIALOG, 0, param);
   if (Inspector && D(dlg)) Inspector(dlg, id);
@@ -278,6 +616,10 @@ LRESULT DialogBoxParam(HINSTANCE, int id, HWND owner, DLGPROC proc, LPARAM param
       if (!Apply(dlg, line)) fprintf(stderr, "dialog %d: unusable answer \"%s\"\n", id, line.c_str());
       continue;
     }
+    if (DialogIsInteractive()) {
+      RunWithUser(dlg);
+      break;
+    }
     // Nothing left for this dialog: it is cancelled, and the run remembers
     // that nobody answered it.
     scripted = false;
@@ -285,11 +627,45 @@ LRESULT DialogBoxParam(HINSTANCE, int id, HWND owner, DLGPROC proc, LPARAM param
     Notify(dlg, 2, BN_CLICKED);
     if ((d = D(dlg)) && !d->ended) EndDialog(dlg, 2);
   }
+  d = D(dlg);
   LRESULT result = d ? d->result : 0;
+  Running.erase(std::remove(Running.begin(), Running.end(), dlg), Running.end());
   Destroy(dlg);
-  if (disabled && IsWindow(disabled)) EnableWindow(disabled, TRUE);
+  if (disabled && IsWindow(disabled)) {
+    EnableWindow(disabled, TRUE);
+    if (DialogIsInteractive()) {
+      SetActiveWindow(disabled);
+      if (previousFocus && IsWindow(previousFocus)) SetFocus(previousFocus);
+    }
+  }
   Log.push_back(DialogLogEntry{id, result, scripted});
   return result;
+}
+
+}  // namespace
+
+DialogState* DialogStateOf(HWND dlg) { return D(dlg); }
+ControlState* ControlStateOf(HWND control) { return C(control); }
+
+void SetDialogInteractive(bool on) { Interactive = on; }
+bool DialogIsInteractive() { return Interactive || Backend() != &HeadlessBackend; }
+HWND DialogCurrent() { return Running.empty() ? 0 : Running.back(); }
+
+bool DialogItemScreenRect(HWND dlg, int id, RECT* screen) {
+  HWND c = GetDlgItem(dlg, id);
+  return c && GetWindowRect(c, screen);
+}
+
+LRESULT DialogBoxIndirectParam(HINSTANCE, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
+  return t ? RunModal(t, owner, proc, param) : -1;
+}
+
+void SetDialogTemplateFinder(const DialogTemplate* (*finder)(int id)) { Finder = finder; }
+
+LRESULT DialogBoxParam(HINSTANCE, int id, HWND owner, DLGPROC proc, LPARAM param) {
+  const DialogTemplate* t = Finder ? Finder(id) : nullptr;
+  if (!t) return -1;
+  return RunModal(t, owner, proc, param);
 }
 
 HWND CreateDialogParam(HINSTANCE, int id, HWND owner, DLGPROC proc, LPARAM param) {
@@ -347,6 +723,7 @@ BOOL CheckRadioButton(HWND dlg, int first, int last, int check) {
   if (!d) return FALSE;
   for (auto& [id, h] : d->controls)
     if (id >= first && id <= last) C(h)->check = id == check ? 1 : 0;
+  Repaint(dlg);
   return TRUE;
 }
 
@@ -359,6 +736,7 @@ BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
   HWND c = GetDlgItem(dlg, id);
   if (!c) return FALSE;
   C(c)->check = (int)check;
+  Repaint(dlg);
   return TRUE;
 }
 

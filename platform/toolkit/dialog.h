@@ -31,7 +31,7 @@ constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr LRESULT CB_ERR = -1, LB_ERR = -1;
 // Notification codes (the high word of WM_COMMAND's wParam).
-constexpr WORD BN_CLICKED = 0, EN_CHANGE = 0x0300, CBN_SELCHANGE = 1, LBN_SELCHANGE = 1;
+constexpr WORD BN_CLICKED = 0, EN_CHANGE = 0x0300, CBN_SELCHANGE = 1, LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
 
 // Control styles the templates use.
 constexpr DWORD BS_DEFPUSHBUTTON = 0x01, BS_AUTOCHECKBOX = 0x03, BS_RADIOBUTTON = 0x04, BS_AUTORADIOBUTTON = 0x09,
@@ -82,6 +82,8 @@ void SetDialogTemplateFinder(const DialogTemplate* (*finder)(int id));
 // Runs dialog `id` modally; the value given to EndDialog, or -1 at once
 // (the procedure never called) when there is no template for it.
 LRESULT DialogBoxParam(HINSTANCE inst, int id, HWND owner, DLGPROC proc, LPARAM param);
+// The same over a template the caller holds (the toolkit's own dialogs).
+LRESULT DialogBoxIndirectParam(HINSTANCE inst, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param);
 // A modeless dialog: created, initialised and shown; 0 without a template.
 HWND CreateDialogParam(HINSTANCE inst, int id, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dlg, LRESULT result);
@@ -121,3 +123,18 @@ const std::vector<DialogLogEntry>& DialogLog();
 void DialogLogClear();
 // Tests look at a dialog just after WM_INITDIALOG, before any action.
 void SetDialogInspector(void (*inspect)(HWND dlg, int id));
+
+// A dialog that has no scripted action left runs with the user: shown, its
+// controls taking the mouse and the keys (Tab and Shift+Tab move the focus,
+// Return presses the focused or the default push button, Escape and the
+// close box give IDCANCEL, Space clicks, the arrows move in lists and
+// radio buttons, typed text goes into the focused edit) until its
+// procedure ends it. On a real display that is always so; headless runs
+// cancel such a dialog instead unless a test switches this on (under the
+// virtual clock a dialog then gives up after ten minutes without input).
+void SetDialogInteractive(bool on);
+bool DialogIsInteractive();
+// The dialog up now (the innermost modal one), else 0.
+HWND DialogCurrent();
+// A control's rectangle on the screen (tests click on it).
+bool DialogItemScreenRect(HWND dlg, int id, RECT* screen);

@@ -190,6 +190,7 @@ int GetMenuStringA(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
 BOOL DrawMenuBar(HWND hwnd) {
   if (!IsWindow(hwnd)) return FALSE;
   InvalidateRect(hwnd, nullptr, FALSE);
+  WindowFrameChanged(hwnd);
   return TRUE;
 }
 

@@ -52,3 +52,31 @@ int MenuChooseCommand(HWND hwnd, UINT id);
 // Keyboard access: the bar item whose text carries "&c" for `key`; its
 // index, or -1.
 int MenuAccessKey(HMENU menu, char key);
+
+// Menus on the screen: the window's menu bar drawn in its non-client band
+// (see nonclient_paint.h) and the pop-ups that drop from it, each a popup
+// window drawn by the toolkit.
+//
+// Runs the menu bar of `hwnd` as a press or a key opens it: bar item
+// `index`, or when it is -1 the item under the screen point `at`. The
+// pointer moves between bar items and into cascading pop-ups, a release on
+// an enabled command chooses it, a press elsewhere or Escape cancels; the
+// arrows, Return and Escape work the keyboard. A chosen command posts
+// WM_COMMAND (its id) to the window. Returns the id chosen, 0 for none.
+UINT MenuTrackBar(HWND hwnd, POINT at, int index);
+// The bar item under a screen point (-1: none) and the items' rectangles.
+int MenuBarItemAt(HWND hwnd, POINT screen);
+bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
+// A pop-up's rows: RowHeight pixels each (separators SeparatorHeight),
+// starting PopupPad pixels below its top, which lies at the bottom-left of
+// its bar item (where the screen leaves room).
+constexpr int MenuRowHeight = 20, MenuSeparatorHeight = 8, MenuPopupPad = 3;
+// While a bar is tracked: the bar item shown open (-1: none), the pop-up
+// window of each open level (0: none), and the screen rectangle of a
+// pop-up's row.
+int MenuBarOpenItem(HWND hwnd);
+HWND MenuPopupWindow(int level);
+bool MenuPopupItemRect(int level, int index, RECT* screen);
+// An item's text as shown: UTF-8, without the "&" that marks its key;
+// the text after a tab (a key's name) in `*keyName`.
+std::string MenuShownText(const char* sjis, std::string* keyName);

@@ -4,9 +4,47 @@
 // position change, the system move by the caption).
 #include "platform/host/backend.h"
 #include "platform/windows/input.h"
+#include "platform/windows/nonclient.h"
+#include "platform/windows/scroll.h"
+#include "platform/toolkit/menu.h"
 
 #include <cstring>
 #include <string>
+
+static bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool MenuBarBand(HWND hwnd, RECT* screen) {
+  if (!IsWindow(hwnd) || !GetMenu(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) return false;
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  RECT in;
+  FrameInsets((DWORD)GetWindowLong(hwnd, GWL_STYLE), (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE), false, &in);
+  int h = GetSystemMetrics(SM_CYMENU);
+  *screen = RECT{wr.left + in.left, o.y - h, wr.right - in.right, o.y};
+  return true;
+}
+
+bool PopupCaptionBand(HWND hwnd, RECT* screen) {
+  DWORD style = (DWORD)GetWindowLong(hwnd, GWL_STYLE);
+  if (!IsWindow(hwnd) || !(style & WS_POPUP) || (style & WS_CAPTION) != WS_CAPTION) return false;
+  RECT wr, in;
+  GetWindowRect(hwnd, &wr);
+  FrameInsets(style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE), false, &in);
+  *screen = RECT{wr.left + in.left, wr.top + in.left, wr.right - in.right, wr.top + in.top};
+  return true;
+}
+
+bool PopupCloseBox(HWND hwnd, RECT* screen) {
+  RECT band;
+  if (!PopupCaptionBand(hwnd, &band) || !(GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU)) return false;
+  int h = band.bottom - band.top;
+  *screen = RECT{band.right - h - 1, band.top + 2, band.right - 3, band.bottom - 2};
+  return true;
+}
 
 static LRESULT HitTest(HWND hwnd, POINT pt) {
   RECT wr, cr;
@@ -31,6 +69,10 @@ static LRESULT HitTest(HWND hwnd, POINT pt) {
     if (b) return l ? HTBOTTOMLEFT : r ? HTBOTTOMRIGHT : HTBOTTOM;
     return l ? HTLEFT : HTRIGHT;
   }
+  RECT part;
+  if (ScrollBarRect(hwnd, SB_VERT, &part) && Inside(part, pt)) return HTVSCROLL;
+  if (ScrollBarRect(hwnd, SB_HORZ, &part) && Inside(part, pt)) return HTHSCROLL;
+  if (PopupCloseBox(hwnd, &part) && Inside(part, pt)) return HTCLOSE;
   if ((style & WS_CAPTION) == WS_CAPTION && pt.y < wr.top + frame + GetSystemMetrics(SM_CYCAPTION))
     return HTCAPTION;
   if (GetMenu(hwnd)) return HTMENU;
@@ -64,13 +106,31 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return MA_ACTIVATE;
     case WM_NCACTIVATE:
       return 1;
-    case WM_NCLBUTTONDOWN:
-      if (wParam == (WPARAM)HTCAPTION) {
-        SetActiveWindow(hwnd);
-        InputBeginDrag(hwnd);
+    case WM_NCLBUTTONDOWN: {
+      POINT p{(int16_t)LoWord((DWORD)lParam), (int16_t)HiWord((DWORD)lParam)};
+      switch (wParam) {
+        case HTCAPTION:
+          SetActiveWindow(hwnd);
+          InputBeginDrag(hwnd);
+          break;
+        case HTMENU: MenuTrackBar(hwnd, p, -1); break;
+        case HTVSCROLL: ScrollBarPress(hwnd, SB_VERT, p); break;
+        case HTHSCROLL: ScrollBarPress(hwnd, SB_HORZ, p); break;
+        case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+      }
+      return 0;
+    }
+    case WM_SYSCHAR:
+      // Alt and a letter opens the menu bar's item that carries it.
+      if (GetMenu(hwnd) && !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) {
+        int index = MenuAccessKey(GetMenu(hwnd), (char)wParam);
+        if (index >= 0) MenuTrackBar(hwnd, POINT{0, 0}, index);
       }
       return 0;
     case WM_NCLBUTTONDBLCLK:
+      // A quick second press on the menu bar opens it as the first did.
+      if (wParam == (WPARAM)HTMENU)
+        MenuTrackBar(hwnd, POINT{(int16_t)LoWord((DWORD)lParam), (int16_t)HiWord((DWORD)lParam)}, -1);
       if (wParam == (WPARAM)HTCAPTION && (GetWindowLong(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
         SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;

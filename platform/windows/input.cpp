@@ -5,9 +5,11 @@
 #include "platform/windows/input.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/sjis.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 
 static std::atomic<uint8_t> KeyDown[256];
 static std::atomic<uint8_t> KeyLatch[256];
@@ -25,6 +27,8 @@ static HWND DragWnd = 0;
 static POINT DragStart;
 static RECT DragRect;
 
+static bool TextMode = false;  // an edit has the focus
+
 void InputReset() {
   for (int i = 0; i < 256; i++) {
     KeyDown[i] = 0;
@@ -37,6 +41,7 @@ void InputReset() {
   DragWnd = 0;
   InputSetSwapButtons(0);
   CursorReset();
+  TextMode = false;
 }
 
 SHORT GetAsyncKeyState(int vk) {
@@ -118,6 +123,31 @@ void InputKeyEvent(UINT vk, BOOL down) {
   POINT pt{CursorX, CursorY};
   QueuePostRaw(RawKey, down ? WM_KEYDOWN : WM_KEYUP, msgVk, lParam, pt);
 }
+
+void InputTextEvent(const char* utf8) {
+  if (!utf8) return;
+  HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+  const unsigned char* s = (const unsigned char*)utf8;
+  while (*s) {
+    size_t len = *s < 0x80 ? 1 : (*s >> 5) == 6 ? 2 : (*s >> 4) == 14 ? 3 : (*s >> 3) == 30 ? 4 : 1;
+    size_t have = 1;
+    while (have < len && s[have] && (s[have] & 0xC0) == 0x80) have++;
+    std::string sjis;
+    if (have == len && Utf8ToSjis((const char*)s, len, &sjis) && target)
+      for (unsigned char b : sjis) PostMessage(target, WM_CHAR, (WPARAM)b, 1);
+    s += have;
+  }
+}
+
+void InputSetTextMode(BOOL on) {
+  // A backend without text input of its own keeps the translated keys.
+  bool want = on && Backend()->TextInput;
+  if (TextMode == want) return;
+  TextMode = want;
+  if (Backend()->TextInput) Backend()->TextInput(TextMode);
+}
+
+BOOL InputTextMode() { return TextMode ? 1 : 0; }
 
 void InputMouseMoveEvent(int x, int y) {
   CursorX = x;

@@ -112,6 +112,18 @@ void InputMouseMoveEvent(int screenX, int screenY);
 void InputButtonEvent(UINT vkButton, BOOL down);      // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 void InputWheelEvent(int delta);                      // multiples of 120, forward positive
 void InputSetSwapButtons(BOOL swap);                  // reported by SM_SWAPBUTTON
+// Text typed through the host's text input (an input method's result
+// too), UTF-8: WM_CHAR to the focus window for each Shift-JIS byte (a
+// double-byte character as its lead byte, then its trail byte), queued in
+// arrival order with the keys. Characters without a Shift-JIS form are
+// dropped.
+void InputTextEvent(const char* utf8);
+// While text mode is on (an edit control has the focus and the backend has
+// a text input of its own) the host's text input delivers the characters,
+// so TranslateMessage makes WM_CHAR only for Return, Escape, Backspace and
+// Tab.
+void InputSetTextMode(BOOL on);
+BOOL InputTextMode();
 
 // The virtual key of a key named by its USB HID usage (the key positions a
 // windowing backend reports); 0 for keys without a code. The keypad gives

@@ -295,7 +295,9 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT vk = (UINT)msg->wParam;
   bool shift = GetKeyState(VK_SHIFT) < 0;
   int ch = 0;
-  if (vk >= 'A' && vk <= 'Z')
+  if (InputTextMode() && vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_BACK && vk != VK_TAB)
+    ch = 0;  // the host's text input brings the characters
+  else if (vk >= 'A' && vk <= 'Z')
     ch = shift ? (int)vk : (int)vk + 32;
   else if (vk >= '0' && vk <= '9')
     ch = (int)vk;

@@ -6,6 +6,7 @@
 // WM_DESTROY/WM_NCDESTROY inside DestroyWindow.
 #include "platform/host/backend.h"
 #include "platform/windows/input.h"
+#include "platform/windows/scroll.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,11 @@ void WindowsReset() {
   ActiveWnd = FocusWnd = CaptureWnd = LastActiveWnd = 0;
   AppActive = false;
   GuiThread = std::this_thread::get_id();
+  ScrollReset();
+}
+
+void WindowFrameChanged(HWND hwnd) {
+  if (W(hwnd) && Backend()->WindowChanged) Backend()->WindowChanged(WindowTopLevel(hwnd));
 }
 
 void ScreenSetSize(int width, int height) {
@@ -132,8 +138,11 @@ static RECT ClientInParent(const Window* w) {
   if (w->style & WS_MINIMIZE) return RECT{w->rect.left, w->rect.top, w->rect.left, w->rect.top};
   RECT in;
   FrameInsets(w->style, w->exStyle, HasMenuBar(w), &in);
-  RECT c{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right,
-         w->rect.bottom - in.bottom};
+  // Scroll bars take their band out of the client area, inside the frame.
+  RECT bars;
+  ScrollInsets(w->style, &bars);
+  RECT c{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right - bars.right,
+         w->rect.bottom - in.bottom - bars.bottom};
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;
   return c;

@@ -352,6 +352,9 @@ LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
+// What the engine draws around a client area (a menu bar, scroll bars, a
+// popup's caption) changed: a windowed backend shows it again.
+void WindowFrameChanged(HWND hwnd);
 
 // Geometry.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);   // screen coordinates

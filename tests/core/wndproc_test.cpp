@@ -95,6 +95,23 @@ TEST_F(WndProc, FrameButtonsReachTheScriptAsMenuIds) {
   }
 }
 
+// A close of a popup from outside is the program's close: the popup and its
+// record stay, and the script hears the close box's id.
+TEST_F(WndProc, HostCloseOfAPopupIsTheProgramsClose) {
+  ASSERT_EQ(MakePopup(3, 10, 20, 64, 48, WS_CAPTION), 1);
+  HWND popup = RecordWindow(3);
+  ASSERT_TRUE(IsWindow(popup));
+  SetEventLabel(MenuEvent, 0);
+  LastMenuId = 0;
+  UserCloseWindow(popup);
+  Pump();
+  EXPECT_TRUE(IsWindow(popup));
+  EXPECT_EQ(RecordWindow(3), popup);
+  EXPECT_EQ(LastMenuId, 0xFFFE);
+  SocStackDepth = 0;
+  ResetWaitState();
+}
+
 // Under a box or dialog the close box is remembered but runs no handler.
 TEST_F(WndProc, NoMenuEventUnderABox) {
   SetEventLabel(MenuEvent, 0);

@@ -1,0 +1,245 @@
+// Painting a dialog: its face, then each control by kind (texts, buttons,
+// check boxes and radio buttons, group boxes, edits with their caret, lists
+// with their selection and bar, drop-down lists, icons) in the template's
+// font, through the dialog's canvas.
+#include <algorithm>
+#include <string>
+
+#include "platform/fonts/font.h"
+#include "platform/kernel/sjis.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/dialog_state.h"
+#include "platform/toolkit/menu.h"
+
+namespace {
+
+constexpr DWORD White = 0xFFFFFF, Grey = 0x808080, Select = 0x0A246A, IconBlue = 0x2060C0;
+
+struct Painter {
+  Canvas* c;
+  int font;
+  FontMetrics m;
+  HWND focus;
+};
+
+std::string Shown(const std::string& sjis) { return MenuShownText(sjis.c_str(), nullptr); }
+
+std::string TextOf(HWND h) {
+  char buf[4096];
+  GetWindowText(h, buf, sizeof buf);
+  return buf;
+}
+
+int Width(const Painter& p, const std::string& utf8) { return p.font ? FontTextWidth(p.font, utf8.c_str(), true) : 0; }
+
+void Text(const Painter& p, int x, int y, const std::string& utf8, DWORD ink) {
+  if (p.font) CanvasText(p.c, p.font, x, y, utf8.c_str(), ink);
+}
+
+// A label's lines, wrapped to the width, each drawn left or centred.
+void Lines(const Painter& p, const RECT& r, const std::string& sjis, bool centre, DWORD ink) {
+  std::string utf8 = Shown(sjis);
+  int y = r.top;
+  for (const std::string& line : WrapText(p.font, utf8, std::max<int>(8, r.right - r.left))) {
+    int x = centre ? (r.left + r.right - Width(p, line)) / 2 : r.left;
+    Text(p, x, y, line, ink);
+    y += p.m.height;
+  }
+}
+
+void Button(const Painter& p, HWND h, const ControlState* s, const RECT& r0, bool isDefault) {
+  RECT r = r0;
+  bool focused = p.focus == h, sunk = s->pressed && s->hover;
+  CanvasFill(p.c, r, ToolkitFace);
+  if (isDefault || focused) {
+    CanvasFrame(p.c, r, 0x000000);
+    r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  CanvasEdge(p.c, r, sunk);
+  std::string label = Shown(TextOf(h));
+  int shift = sunk ? 1 : 0;
+  int x = (r.left + r.right - Width(p, label)) / 2 + shift, y = (r.top + r.bottom - p.m.height) / 2 + shift;
+  if (!IsWindowEnabled(h)) {
+    Text(p, x + 1, y + 1, label, White);
+    Text(p, x, y, label, Grey);
+  } else {
+    Text(p, x, y, label, ToolkitText);
+  }
+  if (focused) CanvasDottedFrame(p.c, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, 0x000000);
+}
+
+void Mark(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
+  int box = 13, top = r.top + std::max<int>(0, (std::min<int>(r.bottom - r.top, p.m.height + 2) - box) / 2);
+  RECT b{r.left, top, r.left + box, top + box};
+  bool enabled = IsWindowEnabled(h);
+  CanvasFill(p.c, b, s->pressed && s->hover ? ToolkitFace : White);
+  CanvasEdge(p.c, b, true);
+  DWORD ink = enabled ? 0x000000 : Grey;
+  if (s->kind == ItemCheckBox && s->check) {
+    static const int Ys[7] = {2, 3, 4, 3, 2, 1, 0};
+    for (int i = 0; i < 7; i++)
+      CanvasFill(p.c, RECT{b.left + 3 + i, b.top + 3 + Ys[i], b.left + 4 + i, b.top + 6 + Ys[i]}, ink);
+  }
+  if (s->kind == ItemRadio && s->check) CanvasFill(p.c, RECT{b.left + 4, b.top + 4, b.right - 4, b.bottom - 4}, ink);
+  RECT label{r.left + box + 5, r.top, r.right, r.bottom};
+  std::string text = Shown(TextOf(h));
+  int y = b.top + (box - p.m.height) / 2;
+  if (s->style & BS_MULTILINE) {
+    Lines(p, RECT{label.left, y, label.right, label.bottom}, TextOf(h), false, enabled ? ToolkitText : Grey);
+  } else {
+    Text(p, label.left, y, text, enabled ? ToolkitText : Grey);
+  }
+  if (p.focus == h)
+    CanvasDottedFrame(p.c, RECT{label.left - 2, y - 1, label.left + Width(p, text) + 2, y + p.m.height + 1},
+                      0x000000);
+}
+
+void Group(const Painter& p, HWND h, const RECT& r) {
+  int mid = r.top + p.m.height / 2;
+  RECT frame{r.left, mid, r.right, r.bottom};
+  CanvasFrame(p.c, frame, Grey);
+  CanvasFrame(p.c, RECT{frame.left + 1, frame.top + 1, frame.right + 1, frame.bottom + 1}, White);
+  std::string label = Shown(TextOf(h));
+  if (label.empty()) return;
+  CanvasFill(p.c, RECT{r.left + 6, r.top, r.left + 10 + Width(p, label), r.top + p.m.height}, ToolkitFace);
+  Text(p, r.left + 8, r.top, label, IsWindowEnabled(h) ? ToolkitText : Grey);
+}
+
+void Field(const Painter& p, const RECT& r, bool enabled) {
+  CanvasFill(p.c, r, enabled ? White : ToolkitFace);
+  CanvasEdge(p.c, r, true);
+}
+
+void Edit(const Painter& p, HWND h, const RECT& r) {
+  bool enabled = IsWindowEnabled(h);
+  Field(p, r, enabled);
+  std::string text = SjisToUtf8Lossy(TextOf(h).c_str());
+  int room = std::max<int>(4, r.right - r.left - 8);
+  int w = Width(p, text);
+  // A long text shows its end, where the caret is.
+  int x = r.left + 4 - std::max(0, w - room);
+  int y = (r.top + r.bottom - p.m.height) / 2;
+  if (p.font)
+    CanvasTextClipped(p.c, p.font, x, y, text.c_str(), enabled ? ToolkitText : Grey,
+                      RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2});
+  if (p.focus == h) CanvasFill(p.c, RECT{x + w, y, x + w + 1, y + p.m.height}, 0x000000);
+}
+
+void List(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
+  bool enabled = IsWindowEnabled(h);
+  Field(p, r, enabled);
+  int rowH = std::max(1, p.m.height + 2);
+  int rows = std::max(1, (int)(r.bottom - r.top - 4) / rowH);
+  int count = (int)s->items.size();
+  bool bar = (s->style & WS_VSCROLL) && count > rows;
+  int right = r.right - 2 - (bar ? 16 : 0);
+  for (int i = 0; i < rows && s->top + i < count; i++) {
+    int at = s->top + i;
+    RECT row{r.left + 2, r.top + 2 + i * rowH, right, r.top + 2 + (i + 1) * rowH};
+    bool sel = at == s->selection;
+    if (sel) CanvasFill(p.c, row, Select);
+    Text(p, row.left + 2, row.top + 1, SjisToUtf8Lossy(s->items[(size_t)at].c_str()),
+         sel ? White : enabled ? ToolkitText : Grey);
+    if (sel && p.focus == h) CanvasDottedFrame(p.c, row, 0xFFFFFF);
+  }
+  if (!bar) return;
+  RECT track{right, r.top + 2, r.right - 2, r.bottom - 2};
+  CanvasFill(p.c, track, 0xE8E6E1);
+  int len = track.bottom - track.top, thumb = std::max(12, len * rows / count);
+  int at = track.top + (len - thumb) * s->top / std::max(1, count - rows);
+  RECT t{track.left, at, track.right, at + thumb};
+  CanvasFill(p.c, t, ToolkitFace);
+  CanvasEdge(p.c, t, false);
+}
+
+void Combo(const Painter& p, HWND h, const ControlState* s, const RECT& r0) {
+  // The closed drop-down list: one row high, whatever the template gives.
+  RECT r{r0.left, r0.top, r0.right, r0.top + std::min<int>(r0.bottom - r0.top, p.m.height + 8)};
+  bool enabled = IsWindowEnabled(h);
+  Field(p, r, enabled);
+  RECT arrow{r.right - 18, r.top + 2, r.right - 2, r.bottom - 2};
+  CanvasFill(p.c, arrow, ToolkitFace);
+  CanvasEdge(p.c, arrow, false);
+  int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+  for (int i = 0; i < 4; i++)
+    CanvasFill(p.c, RECT{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}, enabled ? 0x000000 : Grey);
+  if (s->selection >= 0 && s->selection < (int)s->items.size()) {
+    RECT field{r.left + 2, r.top + 2, arrow.left, r.bottom - 2};
+    bool focused = p.focus == h;
+    if (focused) CanvasFill(p.c, field, Select);
+    Text(p, field.left + 2, (r.top + r.bottom - p.m.height) / 2,
+         SjisToUtf8Lossy(s->items[(size_t)s->selection].c_str()),
+         focused ? White : enabled ? ToolkitText : Grey);
+  }
+}
+
+void Icon(const Painter& p, const RECT& r) {
+  // The program's icon: a blue disc with a white bar.
+  int size = std::min<int>(32, std::min(r.right - r.left, r.bottom - r.top));
+  int cx = r.left + size / 2, cy = r.top + size / 2, rad = size / 2 - 1;
+  for (int y = -rad; y <= rad; y++)
+    for (int x = -rad; x <= rad; x++)
+      if (x * x + y * y <= rad * rad) CanvasFill(p.c, RECT{cx + x, cy + y, cx + x + 1, cy + y + 1}, IconBlue);
+  CanvasFill(p.c, RECT{cx - 2, cy - rad / 2, cx + 2, cy + rad / 2}, White);
+}
+
+}  // namespace
+
+int ListRowHeight(HWND dlg) {
+  DialogState* d = DialogStateOf(dlg);
+  if (!d) return 14;
+  int font = FontOpen(d->face.c_str(), d->fontPx);
+  FontMetrics m{};
+  int h = font && FontGetMetrics(font, &m) ? m.height + 2 : d->fontPx + 4;
+  if (font) FontClose(font);
+  return h;
+}
+
+int ListVisibleRows(HWND control) {
+  ControlState* s = ControlStateOf(control);
+  if (!s) return 1;
+  RECT r;
+  GetClientRect(control, &r);
+  return std::max(1, (int)(r.bottom - 4) / std::max(1, ListRowHeight(s->dialog)));
+}
+
+void PaintDialog(HWND dlg) {
+  DialogState* d = DialogStateOf(dlg);
+  RECT rc;
+  if (!d || !GetClientRect(dlg, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
+  Canvas* c = &d->canvas;
+  if (c->width != rc.right || c->height != rc.bottom) {
+    if (!CanvasOpen(c, rc.right, rc.bottom)) return;
+  }
+  Painter p{c, FontOpen(d->face.c_str(), d->fontPx), {}, GetFocus()};
+  if (p.font) FontGetMetrics(p.font, &p.m);
+  CanvasFill(c, rc, ToolkitFace);
+  for (auto& [id, h] : d->controls) {
+    const ControlState* s = ControlStateOf(h);
+    if (!s || !IsWindowVisible(h)) continue;
+    RECT r;
+    GetWindowRect(h, &r);
+    POINT o{r.left, r.top};
+    ScreenToClient(dlg, &o);
+    r = RECT{o.x, o.y, o.x + (r.right - r.left), o.y + (r.bottom - r.top)};
+    switch (s->kind) {
+      case ItemStatic:
+        Lines(p, r, TextOf(h), (s->style & 0x0F) == SS_CENTER, IsWindowEnabled(h) ? ToolkitText : Grey);
+        break;
+      case ItemIcon: Icon(p, r); break;
+      case ItemButton: {
+        bool pushFocused = p.focus && ControlStateOf(p.focus) && ControlStateOf(p.focus)->kind == ItemButton;
+        Button(p, h, s, r, (s->style & BS_DEFPUSHBUTTON) && !pushFocused);
+        break;
+      }
+      case ItemCheckBox:
+      case ItemRadio: Mark(p, h, s, r); break;
+      case ItemGroup: Group(p, h, r); break;
+      case ItemEdit: Edit(p, h, r); break;
+      case ItemList: List(p, h, s, r); break;
+      case ItemCombo: Combo(p, h, s, r); break;
+    }
+  }
+  if (p.font) FontClose(p.font);
+  CanvasShow(c, dlg);
+}

@@ -1,0 +1,260 @@
+// Dialogs, menus and the log window in real windows on a virtual X display
+// with no window manager, so everything shown is the engine's own drawing:
+// the About box opened from the engine-drawn menu bar shows the version
+// file's two lines, a text-input dialog takes typed text and hands it to
+// the script, and Shift+D opens the log window, which shows a line the
+// script then writes.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/lzss.h"
+#include "tests/support/player_window.h"
+#include "tests/support/script_builder.h"
+
+using namespace sb;
+
+namespace {
+
+constexpr uint16_t OpWait = 8, OpSetKeyEvent = 168, OpSetKeyMode = 172, OpEventReturn = 43;
+constexpr int32_t HoldMs = 600000, KeySpace = 0x20, KeyPress = 1;
+constexpr uint32_t CaptionBlue = 0x0A246A, Face = 0xD4D0C8;
+
+// The script as a game stores it: packed, its body's length first.
+std::string Packed(Script& s) {
+  std::vector<uint8_t> text = s.Build();
+  std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
+  DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
+  DWORD body = size - LzssHeaderSize;
+  for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
+  return std::string(packed.begin(), packed.begin() + size);
+}
+
+bool Dark(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; }
+
+// The rows of a rectangle of the screen holding dark pixels, as bands of
+// consecutive rows: each band's first row, last row and the width from its
+// leftmost to its rightmost dark pixel.
+struct Band {
+  int top, bottom, width;
+};
+std::vector<Band> InkBands(const xt::Screenshot& shot, int x0, int y0, int x1, int y1) {
+  std::vector<Band> bands;
+  bool in = false;
+  int left = 0, right = 0;
+  for (int y = y0; y < y1; y++) {
+    int l = -1, r = -1;
+    for (int x = x0; x < x1; x++)
+      if (Dark(shot.At(x, y))) {
+        if (l < 0) l = x;
+        r = x;
+      }
+    if (l >= 0) {
+      if (!in) {
+        bands.push_back(Band{y, y, 0});
+        left = l;
+        right = r;
+        in = true;
+      }
+      left = std::min(left, l);
+      right = std::max(right, r);
+      bands.back().bottom = y;
+      bands.back().width = right - left + 1;
+    } else {
+      in = false;
+    }
+  }
+  return bands;
+}
+
+int InkCount(const xt::Screenshot& shot, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) n += Dark(shot.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+class DialogsWindow : public xt::PlayerWindowTest {
+ protected:
+  int mx = 0, my = 0, mw = 0, mh = 0;
+  unsigned long main = 0;
+
+  // `menuBand`: the script fills the menu bar, which then shows above the
+  // 800 x 600 client area (an empty one takes no room).
+  void StartGame(Script& s, int menuBand = 0) {
+    WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+    WriteGameFile("INIT.SO4", Packed(s));
+    StartPlayer();
+    main = WaitForWindow("tarvi sample", 800, 600 + menuBand, StepMs, &mx, &my, &mw, &mh);
+    ASSERT_NE(main, 0u) << PlayerErrors();
+  }
+  void Click(int x, int y) {
+    ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  }
+  void Keys(unsigned long window, const std::vector<std::string>& args) {
+    ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(window)}));
+    std::vector<std::string> all = args;
+    ASSERT_TRUE(xt::Xdotool(&display, all));
+  }
+  // A shown window other than `known` narrower than 700 pixels (dialogs are
+  // found by size, not by their Japanese titles, which need the locale's
+  // conversion in the X tools).
+  unsigned long WaitForOther(const std::vector<unsigned long>& known, int* x, int* y, int* w, int* h) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (xt::NowMs() < end) {
+      std::string out;
+      if (xt::Xdotool(&display, {"search", "--onlyvisible", "--name", ".*"}, &out)) {
+        size_t start = 0;
+        while (start < out.size()) {
+          size_t nl = out.find('\n', start);
+          if (nl == std::string::npos) nl = out.size();
+          unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
+          start = nl + 1;
+          bool old = false;
+          for (unsigned long k : known) old = old || k == id;
+          if (id && !old && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < 700 && *h > 60) return id;
+        }
+      }
+      usleep(50 * 1000);
+    }
+    return 0;
+  }
+  bool WaitForInk(int x0, int y0, int x1, int y1, int least, xt::Screenshot* shot) {
+    int64_t end = xt::NowMs() + StepMs;
+    std::string why;
+    while (xt::NowMs() < end) {
+      if (xt::Capture(&display, shot, &why) && InkCount(*shot, x0, y0, x1, y1) >= least) return true;
+      usleep(100 * 1000);
+    }
+    return false;
+  }
+  bool WaitForError(const std::string& text) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (xt::NowMs() < end) {
+      if (PlayerErrors().find(text) != std::string::npos) return true;
+      usleep(50 * 1000);
+    }
+    return false;
+  }
+  // Keeps a screenshot for a person to look at when TARVI_SHOTS names a folder.
+  void Keep(const xt::Screenshot& shot, const char* name) {
+    const char* dir = getenv("TARVI_SHOTS");
+    if (!dir) return;
+    FILE* f = fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    fprintf(f, "P6 %d %d 255\n", shot.width, shot.height);
+    for (uint32_t p : shot.pixels) {
+      unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+      fwrite(rgb, 1, 3, f);
+    }
+    fclose(f);
+  }
+};
+
+TEST_F(DialogsWindow, TheAboutBoxOpensFromTheMenuBarAndShowsTheVersionLines) {
+  WriteGameFile("NAVRE.VER", "ＡＢＣＤＥＦＧＨＩＪＫ バージョン 9.99\r\n(c) ＭＮＯＰＱＲＳＴＵＶＷＸＹＺ\r\n");
+  Script s;
+  s.Op(31).Value(Const(5)).Value(Const(0)).Value(Const(0)).Value(Const(0xFFFF)).Str("バージョン情報(&A)");
+  s.Op(33).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(5)).Str("ヘルプ(&H)");
+  s.Op(37);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 19);
+  if (HasFatalFailure()) return;
+  // The bar's first item, then the pop-up's first row below it.
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(mx + mw - 4, my + 4, Face, StepMs, &shot)) << std::hex << shot.At(mx + mw - 4, my + 4);
+  ASSERT_TRUE(WaitForInk(mx, my, mx + 120, my + 19, 20, &shot)) << PlayerErrors();
+  Keep(shot, "menubar");
+  Click(mx + 20, my + 9);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForPixel(mx + 4, my + 19 + 10, Face, StepMs, &shot));
+  Keep(shot, "popup");
+  Click(mx + 40, my + 18 + 3 + 10);
+  if (HasFatalFailure()) return;
+  int bx, by, bw, bh;
+  unsigned long box = WaitForOther({main}, &bx, &by, &bw, &bh);
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  // The engine draws the caption band and the two lines above the OK button.
+  ASSERT_TRUE(WaitForPixel(bx + bw - 40, by + 10, CaptionBlue, StepMs, &shot)) << std::hex << shot.At(bx + bw - 40, by + 10);
+  Keep(shot, "about");
+  std::vector<Band> bands = InkBands(shot, bx + 8, by + 26, bx + bw - 8, by + bh - 40);
+  ASSERT_GE(bands.size(), 2u);
+  // Both lines are the file's, far wider than the resource's own short texts.
+  EXPECT_GT(bands[0].width, 110);
+  EXPECT_GT(bands[1].width, 110);
+  // Return takes OK and the box goes away.
+  Keys(box, {"key", "Return"});
+  ASSERT_TRUE(WaitForPixel(bx + bw - 40, by + 10, 0x000000, StepMs, &shot)) << std::hex << shot.At(bx + bw - 40, by + 10);
+}
+
+TEST_F(DialogsWindow, TheTextInputTakesTypedTextForTheScript) {
+  Script s;
+  s.Op(77).Ref(10).Value(Const(1)).Value(Const(0)).Value(Const(64)).Str("入力").Str("名前を入れて下さい").Str("OK").Str(
+      "ｷｬﾝｾﾙ");
+  s.Op(51).Ref(11).Value(Const(0)).Str("結果$AR10:$S1");
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  Keys(dlg, {"type", "--delay", "50", "tarvi"});
+  if (HasFatalFailure()) return;
+  // The typed text shows in the edit before Return takes OK.
+  EXPECT_TRUE(WaitForInk(dx + 60, dy + 70, dx + 130, dy + 100, 20, &shot));
+  Keep(shot, "input");
+  Keys(dlg, {"key", "Return"});
+  // The script shows what it got in a box; the box logs it when answered.
+  int bx, by, bw, bh;
+  unsigned long box = WaitForWindow("tarvi sample", -700, 0, StepMs, &bx, &by, &bw, &bh);
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  Keys(box, {"key", "Return"});
+  // "結果1:tarvi".
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:tarvi")) << PlayerErrors();
+}
+
+TEST_F(DialogsWindow, ShiftDOpensTheLogWindowWhichShowsTheScriptsLine) {
+  Script s;
+  s.Op(OpSetKeyEvent).LabelRef("key");
+  s.Op(OpSetKeyMode).Value(Const(KeySpace)).Value(Const(KeyPress));
+  s.Label("hold");
+  s.Op(OpWait).Value(Const(HoldMs));
+  s.Op(0x21A).LabelRef("hold");
+  s.Label("key");
+  s.Op(186).Str("a line the script wrote");
+  s.Op(OpEventReturn);
+  StartGame(s);
+  if (HasFatalFailure()) return;
+  Keys(main, {"key", "shift+d"});
+  if (HasFatalFailure()) return;
+  int lx, ly, lw, lh;
+  unsigned long log = WaitForWindow("DebWin", 0, 0, StepMs, &lx, &ly, &lw, &lh);
+  if (!log) {
+    xt::Screenshot shot;
+    std::string why;
+    if (xt::Capture(&display, &shot, &why)) Keep(shot, "shiftd");
+  }
+  ASSERT_NE(log, 0u) << PlayerErrors();
+  // Row 0 shows its number only; the text column starts at column 15.
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(lx + 200, ly + 40, 0xFFFFFF, StepMs, &shot)) << std::hex << shot.At(lx + 200, ly + 40);
+  EXPECT_GT(InkCount(shot, lx, ly, lx + 100, ly + 16), 20);
+  EXPECT_EQ(InkCount(shot, lx + 120, ly, std::min(lx + lw - 20, lx + 300), ly + 16), 0);
+  Keys(main, {"key", "space"});
+  if (HasFatalFailure()) return;
+  int64_t end = xt::NowMs() + StepMs;
+  int ink = 0;
+  while (xt::NowMs() < end && ink < 40) {
+    std::string why;
+    if (xt::Capture(&display, &shot, &why)) ink = InkCount(shot, lx + 120, ly, std::min(lx + lw - 20, lx + 300), ly + 16);
+    usleep(100 * 1000);
+  }
+  Keep(shot, "debwin");
+  EXPECT_GE(ink, 40) << PlayerErrors();
+}
+
+}  // namespace
