@@ -27,6 +27,7 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const CommandGroup SoundCommandGroup;         // commands/sound_commands.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -49,6 +50,7 @@ static const CommandGroup* const CommandGroups[] = {
     &MessageCommandGroup,
     &DrawStatementGroup,
     &MenuCommandGroup,
+    &SoundCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
