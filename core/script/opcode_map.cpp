@@ -28,6 +28,7 @@ extern const CommandGroup MessageCommandGroup;       // commands/message_command
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
 extern const CommandGroup SoundCommandGroup;         // commands/sound_commands.cpp
+extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -54,7 +55,7 @@ static const CommandGroup* const CommandGroups[] = {
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
-    nullptr,  // no lib rows yet
+    &FileTimeLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {

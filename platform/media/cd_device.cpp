@@ -5,7 +5,6 @@
 // the mix waits for the reader, so a headless run hears every frame and
 // ends each play at the same moment every time.
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
