@@ -304,6 +304,11 @@ MCIERROR Open(MCIDEVICEID id, DWORD flags, const MciParams& p, void** device) {
   auto* d = new Device;
   d->id = id;
   d->haveDisc = CdDriveReadToc(&d->disc);
+  {
+    // A drive nobody plays on starts at the disc's first track.
+    std::lock_guard<std::mutex> lock(S.lock);
+    if (!S.playing && !S.paused) S.frame = d->haveDisc ? (uint64_t)d->disc.tracks[0].start * CdFramesPerSector : 0;
+  }
   *device = d;
   return 0;
 }

@@ -8,10 +8,13 @@
 #include <cdio/logging.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/kernel/path.h"
 #include "platform/media/cue_sheet.h"
@@ -33,8 +36,47 @@ bool EndsWithCue(const std::string& path) {
   return ext == ".cue";
 }
 
-// Our reading of a sheet and its image; 0 when either is unfit.
-int CheckImage(const std::string& cuePath, CueSheet* sheet) {
+// libcdio takes the image's data from the sheet's own name with ".bin",
+// whatever the sheet's FILE line says. When the two differ, libcdio is
+// given a private folder of links that pairs them as the sheet means.
+std::string LinkDir;
+
+void DropLinks() {
+  if (LinkDir.empty()) return;
+  unlink((LinkDir + "/image.cue").c_str());
+  unlink((LinkDir + "/image.bin").c_str());
+  rmdir(LinkDir.c_str());
+  LinkDir.clear();
+}
+
+// The sheet path to give libcdio for `cuePath` whose data is `bin`; "" on failure.
+std::string SheetForLibcdio(const std::string& cuePath, const std::string& bin) {
+  DropLinks();
+  if (cuePath.size() > 4 && cuePath.compare(0, cuePath.size() - 4, bin, 0, bin.size() - 4) == 0 &&
+      bin.size() == cuePath.size() && bin.compare(bin.size() - 4, 4, ".bin") == 0)
+    return cuePath;
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvi-cd-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) return "";
+  LinkDir = buf.data();
+  auto absolute = [](const std::string& p) {
+    if (!p.empty() && p[0] == '/') return p;
+    char cwd[4096];
+    return std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + p;
+  };
+  if (symlink(absolute(cuePath).c_str(), (LinkDir + "/image.cue").c_str()) != 0 ||
+      symlink(absolute(bin).c_str(), (LinkDir + "/image.bin").c_str()) != 0) {
+    DropLinks();
+    return "";
+  }
+  return LinkDir + "/image.cue";
+}
+
+// Our reading of a sheet and its image; 0 when either is unfit. *bin gets
+// the data file's path.
+int CheckImage(const std::string& cuePath, CueSheet* sheet, std::string* binPath) {
   FILE* f = fopen(cuePath.c_str(), "rb");
   if (!f) return 0;
   std::string text(CueMaxBytes + 1, '\0');
@@ -45,6 +87,7 @@ int CheckImage(const std::string& cuePath, CueSheet* sheet) {
   if (sheet->file.find('/') != std::string::npos || sheet->file.find('\\') != std::string::npos) return 0;
   size_t slash = cuePath.rfind('/');
   std::string bin = (slash == std::string::npos ? std::string() : cuePath.substr(0, slash + 1)) + sheet->file;
+  *binPath = bin;
   struct stat st;
   if (stat(bin.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return CueFitsImage(*sheet, (uint64_t)st.st_size);
@@ -53,6 +96,7 @@ int CheckImage(const std::string& cuePath, CueSheet* sheet) {
 void ReleaseLocked() {
   if (Disc) cdio_destroy(Disc);
   Disc = nullptr;
+  DropLinks();
 }
 
 }  // namespace
@@ -88,8 +132,11 @@ int CdDriveReadToc(CdDiscInfo* out) {
   CueSheet sheet;
   bool image = EndsWithCue(Source);
   if (image) {
-    if (!CheckImage(Source, &sheet)) return 0;
-    Disc = cdio_open_cue(Source.c_str());
+    std::string bin;
+    if (!CheckImage(Source, &sheet, &bin)) return 0;
+    std::string forLibcdio = SheetForLibcdio(Source, bin);
+    if (forLibcdio.empty()) return 0;
+    Disc = cdio_open_cue(forLibcdio.c_str());
   } else {
     Disc = cdio_open(Source.c_str(), DRIVER_DEVICE);
   }

@@ -7,6 +7,7 @@
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -30,6 +31,7 @@ std::string FontPath;
 fluid_player_t* Player = nullptr;
 MCIDEVICEID Owner = 0;
 uint64_t Rendered = 0;  // frames of the current play
+uint64_t PlayFrames = 0;  // the file's length in frames
 bool Paused = false;
 
 void QuietLog(int, const char*, void*) {}
@@ -75,9 +77,12 @@ void Fill(int16_t* out, int frames, void*) {
   {
     std::lock_guard<std::mutex> lock(SynthLock);
     if (!Player || Paused) return;
-    fluid_synth_write_s16(Synth, frames, out, 0, 2, out, 1, 2);
-    Rendered += (uint64_t)frames;
-    if (fluid_player_get_status(Player) == FLUID_PLAYER_DONE) {
+    // The play ends at the file's last event, as the reader measured it;
+    // the synthesizer's player would idle on for a grace time.
+    int n = (int)std::min<uint64_t>((uint64_t)frames, PlayFrames > Rendered ? PlayFrames - Rendered : 0);
+    if (n > 0) fluid_synth_write_s16(Synth, n, out, 0, 2, out, 1, 2);
+    Rendered += (uint64_t)n;
+    if (Rendered >= PlayFrames || fluid_player_get_status(Player) == FLUID_PLAYER_DONE) {
       ended = Owner;
       DropPlayerLocked();
     }
@@ -140,6 +145,7 @@ MCIERROR Play(Device* d) {
     }
     Owner = d->id;
     Rendered = 0;
+    PlayFrames = (uint64_t)(d->info.lengthMs * MixRate / 1000.0 + 0.5);
   }
   AudioStart();
   AudioSetSource(AudioSourceMidi, Fill, nullptr);

@@ -108,7 +108,7 @@ TEST_F(SoundCommands, AnimeNumbersOutOfRangeEndTheProgram) {
     s.Op(0x7FF);  // never reached
     ASSERT_TRUE(Run(s));
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], BoxText(c.box));
+    EXPECT_EQ(BoxTexts()[0], BoxText(c.box) + " (INIT.SO4)");
   }
   for (const AnimeSlot& slot : AnimeSlots) EXPECT_EQ(slot.ops[0], 0);
 }
@@ -135,7 +135,7 @@ TEST_F(SoundCommands, PlayMidiRetriesAMissingFileAndStatusFollows) {
   missing.Op(0x7FF);  // never reached: Cancel ends the program
   ASSERT_TRUE(Run(missing));
   ASSERT_EQ(BoxTexts().size(), 2u);
-  for (const std::string& text : BoxTexts()) EXPECT_EQ(text, BoxText(u8"PlayMciMidiFIle に失敗しました"));
+  for (const std::string& text : BoxTexts()) EXPECT_EQ(text, BoxText(u8"PlayMciMidiFIle に失敗しました (INIT.SO4)"));
 }
 
 TEST_F(SoundCommands, CddaPlayWaitStatusStop) {

@@ -239,6 +239,26 @@ TEST_F(CdDevice, OtherDrivesAndNoDrive) {
   EXPECT_NE(id, 0u);
 }
 
+TEST_F(CdDevice, ASheetNamedApartFromItsData) {
+  WriteCdImage(dir, "data file", tracks);
+  std::ofstream(dir + "/Game.cue") << CdImageSheet("data file.bin", tracks);
+  ASSERT_TRUE(CdDriveSetSource((dir + "/Game.cue").c_str()));
+  MCIDEVICEID id = Open();
+  DWORD v = 0;
+  ASSERT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), 0u);
+  EXPECT_EQ(v, 3u);
+  Format(id, MCI_FORMAT_TMSF);
+  AudioCaptureEnable(true);
+  MciParams play;
+  play.from = MciMakeTmsf(3, 0, 0, 0);
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM, &play), 0u);
+  HeadlessAdvanceClock(500);
+  std::vector<int16_t> mix;
+  AudioCaptureTake(&mix);
+  ASSERT_GE(mix.size(), 2u * 20000);
+  EXPECT_NEAR(MeasuredPeriod(mix.data(), 20000), CdTrackPeriod(3), 0.5);
+}
+
 TEST(CueSheet, KeepsTracksAndPregaps) {
   const char* text =
       "\xEF\xBB\xBFREM COMMENT x\r\nTITLE \"a b\"\r\nFILE \"my disc.bin\" BINARY\r\n"
