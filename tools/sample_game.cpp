@@ -5,11 +5,12 @@
 // for a click or Return (a minute at most: then the timer event lets the
 // wait end by itself, so a headless run goes on), clears the message, shows
 // the window for a few seconds and ends. Space turns the window green (the key event); closing
-// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. The script is assembled with the
+// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. While the message shows, a short
+// tune (TUNE.MID, written beside the script) plays when the folder has it. The script is assembled with the
 // test script builder and packed with the engine's own LZSS encoder, exactly
 // as a game's files are stored.
 //
-//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg and OUTDIR/INIT.SO4;
+//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4 and OUTDIR/TUNE.MID;
 //                                 SHOWMS: how long the faded window shows
 //                                 (the real-window tests hold it for minutes)
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "files/lzss.h"
+#include "tests/support/midi_writer.h"
 #include "tests/support/script_builder.h"
 
 using namespace sb;
@@ -29,6 +31,7 @@ static constexpr uint32_t Sum = 101;
 static constexpr uint32_t Limit = 102;
 static constexpr uint32_t MenuId = 103;
 static constexpr uint32_t Level = 104;
+static constexpr uint32_t HasTune = 105;
 static constexpr uint32_t VarFadeStep = 1004;  // 0: the timer's own fade stays still
 
 // Opcodes and values of the commands the showing part uses.
@@ -37,6 +40,7 @@ static constexpr uint16_t OpSaveVars = 46, OpSetKeyEvent = 168, OpSetKeyMode = 1
 static constexpr uint16_t OpMes = 9, OpSetTextArea = 10, OpClearTextArea = 15, OpClickWait = 17;
 static constexpr uint16_t OpAutoClickOn = 18, OpSetTimerEvent = 145, OpClearTimerEvent = 147;
 static constexpr uint16_t OpSetTimerInterval = 148;
+static constexpr uint16_t OpExistFile = 45, OpPlayMidi = 107;
 static constexpr int32_t ClickWaitPasses = 60000 / 55;
 static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
 static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
@@ -71,6 +75,11 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
   s.Op(OpSetMenuEvent).LabelRef("menu");
   s.Op(OpSetTimerInterval).Value(ClickWaitPasses);
   s.Op(OpSetTimerEvent).LabelRef("tick");
+  // The tune plays once; a copy of the game without it stays silent.
+  s.Op(OpExistFile).Ref(HasTune).Str("TUNE.MID");
+  s.Op(0x24E).LabelRef("no_tune").Value(Var(HasTune) == 0);
+  s.Op(OpPlayMidi).Str("TUNE.MID").Value(1);
+  s.Label("no_tune");
   s.Op(OpSetTextArea).Value(0).Value(40).Value(480).Value(720).Value(96);
   s.Op(OpMes).Value(0).Str("tarvi のサンプルです。-クリックか Return で先へ進みます。");
   s.Op(OpClickWait).Value(0);
@@ -145,7 +154,10 @@ int main(int argc, char** argv) {
   DWORD body = size - LzssHeaderSize;
   for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
   std::string config = SampleConfig();
-  if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size())) {
+  // Eight notes, two seconds.
+  std::vector<uint8_t> tune = MidiTune(8, 250);
+  if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size()) ||
+      !WriteFile(dir / "TUNE.MID", tune.data(), tune.size())) {
     std::fprintf(stderr, "sample_game: cannot write into %s\n", dir.c_str());
     return 1;
   }

@@ -148,7 +148,9 @@ TEST_F(MidiMusic, LookupTriesTheFoldersThenTheName) {
   for (const Case& c : cases) {
     MidiPlayerReset();
     EXPECT_EQ(PlayMciMidiFIle(c.name, 1), c.path ? 1 : 0) << c.name;
-    if (c.path) EXPECT_STREQ(MidiPlayer.path, c.path);
+    if (c.path) {
+      EXPECT_STREQ(MidiPlayer.path, c.path);
+    }
     MidiClose();
   }
   InstallDir[0] = 0;
