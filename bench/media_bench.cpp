@@ -64,6 +64,13 @@ void BM_MidiThroughDevice(benchmark::State& state) {
   TuneFile();
   SetGameFolder(Folder().c_str());
   AudioStart();
+  // The SoundFont loads with the first device, outside the measure, as the
+  // yardstick's does.
+  MciParams warm;
+  warm.deviceType = "sequencer";
+  warm.element = "G:\\TUNE.MID";
+  if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &warm) == 0)
+    mciSendCommand(warm.deviceId, MCI_CLOSE, 0, nullptr);
   std::vector<int16_t> out(Chunk * 2);
   for (auto _ : state) {
     MciParams p;
