@@ -1,11 +1,12 @@
-// Start-up and shutdown steps of sound and media. The sound steps live in
-// their own files (included here for the callers); CD audio, MIDI and
+// Start-up and shutdown steps of sound and media. The sound, CD-audio and
+// MIDI steps live in their own files (included here for the callers);
 // movies arrive later and do nothing until then.
 #pragma once
 #include <cstdint>
 
 #include "sound/channels.h"
-#include "sound/media_pending.h"
+#include "sound/cd_audio.h"
+#include "sound/midi_music.h"
 #include "sound/slots.h"
 #include "sound/volume_control.h"
 #include "sound/ogg_dll.h"
@@ -13,14 +14,10 @@
 #include "sound/wave_load.h"
 
 void DShowShutdown();
-void CdShutdown();
 void MovieShutdown();
-// The end notices of CD audio, MIDI, MCI movies and DirectShow movies.
-void CdOnNotify(uintptr_t wParam, intptr_t lParam);
-void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
+// The end notices of MCI movies and DirectShow movies.
 void MovieOnNotify(uintptr_t wParam, intptr_t lParam);
 void DShowOnEvent();
 // Media polls of the wait states: 1 while playing.
 int MovieIsPlaying();
-int CdIsPlaying();
 int DShowIsPlaying();

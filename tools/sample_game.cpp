@@ -16,6 +16,11 @@
 //
 //   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4 and
 //                                 OUTDIR/SAMPLE.GRP;
+// wait end by itself, so a headless run goes on), clears the message, shows
+// the window for a few seconds and ends. Space turns the window green (the key event); closing
+// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. While the message shows, a short
+// tune (TUNE.MID, written beside the script) plays when the folder has it. The script is assembled with the
+//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4 and OUTDIR/TUNE.MID;
 //                                 SHOWMS: how long the faded window shows
 //                                 (the real-window tests hold it for minutes)
 #include <cstdio>
@@ -26,6 +31,7 @@
 
 #include "files/lzss.h"
 #include "tests/support/picture_writers.h"
+#include "tests/support/midi_writer.h"
 #include "tests/support/script_builder.h"
 
 using namespace sb;
@@ -38,6 +44,7 @@ static constexpr uint32_t MenuId = 103;
 static constexpr uint32_t Level = 104;
 static constexpr uint32_t Choice = 105;
 static constexpr uint32_t InChoice = 106;  // 1 while a choice screen waits
+static constexpr uint32_t HasTune = 105;
 static constexpr uint32_t VarFadeStep = 1004;  // 0: the timer's own fade stays still
 
 // Opcodes and values of the commands the showing part uses.
@@ -52,6 +59,7 @@ static constexpr int32_t SelectWaiting = 1 | 2, KeyF1 = 20, F1Value = 3;
 // Where the choices stand: left of and above the window's middle, so the
 // colour checks of the window tests see the background there.
 static constexpr int32_t ChoiceX = 40, ChoiceY = 120, ChoiceW = 300, ChoiceH = 100;
+static constexpr uint16_t OpExistFile = 45, OpPlayMidi = 107;
 static constexpr int32_t ClickWaitPasses = 60000 / 55;
 static constexpr uint16_t OpSetPalette = 0x101, OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
 static constexpr int32_t KeySpace = 0x20, KeyPress = 1, HalfLevel = 128, ShowMs = 20000;
@@ -117,6 +125,11 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
   s.Op(OpSetMenuEvent).LabelRef("menu");
   s.Op(OpSetTimerInterval).Value(ClickWaitPasses);
   s.Op(OpSetTimerEvent).LabelRef("tick");
+  // The tune plays once; a copy of the game without it stays silent.
+  s.Op(OpExistFile).Ref(HasTune).Str("TUNE.MID");
+  s.Op(0x24E).LabelRef("no_tune").Value(Var(HasTune) == 0);
+  s.Op(OpPlayMidi).Str("TUNE.MID").Value(1);
+  s.Label("no_tune");
   s.Op(OpSetTextArea).Value(0).Value(40).Value(480).Value(720).Value(96);
   s.Op(OpMes).Value(0).Str("tarvi のサンプルです。-クリックか Return で先へ進みます。");
   s.Op(OpClickWait).Value(0);
@@ -231,6 +244,9 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> picture = SamplePicture();
   if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size()) ||
       !WriteFile(dir / PictureName, picture.data(), picture.size())) {
+  // Eight notes, two seconds.
+  std::vector<uint8_t> tune = MidiTune(8, 250);
+      !WriteFile(dir / "TUNE.MID", tune.data(), tune.size())) {
     std::fprintf(stderr, "sample_game: cannot write into %s\n", dir.c_str());
     return 1;
   }

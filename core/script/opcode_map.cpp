@@ -38,6 +38,7 @@ extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
 extern const LibRowGroup IconLibRowGroup;            // commands/icon_lib.cpp
 extern const CommandGroup ChoiceCommandGroup;        // commands/choice_commands.cpp
 extern const LibRowGroup MixerLibRowGroup;           // commands/mixer_lib.cpp
+extern const CommandGroup SoundCommandGroup;         // commands/sound_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
 extern const LibRowGroup SystemMouse2LibRowGroup;    // commands/system_mouse_lib.cpp
@@ -66,6 +67,7 @@ static const CommandGroup* const CommandGroups[] = {
     &WindowCommandGroup,
     &PictureCommandGroup,
     &ChoiceCommandGroup,
+    &SoundCommandGroup,
 };
 
 static const LibRowGroup* const LibRowGroups[] = {

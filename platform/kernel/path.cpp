@@ -28,6 +28,7 @@ static const char TempDirText[] = "C:\\TEMP\\";
 static std::mutex PathLock;  // guards everything below
 static std::string GameFolder;
 static std::string CdromFolder;
+static bool CdromDevice = false;  // an audio drive or image behind D: (platform/media)
 static std::string SystemDriveReady;  // the C: folder whose subfolders exist
 static std::string GameDriveReady;    // the G: folder whose placeholder exists
 static WinPath CurrentDir;
@@ -69,6 +70,16 @@ void SetGameFolder(const char* hostPath) {
   std::lock_guard<std::mutex> lock(PathLock);
   GameFolder = abs;
   CurrentDir = GamePath();
+}
+
+void SetCdromDevice(bool present) {
+  std::lock_guard<std::mutex> lock(PathLock);
+  CdromDevice = present;
+}
+
+static bool CdromDevicePresent() {
+  std::lock_guard<std::mutex> lock(PathLock);
+  return CdromDevice;
 }
 
 void SetCdromFolder(const char* hostPath) {
@@ -440,6 +451,7 @@ UINT GetDriveTypeA(const char* root) {
       return DRIVE_NO_ROOT_DIR;
     letter = (char)(c & ~0x20);
   }
+  if (letter == CdromDriveLetter && CdromDevicePresent()) return DRIVE_CDROM;
   std::string host;
   if (!DriveHostRoot(letter, &host)) return DRIVE_NO_ROOT_DIR;
   return letter == CdromDriveLetter ? DRIVE_CDROM : DRIVE_FIXED;
@@ -451,5 +463,6 @@ DWORD GetLogicalDrives() {
     std::string host;
     if (DriveHostRoot(letter, &host)) mask |= 1u << (letter - 'A');
   }
+  if (CdromDevicePresent()) mask |= 1u << (CdromDriveLetter - 'A');
   return mask;
 }

@@ -43,6 +43,9 @@ constexpr DWORD ERROR_BAD_NETPATH = 53;
 void SetGameFolder(const char* hostPath);
 // The folder the CD-ROM drive shows; null or "" removes the drive.
 void SetCdromFolder(const char* hostPath);
+// An audio drive or image (platform/media/cd_drive.h) is behind D:, which
+// is then a CD-ROM drive even without a folder (its files are not shown).
+void SetCdromDevice(bool present);
 // The host folder behind G:.
 std::string GetGameFolder();
 

@@ -2,6 +2,8 @@
 // choice of backend, the game folder and the program's name, and the host
 // facts the engine asks for (language, system version, thread ids).
 #include "platform/kernel/system.h"
+#include "platform/kernel/path.h"
+#include "platform/media/cd_drive.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/host/backend.h"
 #include "platform/host/display_module.h"
@@ -56,6 +58,7 @@ int PlatformInit(int* argc, char** argv) {
   const char* gameDir = nullptr;
   const char* answers = nullptr;
   const char* dialogAnswers = nullptr;
+  const char* cd = nullptr;
   int out = 1;
   for (int i = 1; i < *argc;) {
     int used = 0;
@@ -69,6 +72,8 @@ int PlatformInit(int* argc, char** argv) {
       answers = v;
     } else if ((v = OptionValue(*argc, argv, i, "--dialog-answers", &used))) {
       dialogAnswers = v;
+    } else if ((v = OptionValue(*argc, argv, i, "--cd", &used))) {
+      cd = v;
     }
     if (used == 2 && i + 1 >= *argc) {
       fprintf(stderr, "tarvi: %s needs a value\n", argv[i]);
@@ -101,6 +106,15 @@ int PlatformInit(int* argc, char** argv) {
   GameDir = dir;
   if (answers && !BoxLoadAnswers(answers)) return 0;
   if (dialogAnswers && !DialogLoadAnswers(dialogAnswers)) return 0;
+  if (cd && *cd) {
+    // A folder shows its files on D:; a drive or a CUE sheet plays audio.
+    if (stat(cd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      SetCdromFolder(cd);
+    } else if (!CdDriveSetSource(cd)) {
+      fprintf(stderr, "tarvi: no CD drive or image %s\n", cd);
+      return 0;
+    }
+  }
 
   CommandLine.clear();
   for (int i = 1; i < *argc; i++) {

@@ -10,6 +10,8 @@
 //   --game-dir DIR      the game folder (default: the current directory)
 //   --box-answers FILE  scripted message-box answers (see box.h)
 //   --dialog-answers FILE  scripted dialog actions (see toolkit/dialog.h)
+//   --cd PATH           the CD-ROM drive D:: a CD device node or a CUE sheet
+//                       (audio, see media/cd_drive.h) or a folder (files)
 // Both "--opt VALUE" and "--opt=VALUE" are accepted. argv keeps argv[0] and
 // the other arguments in order; argc is lowered. Returns 1, or 0 after
 // printing why to stderr (missing value, no such folder, unreadable file).

@@ -1,8 +1,236 @@
-// The "sequencer" device; no drive is offered yet.
-#include "platform/media/mci.h"
+// The "sequencer" device: a MIDI file checked by our own reader, then
+// played by FluidSynth with a General MIDI SoundFont into the mixer's MIDI
+// input. The synthesizer's player keeps time by the samples it renders, so
+// a play lasts exactly as long as the mix that pulls it, on the virtual
+// clock too. One synthesizer serves the process (its SoundFont is loaded
+// once); the device that plays owns its player.
+#include <fluidsynth.h>
+#include <sys/stat.h>
 
-static MCIERROR Open(MCIDEVICEID, DWORD, const MciParams&, void**) { return MCIERR_DEVICE_NOT_READY; }
-static MCIERROR Command(void*, MCIDEVICEID, UINT, DWORD, MciParams*) { return MCIERR_UNSUPPORTED_FUNCTION; }
-static void Close(void*) {}
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/kernel/path.h"
+#include "platform/media/mci.h"
+#include "platform/media/midi_file.h"
+#include "platform/media/midi_synth.h"
+
+namespace {
+
+// Taken inside the mixer's lock (by the fill): nothing holding it calls
+// into the mixer.
+std::mutex SynthLock;
+fluid_settings_t* Settings = nullptr;
+fluid_synth_t* Synth = nullptr;
+bool SynthTried = false;
+std::string FontPath;
+fluid_player_t* Player = nullptr;
+MCIDEVICEID Owner = 0;
+uint64_t Rendered = 0;  // frames of the current play
+uint64_t PlayFrames = 0;  // the file's length in frames
+bool Paused = false;
+
+void QuietLog(int, const char*, void*) {}
+
+// Callers hold SynthLock.
+bool SynthReadyLocked() {
+  if (Synth) return true;
+  if (SynthTried) return false;
+  SynthTried = true;
+  FontPath = MidiSoundFontPath();
+  if (FontPath.empty()) return false;
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid_set_log_function(level, QuietLog, nullptr);
+  Settings = new_fluid_settings();
+  fluid_settings_setnum(Settings, "synth.sample-rate", MixRate);
+  fluid_settings_setstr(Settings, "player.timing-source", "sample");
+  fluid_settings_setint(Settings, "synth.cpu-cores", 1);
+  Synth = new_fluid_synth(Settings);
+  if (!Synth || fluid_synth_sfload(Synth, FontPath.c_str(), 1) == FLUID_FAILED) {
+    if (Synth) delete_fluid_synth(Synth);
+    delete_fluid_settings(Settings);
+    Synth = nullptr;
+    Settings = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Callers hold SynthLock.
+void DropPlayerLocked() {
+  if (Player) {
+    fluid_player_stop(Player);
+    delete_fluid_player(Player);
+    Player = nullptr;
+  }
+  if (Synth) fluid_synth_system_reset(Synth);
+  Owner = 0;
+  Paused = false;
+}
+
+void Fill(int16_t* out, int frames, void*) {
+  MCIDEVICEID ended = 0;
+  {
+    std::lock_guard<std::mutex> lock(SynthLock);
+    if (!Player || Paused) return;
+    // The play ends at the file's last event, as the reader measured it;
+    // the synthesizer's player would idle on for a grace time.
+    int n = (int)std::min<uint64_t>((uint64_t)frames, PlayFrames > Rendered ? PlayFrames - Rendered : 0);
+    if (n > 0) fluid_synth_write_s16(Synth, n, out, 0, 2, out, 1, 2);
+    Rendered += (uint64_t)n;
+    if (Rendered >= PlayFrames || fluid_player_get_status(Player) == FLUID_PLAYER_DONE) {
+      ended = Owner;
+      DropPlayerLocked();
+    }
+  }
+  if (ended) MciNotifyEnd(ended, MCI_NOTIFY_SUCCESSFUL);
+}
+
+struct Device {
+  MCIDEVICEID id = 0;
+  std::vector<uint8_t> bytes;
+  MidiFileInfo info;
+  DWORD format = MCI_FORMAT_MILLISECONDS;
+};
+
+MCIERROR Open(MCIDEVICEID id, DWORD flags, const MciParams& p, void** device) {
+  if (!(flags & MCI_OPEN_ELEMENT)) return MCIERR_FILENAME_REQUIRED;
+  std::string host;
+  if (!WinPathToHost(p.element, &host)) return MCIERR_FILE_NOT_FOUND;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return MCIERR_FILE_NOT_FOUND;
+  if ((uint64_t)st.st_size > MidiMaxBytes) return MCIERR_INVALID_FILE;
+  auto* d = new Device;
+  d->id = id;
+  FILE* f = fopen(host.c_str(), "rb");
+  if (!f) {
+    delete d;
+    return MCIERR_FILE_NOT_FOUND;
+  }
+  d->bytes.resize((size_t)st.st_size);
+  size_t got = d->bytes.empty() ? 0 : fread(d->bytes.data(), 1, d->bytes.size(), f);
+  fclose(f);
+  if (got != d->bytes.size() || !MidiFileRead(d->bytes.data(), d->bytes.size(), &d->info)) {
+    delete d;
+    return MCIERR_INVALID_FILE;
+  }
+  {
+    std::lock_guard<std::mutex> lock(SynthLock);
+    if (!SynthReadyLocked()) {
+      delete d;
+      return MCIERR_SEQ_NOMIDIPRESENT;
+    }
+  }
+  *device = d;
+  return 0;
+}
+
+MCIERROR Play(Device* d) {
+  {
+    std::lock_guard<std::mutex> lock(SynthLock);
+    if (Owner == d->id && Player && Paused) {
+      Paused = false;
+      return 0;
+    }
+    DropPlayerLocked();
+    Player = new_fluid_player(Synth);
+    if (!Player || fluid_player_add_mem(Player, d->info.smf, d->info.smfSize) != FLUID_OK ||
+        fluid_player_play(Player) != FLUID_OK) {
+      DropPlayerLocked();
+      return MCIERR_INVALID_FILE;
+    }
+    Owner = d->id;
+    Rendered = 0;
+    PlayFrames = (uint64_t)(d->info.lengthMs * MixRate / 1000.0 + 0.5);
+  }
+  AudioStart();
+  AudioSetSource(AudioSourceMidi, Fill, nullptr);
+  return 0;
+}
+
+MCIERROR Command(void* device, MCIDEVICEID id, UINT command, DWORD flags, MciParams* p) {
+  auto* d = (Device*)device;
+  switch (command) {
+    case MCI_PLAY:
+      if (flags & (MCI_FROM | MCI_TO)) return MCIERR_UNSUPPORTED_FUNCTION;
+      return Play(d);
+    case MCI_STOP:
+    case MCI_PAUSE: {
+      std::lock_guard<std::mutex> lock(SynthLock);
+      if (Owner == id) {
+        if (command == MCI_PAUSE) {
+          Paused = true;
+          if (Synth) fluid_synth_all_sounds_off(Synth, -1);
+        } else {
+          DropPlayerLocked();
+        }
+      }
+      return 0;
+    }
+    case MCI_RESUME:
+      return Play(d);
+    case MCI_SET:
+      if (flags & MCI_SET_TIME_FORMAT) {
+        if (p->timeFormat != MCI_FORMAT_MILLISECONDS) return MCIERR_BAD_TIME_FORMAT;
+        d->format = p->timeFormat;
+      }
+      return 0;
+    case MCI_STATUS: {
+      if (!(flags & MCI_STATUS_ITEM)) return MCIERR_MISSING_PARAMETER;
+      std::lock_guard<std::mutex> lock(SynthLock);
+      bool playing = Owner == id && Player;
+      switch (p->item) {
+        case MCI_STATUS_LENGTH: p->result = (DWORD)(d->info.lengthMs + 0.5); return 0;
+        case MCI_STATUS_POSITION: p->result = playing ? (DWORD)(Rendered * 1000 / MixRate) : 0; return 0;
+        case MCI_STATUS_MODE: p->result = playing ? (Paused ? MCI_MODE_PAUSE : MCI_MODE_PLAY) : MCI_MODE_STOP; return 0;
+        case MCI_STATUS_NUMBER_OF_TRACKS: p->result = 1; return 0;
+        case MCI_STATUS_MEDIA_PRESENT:
+        case MCI_STATUS_READY: p->result = 1; return 0;
+        case MCI_STATUS_TIME_FORMAT: p->result = d->format; return 0;
+        default: return MCIERR_UNSUPPORTED_FUNCTION;
+      }
+    }
+    default: return MCIERR_UNSUPPORTED_FUNCTION;
+  }
+}
+
+void Close(void* device) {
+  auto* d = (Device*)device;
+  {
+    std::lock_guard<std::mutex> lock(SynthLock);
+    if (Owner == d->id) DropPlayerLocked();
+  }
+  delete d;
+}
+
+}  // namespace
+
+std::string MidiSoundFontPath() {
+  static const char* const Candidates[] = {
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",
+  };
+  std::string best;
+  off_t bestSize = 0;
+  for (const char* c : Candidates) {
+    struct stat st;
+    if (stat(c, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > bestSize) {
+      best = c;
+      bestSize = st.st_size;
+    }
+  }
+  return best;
+}
 
 extern const MciKind SequencerKind = {"sequencer", Open, Command, Close};
+
+const char* MidiSoundFontInUse() {
+  std::lock_guard<std::mutex> lock(SynthLock);
+  SynthReadyLocked();
+  return Synth ? FontPath.c_str() : nullptr;
+}

@@ -62,6 +62,7 @@ TEST(SampleGame, FilesAreGenerated) {
   // A packed file: the first word is the file's size less the header.
   uint32_t stored = (uint8_t)script[0] | (uint8_t)script[1] << 8 | (uint8_t)script[2] << 16 | (uint32_t)(uint8_t)script[3] << 24;
   EXPECT_EQ(stored, script.size() - 8);
+  EXPECT_EQ(ReadAll(sample / "TUNE.MID").rfind("MThd", 0), 0u);
 }
 
 // A copy of the sample whose mutex is this test's own, so parallel tests
@@ -78,6 +79,7 @@ class SamplePlayer : public ::testing::Test {
     std::filesystem::create_directories(root / "game");
     std::filesystem::copy_file(sample / "INIT.SO4", root / "game" / "INIT.SO4");
     std::filesystem::copy_file(sample / "SAMPLE.GRP", root / "game" / "SAMPLE.GRP");
+    std::filesystem::copy_file(sample / "TUNE.MID", root / "game" / "TUNE.MID");
     std::string cfg = ReadAll(sample / "NAVRE.cfg");
     size_t last = cfg.rfind("TARVI_*_SAMPLE");
     ASSERT_NE(last, std::string::npos);

@@ -1,0 +1,163 @@
+// The MIDI file walk: chunks, then every event of every track with its
+// absolute tick; tempo changes from all tracks make one map that turns the
+// last tick into milliseconds.
+#include "platform/media/midi_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) { return (uint16_t)(p[0] << 8 | p[1]); }
+uint32_t Le32(const uint8_t* p) { return (uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]; }
+
+// A variable-length quantity of at most four bytes; 0 when it runs out.
+int Vlq(const uint8_t* p, size_t end, size_t* at, uint32_t* out) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; i++) {
+    if (*at >= end) return 0;
+    uint8_t b = p[(*at)++];
+    v = v << 7 | (b & 0x7F);
+    if (!(b & 0x80)) {
+      *out = v;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+struct Tempo {
+  uint64_t tick;
+  uint32_t usPerQuarter;
+};
+
+// Walks one track; 0 when malformed.
+int WalkTrack(const uint8_t* p, size_t end, std::vector<Tempo>* tempos, uint64_t* lastTick, int* notes) {
+  size_t at = 0;
+  uint64_t tick = 0;
+  uint8_t running = 0;
+  while (at < end) {
+    uint32_t delta;
+    if (!Vlq(p, end, &at, &delta)) return 0;
+    tick += delta;
+    if (at >= end) return 0;
+    uint8_t status = p[at];
+    if (status & 0x80) {
+      at++;
+    } else {
+      if (!running) return 0;
+      status = running;
+    }
+    if (status == 0xFF) {
+      if (at >= end) return 0;
+      uint8_t type = p[at++];
+      uint32_t len;
+      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
+      if (type == 0x51) {
+        if (len != 3) return 0;
+        uint32_t us = (uint32_t)p[at] << 16 | (uint32_t)p[at + 1] << 8 | p[at + 2];
+        if (us == 0) return 0;
+        tempos->push_back({tick, us});
+      }
+      at += len;
+      // Meta events keep the running status: files in the wild rely on it.
+      *lastTick = std::max(*lastTick, tick);
+      if (type == 0x2F) return 1;  // end of track; what follows is ignored
+    } else if (status == 0xF0 || status == 0xF7) {
+      uint32_t len;
+      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
+      at += len;
+      running = 0;
+    } else if (status >= 0xF0) {
+      return 0;  // system common and real-time bytes do not belong in a file
+    } else {
+      int n = (status & 0xE0) == 0xC0 ? 1 : 2;
+      if (end - at < (size_t)n) return 0;
+      for (int i = 0; i < n; i++)
+        if (p[at + i] & 0x80) return 0;
+      if ((status & 0xF0) == 0x90 && p[at + 1] != 0) (*notes)++;
+      at += n;
+      running = status;
+      *lastTick = std::max(*lastTick, tick);
+    }
+  }
+  return 1;  // a track without an end-of-track event is taken as it stands
+}
+
+}  // namespace
+
+int MidiFileRead(const uint8_t* data, size_t size, MidiFileInfo* out) {
+  *out = MidiFileInfo{};
+  if (!data || size > MidiMaxBytes) return 0;
+  // RIFF "RMID": the standard file is the "data" chunk.
+  if (size >= 12 && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "RMID", 4) == 0) {
+    size_t at = 12;
+    const uint8_t* inner = nullptr;
+    size_t innerSize = 0;
+    while (at + 8 <= size) {
+      uint32_t len = Le32(data + at + 4);
+      if (len > size - at - 8) return 0;
+      if (memcmp(data + at, "data", 4) == 0) {
+        inner = data + at + 8;
+        innerSize = len;
+        break;
+      }
+      at += 8 + (size_t)len + (len & 1);
+    }
+    if (!inner) return 0;
+    data = inner;
+    size = innerSize;
+  }
+  if (size < 14 || memcmp(data, "MThd", 4) != 0) return 0;
+  uint32_t hlen = Be32(data + 4);
+  if (hlen < 6 || hlen > size - 8) return 0;
+  int format = Be16(data + 8), tracks = Be16(data + 10);
+  uint16_t division = Be16(data + 12);
+  if (format > 2 || tracks == 0 || (format == 0 && tracks != 1) || division == 0) return 0;
+  double msPerTick = 0;  // SMPTE timing: fixed
+  if (division & 0x8000) {
+    int fps = 256 - (division >> 8);
+    int sub = division & 0xFF;
+    if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || sub == 0) return 0;
+    msPerTick = 1000.0 / ((fps == 29 ? 29.97 : fps) * sub);
+  }
+  std::vector<Tempo> tempos;
+  uint64_t lastTick = 0;
+  int found = 0, notes = 0;
+  size_t at = 8 + (size_t)hlen;
+  while (at + 8 <= size && found < tracks) {
+    uint32_t len = Be32(data + at + 4);
+    if (len > size - at - 8) return 0;
+    if (memcmp(data + at, "MTrk", 4) == 0) {
+      if (!WalkTrack(data + at + 8, len, &tempos, &lastTick, &notes)) return 0;
+      found++;
+    }
+    at += 8 + (size_t)len;
+  }
+  if (found == 0) return 0;
+  // Fewer tracks than the header says: the ones present play.
+  std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+  double ms = 0;
+  if (msPerTick > 0) {
+    ms = (double)lastTick * msPerTick;
+  } else {
+    uint64_t tick = 0;
+    uint32_t us = 500000;
+    for (const Tempo& t : tempos) {
+      if (t.tick >= lastTick) break;
+      ms += (double)(t.tick - tick) * us / 1000.0 / division;
+      tick = t.tick;
+      us = t.usPerQuarter;
+    }
+    ms += (double)(lastTick - tick) * us / 1000.0 / division;
+  }
+  out->smf = data;
+  out->smfSize = size;
+  out->format = format;
+  out->tracks = found;
+  out->lastTick = lastTick;
+  out->lengthMs = ms;
+  out->notes = notes;
+  return 1;
+}

@@ -1,0 +1,250 @@
+// The CD player on the "cdaudio" device. The play device is opened by the
+// first play or stop and stays open while playing and after a stop; a
+// failed command, the end of a play (except a replay by pause), a drive
+// change and a table read close it.
+#include "sound/cd_audio.h"
+
+#include <new>
+
+#include "core/base/error.h"
+#include "graphics/window_surface.h"
+#include "platform/kernel/path.h"
+#include "platform/media/mci.h"
+#include "platform/windows/box.h"
+
+CdPlayerState CdPlayer;
+
+static const char PlayAlias[] = "tarvi-cdrom-play";
+static const char ProbeAlias[] = "tarvi-cdrom-direct";
+
+static MCIERROR OpenAs(const char* alias, MCIDEVICEID* id) {
+  MciParams p;
+  p.deviceType = "cdaudio";
+  p.element = CdPlayer.element;
+  p.alias = alias;
+  MCIERROR e = mciSendCommand(0, MCI_OPEN,
+                              MCI_OPEN_TYPE | MCI_OPEN_ALIAS | MCI_OPEN_SHAREABLE | MCI_WAIT | CdPlayer.elementFlag, &p);
+  if (!e) *id = p.deviceId;
+  return e;
+}
+
+static MCIERROR OpenPlay() { return OpenAs(PlayAlias, &CdPlayer.deviceId); }
+
+static void CloseDevice(DWORD flags) {
+  mciSendCommand(CdPlayer.deviceId, MCI_CLOSE, flags, nullptr);
+}
+
+static MCIERROR SetFormat(DWORD format) {
+  MciParams p;
+  p.timeFormat = format;
+  return mciSendCommand(CdPlayer.deviceId, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &p);
+}
+
+static MCIERROR PlayStretch() {
+  MciParams p;
+  p.callback = MainWindowHandle();
+  p.from = CdPlayer.from;
+  p.to = CdPlayer.to;
+  return mciSendCommand(CdPlayer.deviceId, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &p);
+}
+
+DWORD CdPlay(DWORD from, DWORD to) {
+  if (!CdPlayer.open) {
+    MCIERROR e = OpenPlay();
+    if (e) return e;
+    CdPlayer.open = 1;
+  }
+  CdPlayer.from = from;
+  CdPlayer.to = to;
+  MCIERROR e = SetFormat(MCI_FORMAT_TMSF);
+  if (!e) e = PlayStretch();
+  if (e) {
+    CloseDevice(0);
+    CdPlayer.open = 0;
+    return e;
+  }
+  CdPlayer.playing = 1;
+  return 0;
+}
+
+DWORD CdPlayRepeat(DWORD from, DWORD to, int repeat) {
+  CdPlayer.from = from;
+  CdPlayer.to = to;
+  CdPlayer.repeat = repeat;
+  return CdPlay(from, to);
+}
+
+DWORD CdStop() {
+  CdPlayer.playing = 0;
+  if (!CdPlayer.open) {
+    MCIERROR e = OpenPlay();
+    if (e) return e;
+    CdPlayer.open = 1;
+  }
+  MCIERROR e = SetFormat(MCI_FORMAT_TMSF);
+  if (!e) e = mciSendCommand(CdPlayer.deviceId, MCI_STOP, MCI_WAIT, nullptr);
+  if (e) {
+    CloseDevice(0);
+    CdPlayer.open = 0;
+    return e;
+  }
+  return 0;
+}
+
+int CdIsPlaying() { return CdPlayer.playing; }
+
+void CdOnNotify(uintptr_t wParam, intptr_t lParam) {
+  UINT code = (UINT)wParam;
+  if ((UINT)(lParam & 0xFFFF) != CdPlayer.deviceId || !CdPlayer.playing) return;
+  // A play the device could not finish ends the playing, without repeats,
+  // so a script waiting for the end of CD audio goes on.
+  if (code == MCI_NOTIFY_FAILURE) {
+    CdPlayer.playing = 0;
+    CloseDevice(MCI_WAIT);
+    CdPlayer.open = 0;
+    return;
+  }
+  if (code != MCI_NOTIFY_SUCCESSFUL && code != MCI_NOTIFY_ABORTED) return;
+  if (CdPlayer.loopMethod != 0) {
+    CdPlayer.playing = 0;
+    CloseDevice(MCI_WAIT);
+    CdPlayer.open = 0;
+    if (CdPlayer.repeat == 1) return;
+    if (CdPlayer.repeat != 0) CdPlayer.repeat--;
+    CdPlay(CdPlayer.from, CdPlayer.to);
+    return;
+  }
+  if (CdPlayer.repeat == 1) {
+    CdPlayer.playing = 0;
+    CloseDevice(MCI_WAIT);
+    CdPlayer.open = 0;
+    return;
+  }
+  if (CdPlayer.repeat != 0) CdPlayer.repeat--;
+  mciSendCommand(CdPlayer.deviceId, MCI_PAUSE, MCI_WAIT, nullptr);
+  if (PlayStretch()) {
+    CloseDevice(0);
+    CdPlayer.open = 0;
+    CdPlayer.playing = 0;
+  }
+}
+
+static MCIERROR StatusItem(DWORD item, DWORD track, DWORD* out) {
+  MciParams p;
+  p.item = item;
+  p.track = track;
+  MCIERROR e = mciSendCommand(CdPlayer.deviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT | (track ? MCI_TRACK : 0), &p);
+  *out = p.result;
+  return e;
+}
+
+int CdReadToc() {
+  if (CdPlayer.open) {
+    CloseDevice(0);
+    CdPlayer.open = 0;
+  }
+  MCIERROR e = OpenPlay();
+  if (e) return (int)e;
+  DWORD count = 0;
+  e = SetFormat(MCI_FORMAT_MSF);
+  if (!e) e = StatusItem(MCI_STATUS_NUMBER_OF_TRACKS, 0, &count);
+  if (e) {
+    CloseDevice(0);
+    return (int)e;
+  }
+  delete[] CdPlayer.toc;
+  CdPlayer.toc = nullptr;
+  CdPlayer.trackCount = 0;
+  DWORD* toc = count <= 0xFFFF ? new (std::nothrow) DWORD[(size_t)count * 2 + 2]() : nullptr;
+  if (!toc) {
+    CloseDevice(0);
+    return -1;
+  }
+  CdPlayer.toc = toc;
+  CdPlayer.trackCount = (int)count;
+  for (DWORD t = 1; t <= count; t++) {
+    e = StatusItem(MCI_STATUS_POSITION, t, &toc[2 * (t - 1)]);
+    if (!e) e = StatusItem(MCI_STATUS_LENGTH, t, &toc[2 * (t - 1) + 1]);
+    if (e) {
+      CloseDevice(0);
+      return (int)e;
+    }
+  }
+  CloseDevice(MCI_WAIT);
+  return 0;
+}
+
+int CdGetTrackCount() { return CdPlayer.trackCount; }
+
+DWORD CdGetTrack(int track, DWORD* length) {
+  if (!CdPlayer.toc || track < 1 || track > CdPlayer.trackCount) {
+    if (length) *length = 0;
+    return 0;
+  }
+  if (length) *length = CdPlayer.toc[2 * (track - 1) + 1];
+  return CdPlayer.toc[2 * (track - 1)];
+}
+
+int CdGetDrive() { return CdPlayer.drive; }
+
+void CdSetDrive(int drive) {
+  if (CdPlayer.open) {
+    CloseDevice(0);
+    CdPlayer.open = 0;
+  }
+  if (drive == -1) {
+    CdPlayer.elementFlag = 0;
+  } else {
+    CdPlayer.element[0] = (char)('A' + drive);
+    CdPlayer.elementFlag = MCI_OPEN_ELEMENT;
+  }
+  CdPlayer.drive = drive;
+}
+
+int CdFindDrive() {
+  if (CdPlayer.open) {
+    CloseDevice(0);
+    CdPlayer.open = 0;
+  }
+  int remembered = CdPlayer.drive;
+  for (int pass = 0; pass < 3; pass++) {
+    for (int d = 0; d < 26; d++) {
+      char root[4] = {(char)('A' + d), ':', '\\', 0};
+      if (GetDriveTypeA(root) != DRIVE_CDROM) continue;
+      CdSetDrive(d);
+      if (CdReadToc() == 0) {
+        CdSetDrive(remembered);
+        return d;
+      }
+    }
+  }
+  CdSetDrive(remembered);
+  return -1;
+}
+
+int CdProbeDevice() {
+  MCIDEVICEID id = 0;
+  MCIERROR e = OpenAs(ProbeAlias, &id);
+  if (!e) {
+    mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+    return 0;
+  }
+  char text[2048];
+  mciGetErrorString(e, text, sizeof text);
+  return ErrorBox(text, MB_OK);
+}
+
+void CdShutdown() {
+  CdStop();
+  delete[] CdPlayer.toc;
+  CdPlayer.toc = nullptr;
+  CdPlayer.trackCount = 0;
+}
+
+int CdGetLoopMethod() { return CdPlayer.loopMethod; }
+void CdSetLoopMethod(int method) { CdPlayer.loopMethod = method; }
+
+void CdPlayerReset() {
+  delete[] CdPlayer.toc;
+  CdPlayer = CdPlayerState{};
+}

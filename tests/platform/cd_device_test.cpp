@@ -1,0 +1,289 @@
+// The "cdaudio" device on a CUE/BIN image made here: the table of contents
+// in each time format, plays heard in the mix with their end notice on the
+// virtual clock, and images with a damaged table showing no disc.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/path.h"
+#include "platform/media/cd_drive.h"
+#include "platform/media/cue_sheet.h"
+#include "platform/media/mci.h"
+#include "platform/windows/window.h"
+#include "tests/support/cd_image_writer.h"
+
+namespace {
+
+std::vector<std::pair<WPARAM, LPARAM>> Notices;
+
+LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == MM_MCINOTIFY) Notices.push_back({w, l});
+  return DefWindowProc(h, m, w, l);
+}
+
+struct CdDevice : ::testing::Test {
+  std::string dir;
+  HWND window = 0;
+  // Three audio tracks of 1, 2 and 1 seconds.
+  std::vector<CdImageTrack> tracks = {{75, true}, {150, true}, {75, true}};
+
+  void SetUp() override {
+    HeadlessReset();
+    char tmpl[] = "/tmp/tarvi-cd-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    Notices.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "CDTEST";
+    RegisterClass(&wc);
+    window = CreateWindowEx(0, "CDTEST", "t", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    ASSERT_EQ(AudioStart(), 1);
+  }
+  void TearDown() override {
+    HeadlessReset();
+    CdDriveSetSource(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  void Pump() {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  MCIDEVICEID Open(const char* element = "D:") {
+    MciParams p;
+    p.deviceType = "cdaudio";
+    p.element = element;
+    p.alias = "tarvi-cdrom-play";
+    MCIERROR e = mciSendCommand(0, MCI_OPEN, 0x2502 | (element ? MCI_OPEN_ELEMENT : 0), &p);
+    EXPECT_EQ(e, 0u);
+    return p.deviceId;
+  }
+  void Format(MCIDEVICEID id, DWORD f) {
+    MciParams p;
+    p.timeFormat = f;
+    ASSERT_EQ(mciSendCommand(id, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &p), 0u);
+  }
+  MCIERROR Status(MCIDEVICEID id, DWORD item, DWORD track, DWORD* out) {
+    MciParams p;
+    p.item = item;
+    p.track = track;
+    MCIERROR e = mciSendCommand(id, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT | (track ? MCI_TRACK : 0), &p);
+    *out = p.result;
+    return e;
+  }
+};
+
+TEST_F(CdDevice, TableOfContentsInEachFormat) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  EXPECT_EQ(GetDriveTypeA("D:\\"), DRIVE_CDROM);
+  EXPECT_TRUE(GetLogicalDrives() & (1u << 3));
+  MCIDEVICEID id = Open();
+  DWORD v = 0;
+  ASSERT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), 0u);
+  EXPECT_EQ(v, 3u);
+  Format(id, MCI_FORMAT_MSF);
+  // Track 2 starts at sector 75: MSF 00:03:00 (two seconds of lead-in).
+  struct Case {
+    DWORD format, item, track, want;
+  } cases[] = {
+      {MCI_FORMAT_MSF, MCI_STATUS_POSITION, 1, MciMakeMsf(0, 2, 0)},
+      {MCI_FORMAT_MSF, MCI_STATUS_POSITION, 2, MciMakeMsf(0, 3, 0)},
+      {MCI_FORMAT_MSF, MCI_STATUS_POSITION, 3, MciMakeMsf(0, 5, 0)},
+      {MCI_FORMAT_MSF, MCI_STATUS_LENGTH, 2, MciMakeMsf(0, 2, 0)},
+      {MCI_FORMAT_MSF, MCI_STATUS_LENGTH, 3, MciMakeMsf(0, 1, 0)},
+      {MCI_FORMAT_MSF, MCI_STATUS_LENGTH, 0, MciMakeMsf(0, 4, 0)},
+      {MCI_FORMAT_TMSF, MCI_STATUS_POSITION, 3, MciMakeTmsf(3, 0, 0, 0)},
+      {MCI_FORMAT_TMSF, MCI_STATUS_LENGTH, 2, MciMakeMsf(0, 2, 0)},
+      {MCI_FORMAT_MILLISECONDS, MCI_STATUS_LENGTH, 2, 2000},
+      {MCI_FORMAT_FRAMES, MCI_STATUS_POSITION, 2, 225},
+  };
+  for (const Case& c : cases) {
+    Format(id, c.format);
+    ASSERT_EQ(Status(id, c.item, c.track, &v), 0u);
+    EXPECT_EQ(v, c.want) << "format " << c.format << " item " << c.item << " track " << c.track;
+  }
+  EXPECT_EQ(Status(id, MCI_STATUS_POSITION, 4, &v), MCIERR_OUTOFRANGE);
+  MciParams bad;
+  bad.timeFormat = 7;
+  EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_SET_TIME_FORMAT, &bad), MCIERR_BAD_TIME_FORMAT);
+  EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, 0, nullptr), 0u);
+}
+
+TEST_F(CdDevice, PlaysATrackIntoTheMixAndNotifiesAtItsEnd) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  MCIDEVICEID id = Open();
+  Format(id, MCI_FORMAT_TMSF);
+  AudioCaptureEnable(true);
+  MciParams play;
+  play.callback = window;
+  play.from = MciMakeTmsf(2, 0, 0, 0);
+  play.to = MciMakeTmsf(3, 0, 0, 0);
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), 0u);
+  HeadlessAdvanceClock(1000);
+  Pump();
+  EXPECT_TRUE(Notices.empty());
+  DWORD v = 0;
+  ASSERT_EQ(Status(id, MCI_STATUS_MODE, 0, &v), 0u);
+  EXPECT_EQ(v, MCI_MODE_PLAY);
+  ASSERT_EQ(Status(id, MCI_STATUS_POSITION, 0, &v), 0u);
+  EXPECT_EQ(MciTmsfTrack(v), 2u);
+  EXPECT_EQ(MciTmsfSecond(v), 1u);  // a second into the track
+  HeadlessAdvanceClock(1100);
+  Pump();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].first, MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_EQ((MCIDEVICEID)Notices[0].second, id);
+  std::vector<int16_t> mix;
+  AudioCaptureTake(&mix);
+  // Two seconds of track 2's tone, then silence.
+  ASSERT_GE(mix.size(), 2u * 88200);
+  EXPECT_NEAR(MeasuredPeriod(mix.data() + 1000, 80000), CdTrackPeriod(2), 0.5);
+  EXPECT_NEAR(MeasuredPeriod(mix.data() + 2 * 80000, 8000), CdTrackPeriod(2), 0.5);
+  size_t loud = 0;
+  for (size_t i = 0; i < mix.size() / 2; i++) loud += mix[2 * i] != 0;
+  EXPECT_EQ(loud, 88200u);  // exactly the track's frames
+  ASSERT_EQ(Status(id, MCI_STATUS_MODE, 0, &v), 0u);
+  EXPECT_EQ(v, MCI_MODE_STOP);
+  // To the lead-out: the track after the last.
+  play.from = MciMakeTmsf(3, 0, 0, 0);
+  play.to = MciMakeTmsf(4, 0, 0, 0);
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), 0u);
+  HeadlessAdvanceClock(1100);
+  Pump();
+  EXPECT_EQ(Notices.size(), 2u);
+  play.to = MciMakeTmsf(5, 0, 0, 0);
+  EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM | MCI_TO, &play), MCIERR_OUTOFRANGE);
+  play.from = MciMakeTmsf(2, 0, 60, 0);
+  EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM, &play), MCIERR_OUTOFRANGE);
+}
+
+TEST_F(CdDevice, StopAndCloseAbortTheNotice) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  MCIDEVICEID id = Open();
+  MciParams play;
+  play.callback = window;
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+  HeadlessAdvanceClock(200);
+  ASSERT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, nullptr), 0u);
+  HeadlessAdvanceClock(5000);
+  Pump();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].first, MCI_NOTIFY_ABORTED);
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+  ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, 0, nullptr), 0u);
+  std::vector<int16_t> mix;
+  AudioCaptureEnable(true);
+  HeadlessAdvanceClock(100);
+  AudioCaptureTake(&mix);
+  for (int16_t s : mix) ASSERT_EQ(s, 0);  // closing stopped the drive
+  Pump();
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_EQ(Notices[1].first, MCI_NOTIFY_ABORTED);
+}
+
+TEST_F(CdDevice, DamagedImagesOfferNoDisc) {
+  std::string good = CdImageSheet("disc.bin", tracks);
+  WriteCdImage(dir, "disc", tracks);
+  struct Case {
+    const char* why;
+    std::string sheet;
+  } cases[] = {
+      {"tracks out of order", "FILE \"disc.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\nINDEX 01 00:01:00\n"},
+      {"starts not rising", "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:02:00\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n"},
+      {"no INDEX 01", "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n"},
+      {"seconds out of range", "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:61:00\n"},
+      {"past the image", "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 09:00:00\n"},
+      {"missing binary", "FILE \"other.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"},
+      {"binary outside the folder", "FILE \"../disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"},
+      {"no tracks", "FILE \"disc.bin\" BINARY\n"},
+      {"not a sheet", std::string("\x89PNG\r\n\x1a\n\0\0garbage", 18)},
+      {"data only", "FILE \"disc.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir + "/bad.cue", std::ios::binary) << c.sheet;
+    ASSERT_TRUE(CdDriveSetSource((dir + "/bad.cue").c_str()));
+    EXPECT_EQ(GetDriveTypeA("D:\\"), DRIVE_CDROM) << c.why;
+    MCIDEVICEID id = Open();
+    DWORD v = 99;
+    EXPECT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), MCIERR_DEVICE_NOT_READY) << c.why;
+    EXPECT_EQ(Status(id, MCI_STATUS_MEDIA_PRESENT, 0, &v), 0u);
+    EXPECT_EQ(v, 0u) << c.why;
+    MciParams play;
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, 0, &play), MCIERR_DEVICE_NOT_READY) << c.why;
+    mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+  }
+  // The good sheet in the same place reads.
+  std::ofstream(dir + "/bad.cue", std::ios::binary) << good;
+  MCIDEVICEID id = Open();
+  DWORD v = 0;
+  EXPECT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), 0u);
+  EXPECT_EQ(v, 3u);
+}
+
+TEST_F(CdDevice, OtherDrivesAndNoDrive) {
+  MciParams p;
+  p.deviceType = "cdaudio";
+  EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, &p), MCIERR_INVALID_DEVICE_NAME);
+  EXPECT_NE(GetDriveTypeA("D:\\"), DRIVE_CDROM);
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  p.element = "E:";
+  EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &p), MCIERR_INVALID_DEVICE_NAME);
+  p.element = "d:\\";
+  EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &p), 0u);
+  // Without an element the layer picks the drive.
+  MCIDEVICEID id = Open(nullptr);
+  EXPECT_NE(id, 0u);
+}
+
+TEST_F(CdDevice, ASheetNamedApartFromItsData) {
+  WriteCdImage(dir, "data file", tracks);
+  std::ofstream(dir + "/Game.cue") << CdImageSheet("data file.bin", tracks);
+  ASSERT_TRUE(CdDriveSetSource((dir + "/Game.cue").c_str()));
+  MCIDEVICEID id = Open();
+  DWORD v = 0;
+  ASSERT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), 0u);
+  EXPECT_EQ(v, 3u);
+  Format(id, MCI_FORMAT_TMSF);
+  AudioCaptureEnable(true);
+  MciParams play;
+  play.from = MciMakeTmsf(3, 0, 0, 0);
+  ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM, &play), 0u);
+  HeadlessAdvanceClock(500);
+  std::vector<int16_t> mix;
+  AudioCaptureTake(&mix);
+  ASSERT_GE(mix.size(), 2u * 20000);
+  EXPECT_NEAR(MeasuredPeriod(mix.data(), 20000), CdTrackPeriod(3), 0.5);
+}
+
+TEST(CueSheet, KeepsTracksAndPregaps) {
+  const char* text =
+      "\xEF\xBB\xBFREM COMMENT x\r\nTITLE \"a b\"\r\nFILE \"my disc.bin\" BINARY\r\n"
+      "  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    FLAGS DCP\r\n    INDEX 00 00:10:00\r\n    INDEX 01 00:12:00\r\n";
+  CueSheet s;
+  ASSERT_TRUE(CueParse(text, strlen(text), &s));
+  EXPECT_EQ(s.file, "my disc.bin");
+  ASSERT_EQ(s.tracks.size(), 2u);
+  EXPECT_FALSE(s.tracks[0].audio);
+  EXPECT_TRUE(s.tracks[1].audio);
+  EXPECT_EQ(s.tracks[1].start, 900u);
+  EXPECT_EQ(s.tracks[1].pregap, 150u);
+  EXPECT_TRUE(CueFitsImage(s, 901ull * 2352));
+  EXPECT_FALSE(CueFitsImage(s, 900ull * 2352));
+  // Refused forms.
+  for (const char* bad : {"FILE \"a.bin\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+                          "FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n",
+                          "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
+                          "FILE \"a.bin\" BINARY\nFILE \"b.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+                          "FILE \"a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+                          "FILE \"a.bin\" BINARY\nTRACK 00 AUDIO\nINDEX 01 00:00:00\n",
+                          "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:75\n",
+                          "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nBOGUS\n"})
+    EXPECT_FALSE(CueParse(bad, strlen(bad), &s)) << bad;
+}
+
+}  // namespace
