@@ -5,6 +5,7 @@
 #include "platform/host/headless.h"
 #include "platform/audio/mixer.h"
 #include "platform/host/backend.h"
+#include "platform/media/movie_clip.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
@@ -199,6 +200,7 @@ void HeadlessResetState() {
 
 void HeadlessReset() {
   SetBackend(&HeadlessBackend);
+  ClipResetAll();
   ClockUseVirtual(true);
   ClockReset();
   WindowsReset();
