@@ -2,8 +2,6 @@
 // fixed order (see pending.h).
 #include "sound/pending.h"
 
-// Releases the movie graph.
-void DShowShutdown() {}
 // Closes CD audio.
 void CdShutdown() {}
 // Closes an MCI movie.
@@ -12,8 +10,6 @@ void MovieShutdown() {}
 void CdOnNotify(uintptr_t, intptr_t) {}
 void MidiOnNotify(uintptr_t, intptr_t) {}
 void MovieOnNotify(uintptr_t, intptr_t) {}
-void DShowOnEvent() {}
 // Nothing is playing.
 int MovieIsPlaying() { return 0; }
 int CdIsPlaying() { return 0; }
-int DShowIsPlaying() { return 0; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sound/channels.h"
+#include "sound/dshow_player.h"
 #include "sound/media_pending.h"
 #include "sound/slots.h"
 #include "sound/volume_control.h"
@@ -12,15 +13,12 @@
 #include "sound/resample.h"
 #include "sound/wave_load.h"
 
-void DShowShutdown();
 void CdShutdown();
 void MovieShutdown();
 // The end notices of CD audio, MIDI, MCI movies and DirectShow movies.
 void CdOnNotify(uintptr_t wParam, intptr_t lParam);
 void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
 void MovieOnNotify(uintptr_t wParam, intptr_t lParam);
-void DShowOnEvent();
 // Media polls of the wait states: 1 while playing.
 int MovieIsPlaying();
 int CdIsPlaying();
-int DShowIsPlaying();

@@ -51,8 +51,10 @@ static const CommandGroup* const CommandGroups[] = {
     &MenuCommandGroup,
 };
 
+extern const LibRowGroup CddaAviLibRowGroup;  // commands/cdda_avi_lib.cpp
+
 static const LibRowGroup* const LibRowGroups[] = {
-    nullptr,  // no lib rows yet
+    &CddaAviLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {

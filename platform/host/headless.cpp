@@ -5,6 +5,7 @@
 #include "platform/host/headless.h"
 #include "platform/audio/mixer.h"
 #include "platform/host/backend.h"
+#include "platform/media/filter_graph.h"
 #include "platform/media/movie_clip.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/clock.h"
@@ -200,6 +201,7 @@ void HeadlessResetState() {
 
 void HeadlessReset() {
   SetBackend(&HeadlessBackend);
+  GraphResetAll();
   ClipResetAll();
   ClockUseVirtual(true);
   ClockReset();
