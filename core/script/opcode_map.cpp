@@ -27,6 +27,7 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 
 static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
@@ -54,6 +55,7 @@ static const CommandGroup* const CommandGroups[] = {
 extern const LibRowGroup CddaAviLibRowGroup;  // commands/cdda_avi_lib.cpp
 
 static const LibRowGroup* const LibRowGroups[] = {
+    &FileTimeLibRowGroup,
     &CddaAviLibRowGroup,
 };
 
