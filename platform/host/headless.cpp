@@ -4,6 +4,7 @@
 // the processor time it needs and repeats exactly.
 #include "platform/host/headless.h"
 #include "platform/audio/mixer.h"
+#include "platform/media/mci.h"
 #include "platform/host/backend.h"
 #include "platform/media/filter_graph.h"
 #include "platform/media/movie_clip.h"
@@ -215,5 +216,6 @@ void HeadlessReset() {
   BoxLogClear();
   DisplayReset();
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
+  MciReset();
   AudioReset();
 }

@@ -1,0 +1,228 @@
+// The media control layer with a kind of the test's own: opening by type
+// and alias, ids, and which notice each command posts to the window.
+#include "platform/media/mci.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/host/headless.h"
+#include "platform/windows/window.h"
+
+namespace {
+
+struct Notice {
+  HWND window;
+  WPARAM code;
+  LPARAM id;
+};
+std::vector<Notice> Notices;
+
+LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == MM_MCINOTIFY) Notices.push_back({h, w, l});
+  return DefWindowProc(h, m, w, l);
+}
+
+HWND MakeWindow(const char* cls) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = cls;
+  RegisterClass(&wc);
+  return CreateWindowEx(0, cls, "t", WS_OVERLAPPED, 10, 10, 200, 100, 0, 0, 0, nullptr);
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+// The test kind: a play ends when the test says so; a play of `to` 99 fails.
+struct TestDevice {
+  int plays = 0;
+  bool closed = false;
+};
+std::vector<TestDevice*> Opened;
+int Closes = 0;
+
+MCIERROR TestOpen(MCIDEVICEID, DWORD flags, const MciParams& p, void** device) {
+  if ((flags & MCI_OPEN_ELEMENT) && strcmp(p.element, "missing") == 0) return MCIERR_FILE_NOT_FOUND;
+  auto* d = new TestDevice;
+  Opened.push_back(d);
+  *device = d;
+  return 0;
+}
+MCIERROR TestCommand(void* device, MCIDEVICEID, UINT command, DWORD flags, MciParams* p) {
+  auto* d = (TestDevice*)device;
+  if (command == MCI_PLAY) {
+    if ((flags & MCI_TO) && p->to == 99) return MCIERR_OUTOFRANGE;
+    d->plays++;
+    return 0;
+  }
+  if (command == MCI_STOP || command == MCI_PAUSE || command == MCI_SET) return 0;
+  return MCIERR_UNRECOGNIZED_COMMAND;
+}
+void TestClose(void* device) {
+  Closes++;
+  auto* d = (TestDevice*)device;
+  for (auto*& o : Opened)
+    if (o == d) o = nullptr;
+  delete d;
+}
+const MciKind TestKind = {"TestDev", TestOpen, TestCommand, TestClose};
+
+struct Mci : ::testing::Test {
+  HWND a = 0, b = 0;
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) MciRegisterKind(&TestKind);
+    registered = true;
+    HeadlessReset();
+    Notices.clear();
+    Closes = 0;
+    a = MakeWindow("MCIA");
+    b = MakeWindow("MCIB");
+  }
+  void TearDown() override {
+    HeadlessReset();
+    for (auto* o : Opened) EXPECT_EQ(o, nullptr) << "a device was never closed";
+    Opened.clear();
+  }
+  MCIDEVICEID Open(const char* alias = nullptr) {
+    MciParams p;
+    p.deviceType = "testdev";
+    p.alias = alias;
+    EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_WAIT | (alias ? MCI_OPEN_ALIAS : 0), &p), 0u);
+    return p.deviceId;
+  }
+  MCIERROR Play(MCIDEVICEID id, HWND w, DWORD to = 1) {
+    MciParams p;
+    p.callback = w;
+    p.to = to;
+    return mciSendCommand(id, MCI_PLAY, (w ? MCI_NOTIFY : 0) | MCI_TO, &p);
+  }
+};
+
+TEST_F(Mci, OpenErrors) {
+  struct Case {
+    const char* type;
+    const char* element;
+    const char* alias;
+    DWORD flags;
+    MCIERROR want;
+  } cases[] = {
+      {"nosuchdevice", nullptr, nullptr, MCI_OPEN_TYPE, MCIERR_INVALID_DEVICE_NAME},
+      {"testdev", nullptr, nullptr, 0, MCIERR_DEVICE_TYPE_REQUIRED},
+      {nullptr, nullptr, nullptr, MCI_OPEN_TYPE, MCIERR_DEVICE_TYPE_REQUIRED},
+      {"testdev", nullptr, nullptr, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, MCIERR_MISSING_PARAMETER},
+      {"testdev", "missing", nullptr, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, MCIERR_FILE_NOT_FOUND},
+      {"testdev", nullptr, "", MCI_OPEN_TYPE | MCI_OPEN_ALIAS, MCIERR_MISSING_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    MciParams p;
+    p.deviceType = c.type;
+    p.element = c.element;
+    p.alias = c.alias;
+    EXPECT_EQ(mciSendCommand(0, MCI_OPEN, c.flags, &p), c.want) << (c.type ? c.type : "(none)");
+    EXPECT_EQ(p.deviceId, 0u);
+  }
+  EXPECT_EQ(MciDeviceCount(), 0);
+  EXPECT_EQ(mciSendCommand(4321, MCI_CLOSE, 0, nullptr), MCIERR_INVALID_DEVICE_ID);
+  EXPECT_EQ(mciSendCommand(4321, MCI_STOP, MCI_WAIT, nullptr), MCIERR_INVALID_DEVICE_ID);
+}
+
+TEST_F(Mci, AliasesAreUniqueAndIdsAreNeverReused) {
+  MCIDEVICEID first = Open("tarvi-play");
+  MciParams p;
+  p.deviceType = "TESTDEV";
+  p.alias = "TARVI-PLAY";
+  EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ALIAS, &p), MCIERR_DUPLICATE_ALIAS);
+  EXPECT_EQ(mciSendCommand(first, MCI_CLOSE, 0, nullptr), 0u);
+  EXPECT_FALSE(MciDeviceOpen(first));
+  MCIDEVICEID second = Open("tarvi-play");  // the alias is free again
+  EXPECT_NE(second, first);
+  EXPECT_LE(second, 0xFFFFu);
+  EXPECT_EQ(mciSendCommand(second, MCI_CLOSE, 0, nullptr), 0u);
+  EXPECT_EQ(Closes, 2);
+}
+
+TEST_F(Mci, NoticesFollowTheCommands) {
+  MCIDEVICEID id = Open();
+  // A play that ends by itself.
+  ASSERT_EQ(Play(id, a), 0u);
+  Pump();
+  EXPECT_TRUE(Notices.empty());
+  MciNotifyEnd(id, MCI_NOTIFY_SUCCESSFUL);
+  MciNotifyEnd(id, MCI_NOTIFY_SUCCESSFUL);  // disarmed: nothing more
+  Pump();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].window, a);
+  EXPECT_EQ(Notices[0].code, MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_EQ((MCIDEVICEID)Notices[0].id, id);
+  Notices.clear();
+
+  // Superseded by a second play with a notice, aborted by a stop.
+  ASSERT_EQ(Play(id, a), 0u);
+  ASSERT_EQ(Play(id, b), 0u);
+  MciParams stop;
+  ASSERT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, &stop), 0u);
+  Pump();
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_EQ(Notices[0].window, a);
+  EXPECT_EQ(Notices[0].code, MCI_NOTIFY_SUPERSEDED);
+  EXPECT_EQ(Notices[1].window, b);
+  EXPECT_EQ(Notices[1].code, MCI_NOTIFY_ABORTED);
+  Notices.clear();
+
+  // A failed play posts nothing and leaves the armed notice in place.
+  ASSERT_EQ(Play(id, a), 0u);
+  EXPECT_EQ(Play(id, b, 99), MCIERR_OUTOFRANGE);
+  Pump();
+  EXPECT_TRUE(Notices.empty());
+  MciNotifyEnd(id, MCI_NOTIFY_FAILURE);
+  Pump();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].window, a);
+  EXPECT_EQ(Notices[0].code, MCI_NOTIFY_FAILURE);
+  Notices.clear();
+
+  // Another command with a notice is answered at once; close aborts the play.
+  MciParams set;
+  set.callback = b;
+  ASSERT_EQ(Play(id, a), 0u);
+  ASSERT_EQ(mciSendCommand(id, MCI_SET, MCI_NOTIFY, &set), 0u);
+  ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, 0, nullptr), 0u);
+  MciNotifyEnd(id, MCI_NOTIFY_SUCCESSFUL);  // too late: the device is gone
+  Pump();
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_EQ(Notices[0].window, b);
+  EXPECT_EQ(Notices[0].code, MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_EQ(Notices[1].window, a);
+  EXPECT_EQ(Notices[1].code, MCI_NOTIFY_ABORTED);
+}
+
+TEST_F(Mci, ResetClosesWithoutNotices) {
+  MCIDEVICEID id = Open();
+  ASSERT_EQ(Play(id, a), 0u);
+  MciReset();
+  Pump();
+  EXPECT_TRUE(Notices.empty());
+  EXPECT_EQ(MciDeviceCount(), 0);
+  EXPECT_EQ(Closes, 1);
+}
+
+TEST_F(Mci, ErrorTextsAreCutWholeCharacters) {
+  char text[256];
+  EXPECT_TRUE(mciGetErrorString(MCIERR_FILE_NOT_FOUND, text, sizeof text));
+  EXPECT_STREQ(text, "ファイルが見つかりません。");
+  EXPECT_FALSE(mciGetErrorString(12345, text, sizeof text));
+  EXPECT_GT(strlen(text), 0u);
+  // "ファ" is four bytes: a buffer of 4 keeps one character and the NUL.
+  char small[4];
+  mciGetErrorString(MCIERR_FILE_NOT_FOUND, small, sizeof small);
+  EXPECT_STREQ(small, "フ");
+  mciGetErrorString(MCIERR_FILE_NOT_FOUND, small, 1);
+  EXPECT_STREQ(small, "");
+}
+
+}  // namespace
