@@ -11,7 +11,46 @@
 #include "core/script/expr.h"
 #include "dialogs/script_dialogs.h"
 #include "sound/dshow_player.h"
-#include "sound/mci_error_text.h"
+#include "sound/mci_movie.h"
+
+// 3: &v result, name, window, x, y, w, h, mpeg, mode, repeat.
+static int32_t _movie_play() {
+  int32_t v = EvalExprRef();
+  char* name = FetchText(WorkText);
+  int32_t a[8];
+  for (int32_t& x : a) x = EvalExpr();
+  SetVar((uint32_t)v, MoviePlay(name, 0, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]));
+  return 0;
+}
+
+// 4: &v result, name, window, mpeg. Opens and closes the device only.
+static int32_t _movie_test() {
+  int32_t v = EvalExprRef();
+  char* name = FetchText(WorkText);
+  int32_t window = EvalExpr();
+  int32_t mpeg = EvalExpr();
+  SetVar((uint32_t)v, MoviePlay(name, 1, window, 0, 0, 0, 0, mpeg, 0, 0));
+  return 0;
+}
+
+// 5.
+static int32_t _movie_close() {
+  MovieClose();
+  return 0;
+}
+
+// 6.
+static int32_t _movie_wait() {
+  PushWaitState(WaitMciMovie);
+  return 1;
+}
+
+// 7: &v.
+static int32_t _movie_is_playing() {
+  int32_t v = EvalExprRef();
+  SetVar((uint32_t)v, MovieIsPlaying());
+  return 0;
+}
 
 // 8: n, offset, size, code. The destination is bounded by the string
 // array, whatever the script gives.
@@ -22,7 +61,7 @@ static int32_t _mci_error_text() {
   int32_t code = EvalExpr();
   DWORD room = 0;
   char* dest = size > 0 ? StringDest(n, k, size, &room) : nullptr;
-  if (dest && room > 0) MciErrorText((uint32_t)code, dest, room);
+  if (dest && room > 0) mciGetErrorString((MCIERROR)code, dest, room);
   return 0;
 }
 
@@ -96,8 +135,10 @@ static int32_t _dshow_wait_skip() {
 }
 
 static const LibRowEntry CddaAviRows[] = {
-    {8, _mci_error_text},    {9, _cdda_drive_dialog}, {13, _dshow_shutdown},   {14, _dshow_init},
-    {15, _dshow_is_ready},   {16, _dshow_play},       {17, _dshow_stop},       {18, _dshow_wait},
-    {19, _dshow_is_playing}, {20, _dshow_wait_skip},
+    {3, _movie_play},         {4, _movie_test},       {5, _movie_close},     {6, _movie_wait},
+    {7, _movie_is_playing},   {8, _mci_error_text},   {9, _cdda_drive_dialog},
+    {13, _dshow_shutdown},    {14, _dshow_init},      {15, _dshow_is_ready}, {16, _dshow_play},
+    {17, _dshow_stop},        {18, _dshow_wait},      {19, _dshow_is_playing},
+    {20, _dshow_wait_skip},
 };
 extern const LibRowGroup CddaAviLibRowGroup = {LibCddaAvi, CddaAviRows, BuildsAll};

@@ -4,12 +4,8 @@
 
 // Closes CD audio.
 void CdShutdown() {}
-// Closes an MCI movie.
-void MovieShutdown() {}
 // No media plays yet.
 void CdOnNotify(uintptr_t, intptr_t) {}
 void MidiOnNotify(uintptr_t, intptr_t) {}
-void MovieOnNotify(uintptr_t, intptr_t) {}
 // Nothing is playing.
-int MovieIsPlaying() { return 0; }
 int CdIsPlaying() { return 0; }

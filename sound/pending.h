@@ -6,6 +6,7 @@
 
 #include "sound/channels.h"
 #include "sound/dshow_player.h"
+#include "sound/mci_movie.h"
 #include "sound/media_pending.h"
 #include "sound/slots.h"
 #include "sound/volume_control.h"
@@ -14,11 +15,8 @@
 #include "sound/wave_load.h"
 
 void CdShutdown();
-void MovieShutdown();
 // The end notices of CD audio, MIDI, MCI movies and DirectShow movies.
 void CdOnNotify(uintptr_t wParam, intptr_t lParam);
 void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
-void MovieOnNotify(uintptr_t wParam, intptr_t lParam);
 // Media polls of the wait states: 1 while playing.
-int MovieIsPlaying();
 int CdIsPlaying();

@@ -6,6 +6,7 @@
 
 #include "core/base/string_access.h"
 #include "platform/windows/input.h"
+#include "sound/mci_movie.h"
 #include "tests/sound/movie_fixture.h"
 
 using namespace sb;
@@ -96,6 +97,45 @@ TEST_F(CddaAviLibTest, AKeyEndsOnlyTheSkippableWait) {
     }
     EXPECT_EQ(DShowIsPlaying(), 0);
   }
+}
+
+// The MCI rows: a test open, a play with its wait until the end notice,
+// a close, and a failed play whose code the error-text row turns into the
+// device layer's text.
+TEST_F(CddaAviLibTest, MciMoviePlayWaitAndErrorText) {
+  MovieReset();
+  PutMovie("OP.MPG", 20, {0xFF0000}, true);
+  Put("BAD.MPG", "not a movie");
+  Script s;
+  s.Op(Lib).Byte(4).Ref(10).Str("OP.MPG").Value(MainWindowRecord).Value(1);
+  s.Op(Lib).Byte(3).Ref(11).Str("BAD.MPG").Value(MainWindowRecord).Value(0).Value(0).Value(0).Value(0).Value(1)
+      .Value(0).Value(1);
+  s.Op(Lib).Byte(8).Value(3).Value(0).Value(200).Value(Var(11));
+  s.Op(Lib).Byte(3).Ref(12).Str("OP.MPG").Value(MainWindowRecord).Value(10).Value(10).Value(100).Value(80)
+      .Value(1).Value(0).Value(1);
+  s.Op(Lib).Byte(7).Ref(13);
+  s.Op(Lib).Byte(6);
+  s.Op(Lib).Byte(7).Ref(14);
+  s.Op(Lib).Byte(3).Ref(15).Str("OP.MPG").Value(MainWindowRecord).Value(0).Value(0).Value(0).Value(0).Value(1)
+      .Value(0).Value(0);
+  s.Op(Lib).Byte(5);
+  s.Op(Lib).Byte(7).Ref(16);
+  DWORD took = 0;
+  ASSERT_TRUE(RunScript(s, 5000, &took));
+  EXPECT_EQ(GetVar(10), 0);
+  EXPECT_EQ(GetVar(11), (int32_t)MCIERR_INVALID_FILE);
+  char text[200];
+  mciGetErrorString(MCIERR_INVALID_FILE, text, sizeof text);
+  EXPECT_STREQ(StringVarText(3, 0), text);
+  EXPECT_EQ(GetVar(12), 0);
+  EXPECT_EQ(GetVar(13), 1);
+  EXPECT_EQ(GetVar(14), 0);
+  EXPECT_GE(took, 700u);
+  EXPECT_LE(took, 1300u);
+  EXPECT_EQ(GetVar(15), 0);
+  EXPECT_EQ(GetVar(16), 0);
+  EXPECT_EQ(MciDeviceCount(), 0);
+  MovieShutdown();
 }
 
 TEST_F(CddaAviLibTest, ErrorTextsStayInsideTheStringArray) {
