@@ -3,6 +3,7 @@
 
 #include "builds/build.h"
 #include "commands/command_frame.h"
+#include "core/script/command_table.h"
 #include "core/script/dispatch.h"
 #include "core/base/error.h"
 #include "core/app/input.h"
@@ -39,16 +40,29 @@ UINT_PTR MainTimerId = 0;
 static bool InPass = false;
 
 // The `WaitRun` slice: instructions until 55 ms have passed or a handler
-// yields. The deadline is tested after each instruction. -1: stopped.
+// yields. -1: stopped.
+//
+// The virtual clock moves with every reading, so a headless slice reads it
+// after each instruction and stays the same length from run to run. The
+// host clock is read after every instruction that is not quick and after
+// every `QuickRun` quick ones in a row: reading it costs more than a quick
+// statement, and a run of them ends within microseconds anyway.
+static constexpr int QuickRun = 32;
+
 static int RunSlice(HWND hwnd) {
   SliceDeadline = timeGetTime() + MainTimerInterval;
   ScriptHwnd = hwnd;
-  do {
+  const int quickRun = ClockIsVirtual() ? 1 : QuickRun;
+  int quick = 0;
+  for (;;) {
     int32_t result = StepInstruction();
     if (result == -1) return -1;
     if (result == 1) return 0;
-  } while (!TimeReached(timeGetTime(), SliceDeadline));
-  return 0;
+    bool isQuick = CommandCode >= CommandTableSize || CommandQuick[CommandCode];
+    if (isQuick && ++quick < quickRun) continue;
+    quick = 0;
+    if (TimeReached(timeGetTime(), SliceDeadline)) return 0;
+  }
 }
 
 int TimerTick() {

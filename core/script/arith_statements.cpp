@@ -159,4 +159,4 @@ static const CommandEntry ArithRows[] = {
     {0x272, InPlaceForm<Shl>},       {0x273, ValueForm<Sar>},         {0x274, InPlaceForm<Sar>},
 };
 
-extern const CommandGroup ArithStatementGroup = {ArithRows, BuildsAll};
+extern const CommandGroup ArithStatementGroup = {ArithRows, BuildsAll, true};

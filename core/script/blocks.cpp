@@ -186,17 +186,43 @@ static int32_t BreakStatement() {
 
 // --- while and do ... loop -----------------------------------------------
 
+// The while statement runs on every pass of its loop, and scanning to its
+// endwhile each time costs as much as the body. The endwhile a while found
+// is remembered; it is taken again only while its cache still names this
+// while, which only this while's own scan writes there.
+struct WhileMemo {
+  const uint8_t* text;
+  uint32_t start;
+  uint32_t end;
+};
+constexpr int WhileMemoSize = 64;
+static WhileMemo WhileMemos[WhileMemoSize];
+
+static int64_t FindEndWhile(uint32_t start, uint32_t body) {
+  WhileMemo& memo = WhileMemos[(start >> 2) % WhileMemoSize];
+  if (memo.text == ScriptText && memo.start == start) {
+    uint16_t op, len;
+    uint32_t end = memo.end;
+    if (end >= body && ReadHeader(end, op, len) && op == OpEndWhile && HasCache(end, EndWhileCache) &&
+        CacheWord(end, 0) == start + 1)
+      return end;
+  }
+  int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
+  if (end >= 0) memo = {ScriptText, start, (uint32_t)end};
+  return end;
+}
+
 static int32_t WhileStatement() {
   uint32_t start = ScriptPc;
   ScriptPc += 4;
   int32_t condition = EvalExpr();
-  int64_t end = ScanToCloser(ScriptPc, {OpWhile, OpWhile2}, {OpEndWhile});
+  int64_t end = FindEndWhile(start, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);
     return 0;
   }
-  SetCacheWord((uint32_t)end, 0, start + 1);
+  if (CacheWord((uint32_t)end, 0) != start + 1) SetCacheWord((uint32_t)end, 0, start + 1);
   return 0;
 }
 
@@ -336,4 +362,4 @@ static const CommandEntry BlockStatements[] = {
     {OpFor, ForStatement},
     {OpEndFor, EndForStatement},
 };
-extern const CommandGroup BlockStatementGroup = {BlockStatements, BuildsAll};
+extern const CommandGroup BlockStatementGroup = {BlockStatements, BuildsAll, true};

@@ -31,6 +31,7 @@ constexpr int CommandTableSize = 4096;
 constexpr uint16_t FirstSkippedOpcode = 0x1000;  // from here on: no handler, skipped by length
 
 extern CommandHandler CommandTable[CommandTableSize];  // filled by the opcode map
+extern uint8_t CommandQuick[CommandTableSize];         // 1 where a quick group's handler is stored
 // The current instruction, as the dispatcher (dispatch.cpp) found it.
 extern uint16_t CommandCode;    // opcode of the current instruction
 extern uint16_t CommandLength;  // its total length, header included
@@ -55,6 +56,9 @@ struct CommandEntry {
 struct CommandGroup {
   std::span<const CommandEntry> entries;
   uint8_t builds;
+  // Statements that each finish within microseconds (arithmetic, variables,
+  // blocks): a run slice on the host clock need not read it after each.
+  bool quick = false;
 };
 
 // Shows "未定義命令です(%d)" with the instruction's offset in its text and

@@ -5,14 +5,38 @@
 #pragma once
 #include <cstdint>
 
+#include "core/script/command_table.h"
+#include "core/script/script_text.h"
+
 // Instructions still to run before the timer pass may stop repeating: +1 per
 // event entry and call, -1 per instruction run.
 extern int32_t RunAheadCount;
 
 // Executes the instruction at `ScriptPc` and returns the handler's result.
 // A header that is cut by the text's end or a length below 4 or past the
-// end is fatal: the box, the quit, -1.
-int32_t StepInstruction();
+// end is fatal: the box, the quit, -1. Inline: the run loop calls it for
+// every instruction.
+int32_t BrokenInstruction(uint32_t pc);
+inline int32_t StepInstruction() {
+  uint32_t pc = ScriptPc;
+  if (pc > ScriptTextSize || ScriptTextSize - pc < 4) return BrokenInstruction(pc);
+  uint16_t code = ReadWordAt(ScriptText + pc);
+  uint16_t length = ReadWordAt(ScriptText + pc + 2);
+  if (length < 4 || length > ScriptTextSize - pc) return BrokenInstruction(pc);
+  CommandCode = code;
+  CommandLength = length;
+  CommandStart = pc;
+  if (code >= FirstSkippedOpcode) {
+    ScriptPc = pc + length;
+    return 0;
+  }
+  CommandHandler handler = CommandTable[code];
+  int32_t result = handler ? handler() : UndefinedCommand();
+  // After -1 the engine has shut down; nothing more is touched.
+  if (result == -1) return -1;
+  if (RunAheadCount > 0) RunAheadCount--;
+  return result;
+}
 
 // An event entry or a call: the instructions it starts run ahead of the
 // timer's pace.

@@ -18,14 +18,74 @@ struct ExprEntry {
 
 static int32_t Wrap(uint32_t v) { return (int32_t)v; }
 
+// A binary operator on a (variable `aIndex` when it names one) and b.
+static inline int32_t Binary(uint8_t code, int32_t a, int32_t aIndex, int32_t b) {
+  uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
+  switch (code) {
+    case ExprMul: return Wrap(ua * ub);
+    case ExprDiv: return (b == 0 || (a == INT32_MIN && b == -1)) ? 0 : a / b;
+    case ExprMod: return (b == 0 || (a == INT32_MIN && b == -1)) ? 0 : a % b;
+    case ExprAdd: return Wrap(ua + ub);
+    case ExprSub: return Wrap(ua - ub);
+    case ExprShl: return Wrap(ua << (ub & 31));
+    case ExprShr: return a >> (ub & 31);
+    case ExprGe: return a >= b;
+    case ExprGt: return a > b;
+    case ExprLe: return a <= b;
+    case ExprLt: return a < b;
+    case ExprEq: return a == b;
+    case ExprNe: return a != b;
+    case ExprAnd: return a & b;
+    case ExprXor: return a ^ b;
+    case ExprOr: return a | b;
+    case ExprLogAnd: return a != 0 && b != 0;
+    case ExprLogOr: return a != 0 || b != 0;
+    default:  // ExprAssign
+      SetVar((uint32_t)aIndex, b);
+      return b;
+  }
+}
+
+static bool IsBinary(uint8_t code) { return code >= ExprMul && code <= ExprAssign && code != 154; }
+
+// One operand: a constant or a variable (code and 4 operand bytes at p).
+static inline ExprEntry Operand(const uint8_t* p) {
+  uint32_t operand = ReadDwordAt(p + 1);
+  if (p[0] == ExprConst) return {(int32_t)operand, -1};
+  return {GetVar(operand), (int32_t)operand};
+}
+
+static bool IsOperand(uint8_t code) { return code == ExprConst || code == ExprVar; }
+
+// The top two entries live in locals and the rest in these arrays: an
+// operator then works on registers, and the arrays are written as 32-bit
+// halves and read back the same way, never as one wider word (a load wider
+// than the stores before it cannot be forwarded and stalls). The evaluator
+// never re-enters itself, so one stack serves.
+static int32_t StackValue[ExprStackSize];
+static int32_t StackIndex[ExprStackSize];
+
 static ExprEntry Evaluate() {
-  // Entry 0 is the base: what an empty expression yields.
-  ExprEntry stack[ExprStackSize];
-  stack[0] = {0, 0};
-  int top = 0;
   const uint8_t* text = ScriptText;
   const uint32_t size = ScriptText ? ScriptTextSize : 0;
   uint32_t pc = ScriptPc;
+
+  // Two operands and an operator, the commonest expression after a lone
+  // operand, go without the stack.
+  if (pc < size && size - pc >= 12 && text[pc + 11] == ExprEnd && IsOperand(text[pc]) &&
+      IsOperand(text[pc + 5]) && IsBinary(text[pc + 10])) {
+    ExprEntry a = Operand(text + pc);
+    ExprEntry b = Operand(text + pc + 5);
+    ScriptPc = pc + 12;
+    return {Binary(text[pc + 10], a.value, a.index, b.value), -1};
+  }
+
+  // Entry 0 is the base: what an empty expression yields. `top` counts the
+  // entries above it; entry `top` is (value, index), entry `top` - 1 is
+  // (belowValue, belowIndex), the others are in the arrays.
+  int32_t value = 0, index = 0;
+  int32_t belowValue = 0, belowIndex = 0;
+  int top = 0;
 
   for (;;) {
     // The end of the text reads as the end byte.
@@ -42,61 +102,54 @@ static ExprEntry Evaluate() {
         for (int i = 0; pc < size; i++) operand |= (uint32_t)text[pc++] << (8 * i);
       }
       if (top >= ExprStackSize - 1) continue;
-      stack[++top] = code == ExprConst ? ExprEntry{(int32_t)operand, -1}
-                                       : ExprEntry{GetVar(operand), (int32_t)operand};
-      continue;
-    }
-
-    ExprEntry& t = stack[top];
-    if (code >= ExprPlain && code <= ExprDeref) {
-      switch (code) {
-        case ExprPlain: t.index = -1; break;
-        case ExprNeg: t = {Wrap(0u - (uint32_t)t.value), -1}; break;
-        case ExprNot: t = {~t.value, -1}; break;
-        case ExprLogNot: t = {t.value == 0, -1}; break;
-        case ExprIndex: t = {t.index, -1}; break;
-        case ExprDeref: t = {GetVar((uint32_t)t.value), t.value}; break;
+      if (top >= 1) {
+        StackValue[top - 1] = belowValue;
+        StackIndex[top - 1] = belowIndex;
+      }
+      belowValue = value;
+      belowIndex = index;
+      top++;
+      if (code == ExprConst) {
+        value = (int32_t)operand;
+        index = -1;
+      } else {
+        value = GetVar(operand);
+        index = (int32_t)operand;
       }
       continue;
     }
-    if (code < ExprMul || code > ExprAssign || code == 154) continue;
+
+    if (code >= ExprPlain && code <= ExprDeref) {
+      switch (code) {
+        case ExprPlain: index = -1; break;
+        case ExprNeg: value = Wrap(0u - (uint32_t)value); index = -1; break;
+        case ExprNot: value = ~value; index = -1; break;
+        case ExprLogNot: value = value == 0; index = -1; break;
+        case ExprIndex: value = index; index = -1; break;
+        case ExprDeref: index = value; value = GetVar((uint32_t)index); break;
+      }
+      continue;
+    }
+    if (!IsBinary(code)) continue;
 
     // Binary: b is the top, a the entry below; with a single entry pending
     // a is the base, and with none both are the base.
-    int32_t b = stack[top].value;
-    if (top > 0) top--;
-    ExprEntry& a = stack[top];
-    uint32_t ua = (uint32_t)a.value, ub = (uint32_t)b;
-    int32_t r;
-    switch (code) {
-      case ExprMul: r = Wrap(ua * ub); break;
-      case ExprDiv: r = (b == 0 || (a.value == INT32_MIN && b == -1)) ? 0 : a.value / b; break;
-      case ExprMod: r = (b == 0 || (a.value == INT32_MIN && b == -1)) ? 0 : a.value % b; break;
-      case ExprAdd: r = Wrap(ua + ub); break;
-      case ExprSub: r = Wrap(ua - ub); break;
-      case ExprShl: r = Wrap(ua << (ub & 31)); break;
-      case ExprShr: r = a.value >> (ub & 31); break;
-      case ExprGe: r = a.value >= b; break;
-      case ExprGt: r = a.value > b; break;
-      case ExprLe: r = a.value <= b; break;
-      case ExprLt: r = a.value < b; break;
-      case ExprEq: r = a.value == b; break;
-      case ExprNe: r = a.value != b; break;
-      case ExprAnd: r = a.value & b; break;
-      case ExprXor: r = a.value ^ b; break;
-      case ExprOr: r = a.value | b; break;
-      case ExprLogAnd: r = a.value != 0 && b != 0; break;
-      case ExprLogOr: r = a.value != 0 || b != 0; break;
-      default:  // ExprAssign
-        SetVar((uint32_t)a.index, b);
-        r = b;
-        break;
+    int32_t b = value;
+    if (top > 0) {
+      value = belowValue;
+      index = belowIndex;
+      top--;
+      if (top >= 1) {
+        belowValue = StackValue[top - 1];
+        belowIndex = StackIndex[top - 1];
+      }
     }
-    a = {r, -1};
+    value = Binary(code, value, index, b);
+    index = -1;
   }
   ScriptPc = pc;
-  return stack[top];
+  return {value, index};
 }
 
-int32_t EvalExpr() { return Evaluate().value; }
-int32_t EvalExprRef() { return Evaluate().index; }
+int32_t EvalExprFull() { return Evaluate().value; }
+int32_t EvalExprRefFull() { return Evaluate().index; }

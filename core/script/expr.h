@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/base/script_vars.h"
+#include "core/script/script_text.h"
+
 // The byte codes. Bytes not listed are passed over.
 enum ExprCode : uint8_t {
   ExprEnd = 0,
@@ -38,8 +41,35 @@ enum ExprCode : uint8_t {
 // Entries the evaluation stack holds at once, its base entry excluded.
 constexpr int ExprStackSize = 1024;
 
+// The evaluator proper (expr.cpp), for every expression.
+int32_t EvalExprFull();
+int32_t EvalExprRefFull();
+
+// Most operands are one constant or one variable and its end byte: those
+// are answered here, without the evaluator's stack.
+inline bool SimpleOperand(uint8_t& code, uint32_t& operand) {
+  uint32_t pc = ScriptPc;
+  if (pc >= ScriptTextSize || ScriptTextSize - pc < 6 || ScriptText[pc + 5] != ExprEnd) return false;
+  code = ScriptText[pc];
+  if (code != ExprConst && code != ExprVar) return false;
+  operand = ReadDwordAt(ScriptText + pc + 1);
+  ScriptPc = pc + 6;
+  return true;
+}
+
 // Runs the expression at `ScriptPc`, leaves `ScriptPc` after its end byte and
 // returns the top entry's value.
-int32_t EvalExpr();
+inline int32_t EvalExpr() {
+  uint8_t code;
+  uint32_t operand;
+  if (!SimpleOperand(code, operand)) return EvalExprFull();
+  return code == ExprConst ? (int32_t)operand : GetVar(operand);
+}
+
 // The same, returning the top entry's variable number (-1: not a variable).
-int32_t EvalExprRef();
+inline int32_t EvalExprRef() {
+  uint8_t code;
+  uint32_t operand;
+  if (!SimpleOperand(code, operand)) return EvalExprRefFull();
+  return code == ExprConst ? -1 : (int32_t)operand;
+}

@@ -6,6 +6,7 @@
 #include "core/script/command_table.h"
 
 CommandHandler CommandTable[CommandTableSize];
+uint8_t CommandQuick[CommandTableSize];
 
 extern const CommandGroup EndStatementGroup;  // core/command_table.cpp
 extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
@@ -71,11 +72,15 @@ static uint8_t CurrentBuildMask() {
 void FillCommandTable() {
   uint8_t build = CurrentBuildMask();
   for (CommandHandler& entry : CommandTable) entry = UndefinedCommand;
+  for (uint8_t& quick : CommandQuick) quick = 0;
   ClearLibRows();
   for (const CommandGroup* group : CommandGroups) {
     if (!(group->builds & build)) continue;
     for (const CommandEntry& e : group->entries)
-      if (e.opcode < CommandTableSize) CommandTable[e.opcode] = e.handler;
+      if (e.opcode < CommandTableSize) {
+        CommandTable[e.opcode] = e.handler;
+        CommandQuick[e.opcode] = group->quick;
+      }
   }
   for (const LibRowGroup* group : LibRowGroups)
     if (group && (group->builds & build)) StoreLibRows(*group);

@@ -256,4 +256,4 @@ static const CommandEntry VarRows[] = {
     {0x27A, SnapshotCopy<SnapToSnap, 2, false>},
 };
 
-extern const CommandGroup VarStatementGroup = {VarRows, BuildsAll};
+extern const CommandGroup VarStatementGroup = {VarRows, BuildsAll, true};

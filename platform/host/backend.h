@@ -2,6 +2,7 @@
 // host backend (headless now; a windowing backend plugs in the same way),
 // and the few internal entry points the layer's files share.
 #pragma once
+#include "platform/kernel/clock.h"
 #include "platform/pixels/display_mode.h"
 #include "platform/windows/window.h"
 #include <string>
@@ -62,7 +63,6 @@ void DisplayReset();
 
 // Clock (clock.cpp): virtual for headless runs.
 void ClockUseVirtual(bool on);
-bool ClockIsVirtual();
 void ClockAdvanceMicros(uint64_t micros);
 void ClockAdvanceTo(DWORD ms);      // never backwards
 void ClockCharge();                 // the cost of one query, when virtual

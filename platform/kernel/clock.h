@@ -10,5 +10,10 @@ void Sleep(DWORD ms);
 // (see headless.h) so a run repeats exactly.
 void GetLocalTime(SYSTEMTIME* out);
 
+// Whether the clock is the headless virtual one, which moves a little on
+// every reading: a loop that must stay the same length from run to run
+// reads it at every step.
+bool ClockIsVirtual();
+
 // Deadlines compare wrap-safely.
 inline bool TimeReached(DWORD now, DWORD deadline) { return (int32_t)(now - deadline) >= 0; }

@@ -16,6 +16,7 @@
 #include "files/copy_meter.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/clock.h"
+#include "platform/host/backend.h"
 #include "platform/host/headless.h"
 #include "platform/windows/input.h"
 #include "tests/support/script_builder.h"
@@ -84,6 +85,35 @@ TEST_F(TimerPassTest, ASliceEndsAfter55ms) {
   int32_t first = GetVar(1);
   TimerPass(0);
   EXPECT_GT(GetVar(1), first);
+}
+
+// while 1 { var[1] := var[1] + 1 } endwhile: statements the slice counts as quick.
+static std::vector<uint8_t> EndlessQuickLoop() {
+  Script s;
+  s.Op(0x222).Value(1);
+  s.Op(0x20C).Ref(1).Value(Var(1)).Value(1);
+  s.Op(0x224).Dword(0);
+  return s.Build();
+}
+
+TEST_F(TimerPassTest, QuickStatementsStillReadTheClock) {
+  // Virtual clock: a reading after every statement, as with any other, so
+  // a slice is exactly as long from run to run.
+  HeadlessSetQueryCost(1000);
+  RunText(EndlessQuickLoop());
+  TimerPass(0);
+  EXPECT_GE(GetVar(1), 16);
+  EXPECT_LE(GetVar(1), 20);  // 55 readings, three statements a round
+
+  // Host clock: quick statements are counted between readings, and an
+  // endless run of them still ends its slice.
+  ResetScriptEngine();
+  ClockUseVirtual(false);
+  RunText(EndlessQuickLoop());
+  TimerPass(0);
+  ClockUseVirtual(true);
+  EXPECT_GT(GetVar(1), 0);
+  EXPECT_EQ(CurrentWaitState, WaitRun);
 }
 
 TEST_F(TimerPassTest, NonstopPassesRepeatUntilTheScriptWaits) {
