@@ -155,7 +155,9 @@ TEST_F(CddaAviLibTest, ErrorTextsStayInsideTheStringArray) {
     Script s;
     s.Op(Lib).Byte(8).Value(c.n).Value(c.k).Value(c.size).Value(c.code);
     ASSERT_TRUE(RunScript(s, 1000));
-    if (c.n >= 0 && c.n < StringVarCount) EXPECT_EQ(StringVarText(c.n, c.k)[0] != 0, c.written);
+    if (c.n >= 0 && c.n < StringVarCount) {
+      EXPECT_EQ(StringVarText(c.n, c.k)[0] != 0, c.written);
+    }
   }
   // A size smaller than the text cuts it on a character boundary.
   Script s;
