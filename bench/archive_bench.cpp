@@ -57,7 +57,7 @@ struct ArchiveFixture {
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     archive.Write(dir);
     SetGameFolder(dir.c_str());
-    OpenArchiveSlot(MainArchiveSlot, "G:\\DATA.DAT", "G:\\DATA.LST", "G:\\DATA.TAG", 1);
+    OpenArchiveSlot(MainArchiveSlot, "G:\\GAME\\DATA.DAT", "G:\\GAME\\DATA.LST", "G:\\GAME\\DATA.TAG", 1);
   }
   ~ArchiveFixture() {
     CloseAllArchives();
@@ -119,7 +119,7 @@ BENCHMARK(BM_DirectoryWalk);
 void BM_OpenArchive(benchmark::State& state) {
   Fixture();
   for (auto _ : state)
-    benchmark::DoNotOptimize(OpenArchiveSlot(3, "G:\\DATA.DAT", "G:\\DATA.LST", "G:\\DATA.TAG", 1));
+    benchmark::DoNotOptimize(OpenArchiveSlot(3, "G:\\GAME\\DATA.DAT", "G:\\GAME\\DATA.LST", "G:\\GAME\\DATA.TAG", 1));
   CloseArchiveSlot(3);
   state.SetItemsProcessed(state.iterations() * MemberCount);
 }

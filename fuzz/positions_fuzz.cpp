@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzHeadlessEngine();
-  strcpy(ProgramDir, "G:\\");
+  strcpy(ProgramDir, "G:\\GAME\\");
   return 0;
 }
 

@@ -19,7 +19,7 @@ static void Add(std::vector<FuzzSeed>* seeds, const std::string& name, uint8_t m
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
   FuzzHeadlessEngine();
-  strcpy(ProgramDir, "G:\\");
+  strcpy(ProgramDir, "G:\\GAME\\");
   FileLocLoaded = 1;
   for (int i = 0; i < FileLocSlotCount; i++) SetFileLoc(i, FileLocUnset);
   Add(seeds, "unset", 0);

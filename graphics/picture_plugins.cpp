@@ -37,7 +37,7 @@ void UnloadSusiePlugins() {
 
 int SusiePluginCount() { return (int)SusiePlugins.size(); }
 
-// The program's folder with its trailing backslash ("G:\").
+// The program's folder with its trailing backslash ("G:\GAME\").
 static std::string ProgramFolder() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(path, MAX_PATH);

@@ -3,6 +3,7 @@
 // directory and drive queries that only need the map.
 #include "platform/kernel/path.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ static std::mutex PathLock;  // guards everything below
 static std::string GameFolder;
 static std::string CdromFolder;
 static std::string SystemDriveReady;  // the C: folder whose subfolders exist
+static std::string GameDriveReady;    // the G: folder whose placeholder exists
 static WinPath CurrentDir;
 
 DWORD WinErrorFromErrno(int err) {
@@ -66,7 +68,7 @@ void SetGameFolder(const char* hostPath) {
   std::string abs = AbsoluteHostPath(hostPath);
   std::lock_guard<std::mutex> lock(PathLock);
   GameFolder = abs;
-  CurrentDir = WinPath{GameDriveLetter, {}};
+  CurrentDir = GamePath();
 }
 
 void SetCdromFolder(const char* hostPath) {
@@ -79,7 +81,7 @@ void SetCdromFolder(const char* hostPath) {
 static std::string GameFolderLocked() {
   if (GameFolder.empty()) {
     GameFolder = PlatformGameDir();
-    CurrentDir = WinPath{GameDriveLetter, {}};
+    CurrentDir = GamePath();
   }
   return GameFolder;
 }
@@ -89,8 +91,8 @@ std::string GetGameFolder() {
   return GameFolderLocked();
 }
 
-// $XDG_DATA_HOME/tarvi/drive_c (an unset or relative variable means ~/.local/share).
-static std::string SystemDriveFolder() {
+// $XDG_DATA_HOME/tarvi/<name> (an unset or relative variable means ~/.local/share).
+static std::string DataFolder(const char* name) {
   const char* xdg = getenv("XDG_DATA_HOME");
   std::string base;
   if (xdg && xdg[0] == '/') base = xdg;
@@ -98,8 +100,9 @@ static std::string SystemDriveFolder() {
     const char* home = getenv("HOME");
     base = std::string(home && *home ? home : "/tmp") + "/.local/share";
   }
-  return base + "/tarvi/drive_c";
+  return base + "/tarvi/" + name;
 }
+static std::string SystemDriveFolder() { return DataFolder("drive_c"); }
 
 static void MakeFolders(const std::string& path) {
   for (size_t i = 1; i <= path.size(); i++)
@@ -116,10 +119,21 @@ static std::string SystemDriveLocked() {
   return root;
 }
 
+// The G: root: a per-user folder whose only entry of note is an empty
+// placeholder for the game folder, so that listing G:\ shows it.
+static std::string GameDriveLocked() {
+  std::string root = DataFolder("drive_g");
+  if (root != GameDriveReady) {
+    MakeFolders(root + "/" + GameFolderName);
+    GameDriveReady = root;
+  }
+  return root;
+}
+
 static int DriveHostRootLocked(char letter, std::string* hostRoot) {
   switch (letter) {
     case SystemDriveLetter: *hostRoot = SystemDriveLocked(); return 1;
-    case GameDriveLetter: *hostRoot = GameFolderLocked(); return 1;
+    case GameDriveLetter: *hostRoot = GameDriveLocked(); return 1;
     case HostRootDriveLetter: hostRoot->assign(1, '/'); return 1;
     case CdromDriveLetter:
       if (CdromFolder.empty()) return 0;
@@ -142,6 +156,11 @@ WinPath GetCurrentWinPath() {
 }
 
 static bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
+
+WinPath GamePath() { return WinPath{GameDriveLetter, {GameFolderName}}; }
+
+// The first component of a G: path that names the game folder.
+static bool IsGameFolderName(const std::string& name) { return strcasecmp(name.c_str(), GameFolderName) == 0; }
 
 // A character Windows refuses in a file name (wildcards are checked apart).
 static bool IsReservedByte(unsigned char c) {
@@ -256,7 +275,12 @@ int ResolveWinPath(const WinPath& path, int count, std::string* hostPath, Resolv
     return 0;
   }
   int n = count < 0 || count > (int)path.names.size() ? (int)path.names.size() : count;
-  for (int i = 0; i < n; i++) {
+  int i = 0;
+  if (path.drive == GameDriveLetter && n > 0 && IsGameFolderName(path.names[0])) {
+    cur = GetGameFolder();
+    i = 1;
+  }
+  for (; i < n; i++) {
     std::string hostName;
     if (FindHostName(cur, path.names[i], &hostName)) {
       cur = JoinHost(cur, hostName);
@@ -289,25 +313,32 @@ int WinPathToHost(const char* winPath, std::string* hostPath, ResolveMode mode) 
 int HostPathToWin(const char* hostPath, std::string* winPath) {
   std::string host = hostPath;
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  char bestDrive = 0;
-  std::string bestRoot;
+  // The deepest mapped folder holding the path wins; the game folder counts
+  // as G:\GAME.
+  struct Root {
+    WinPath win;
+    std::string host;
+  };
+  std::vector<Root> roots;
+  roots.push_back({GamePath(), GetGameFolder()});
   for (char letter : {GameDriveLetter, CdromDriveLetter, SystemDriveLetter, HostRootDriveLetter}) {
     std::string root;
-    if (!DriveHostRoot(letter, &root)) continue;
+    if (DriveHostRoot(letter, &root)) roots.push_back({WinPath{letter, {}}, root});
+  }
+  const Root* best = nullptr;
+  for (const Root& r : roots) {
+    const std::string& root = r.host;
     bool inside = root == "/" ? host[0] == '/'
                               : host.compare(0, root.size(), root) == 0 &&
                                     (host.size() == root.size() || host[root.size()] == '/');
-    if (inside && (!bestDrive || root.size() > bestRoot.size())) {
-      bestDrive = letter;
-      bestRoot = root;
-    }
+    if (inside && (!best || root.size() > best->host.size())) best = &r;
   }
-  if (!bestDrive) {
+  if (!best) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return 0;
   }
-  WinPath result;
-  result.drive = bestDrive;
+  std::string bestRoot = best->host;
+  WinPath result = best->win;
   size_t pos = bestRoot == "/" ? 1 : bestRoot.size() + 1;
   while (pos < host.size()) {
     size_t end = host.find('/', pos);
@@ -375,7 +406,7 @@ UINT GetSystemDirectoryA(char* buffer, UINT size) { return SystemDriveText(Syste
 DWORD GetTempPathA(DWORD size, char* buffer) { return SystemDriveText(TempDirText, buffer, size); }
 
 DWORD GetModuleFileNameA(char* buffer, DWORD size) {
-  std::string text = std::string(1, GameDriveLetter) + ":\\" + PlatformProgramName();
+  std::string text = WinPathText(GamePath()) + "\\" + PlatformProgramName();
   if (!buffer || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;

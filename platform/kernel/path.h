@@ -7,10 +7,12 @@
 // directory) and answers the path and drive queries.
 //
 // Drives: C: a per-user folder ($XDG_DATA_HOME/tarvi/drive_c) holding
-// WINDOWS, WINDOWS\SYSTEM, TEMP and Program Files, created on demand; G: the
-// game folder, so the program sees itself as G:\NAVRE.EXE and no host folder
-// name ever shows in that path; D: a CD-ROM drive when a folder is set for
-// it; Z: the host's root.
+// WINDOWS, WINDOWS\SYSTEM, TEMP and Program Files, created on demand; G: a
+// per-user folder ($XDG_DATA_HOME/tarvi/drive_g) whose folder GAME is the game
+// folder, so the program sees itself as G:\GAME\NAVRE.EXE, no host folder name
+// ever shows in that path, and the program folder is a full folder path ("G:"
+// alone would mean the current folder on G:); D: a CD-ROM drive when a
+// folder is set for it; Z: the host's root.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +22,9 @@ constexpr char SystemDriveLetter = 'C';
 constexpr char CdromDriveLetter = 'D';
 constexpr char GameDriveLetter = 'G';
 constexpr char HostRootDriveLetter = 'Z';
+// The game folder's name below the G: root; dot-free, so the first dot of
+// the module path is the one before its extension.
+constexpr const char GameFolderName[] = "GAME";
 
 constexpr UINT DRIVE_UNKNOWN = 0;
 constexpr UINT DRIVE_NO_ROOT_DIR = 1;
@@ -31,9 +36,9 @@ constexpr UINT DRIVE_RAMDISK = 6;
 
 constexpr DWORD ERROR_BAD_NETPATH = 53;
 
-// G: shows PlatformGameDir() and the module path ends in
+// G:\GAME shows PlatformGameDir() and the module path ends in
 // PlatformProgramName() (platform/system.h). Setting a game folder here
-// overrides the former (tests do) and moves the current directory to G:\.
+// overrides the former (tests do) and moves the current directory to G:\GAME.
 // Host paths are UTF-8.
 void SetGameFolder(const char* hostPath);
 // The folder the CD-ROM drive shows; null or "" removes the drive.
@@ -71,6 +76,9 @@ int HostPathToWin(const char* hostPath, std::string* winPath);
 // The host folder behind a drive letter; 0 when the letter is not mapped.
 int DriveHostRoot(char letter, std::string* hostRoot);
 
+// G:\GAME, the game folder.
+WinPath GamePath();
+
 // The current directory, as a normalised Windows path.
 WinPath GetCurrentWinPath();
 
@@ -80,7 +88,7 @@ DWORD GetFullPathNameA(const char* path, DWORD size, char* buffer, char** filePa
 UINT GetWindowsDirectoryA(char* buffer, UINT size);
 UINT GetSystemDirectoryA(char* buffer, UINT size);
 DWORD GetTempPathA(DWORD size, char* buffer);
-// "G:\NAVRE.EXE": the game drive's root and the module name.
+// "G:\GAME\NAVRE.EXE": the game folder and the module name.
 DWORD GetModuleFileNameA(char* buffer, DWORD size);
 DWORD GetShortPathNameA(const char* longPath, char* shortPath, DWORD size);
 UINT GetDriveTypeA(const char* root);

@@ -6,7 +6,7 @@
 //
 //   MciParams p;
 //   p.deviceType = "sequencer";
-//   p.element = "G:\\BGM\\TITLE.MID";
+//   p.element = "G:\\GAME\\BGM\\TITLE.MID";
 //   if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &p) == 0) {
 //     MCIDEVICEID id = p.deviceId;
 //     MciParams play;

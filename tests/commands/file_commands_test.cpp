@@ -3,6 +3,9 @@
 // and drive queries, the main archive.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "core/base/config.h"
 #include "core/base/script_vars.h"
 #include "core/base/text_names.h"
 #include "tests/commands/command_world.h"
@@ -26,8 +29,8 @@ TEST_F(FileCommandsTest, ExistenceAndPatterns) {
   s.Op(45).Ref(12).Str("MEMBER.TXT");
   s.Op(73);
   s.Op(45).Ref(13).Str("MEMBER.TXT");
-  s.Op(68).Ref(14).Str("G:\\*.TXT");
-  s.Op(68).Ref(15).Str("G:\\*.BMP");
+  s.Op(68).Ref(14).Str("G:\\GAME\\*.TXT");
+  s.Op(68).Ref(15).Str("G:\\GAME\\*.BMP");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(10), 1);
   EXPECT_EQ(GetVar(11), 0);
@@ -45,10 +48,10 @@ TEST_F(FileCommandsTest, CopiesAndDeletes) {
   std::vector<uint8_t> packed = PackToolStream(Bytes("unpacked"));
   Put("PACKED.SO4", std::string(packed.begin(), packed.end()));
   Script s;
-  s.Op(69).Str("G:\\SRC.TXT").Str("G:\\DST.TXT");                 // overwrites
-  s.Op(69).Str("G:\\MISSING.TXT").Str("G:\\X.TXT").Ref(20);       // result 1, no box
-  s.Op(106).Str("PACKED.SO4").Str("G:\\OUT.TXT").Ref(21);         // unpacked copy
-  s.Op(70).Str("G:\\SRC.TXT");
+  s.Op(69).Str("G:\\GAME\\SRC.TXT").Str("G:\\GAME\\DST.TXT");                 // overwrites
+  s.Op(69).Str("G:\\GAME\\MISSING.TXT").Str("G:\\GAME\\X.TXT").Ref(20);       // result 1, no box
+  s.Op(106).Str("PACKED.SO4").Str("G:\\GAME\\OUT.TXT").Ref(21);         // unpacked copy
+  s.Op(70).Str("G:\\GAME\\SRC.TXT");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(Get("DST.TXT"), "source");
   EXPECT_EQ(GetVar(20), 1);
@@ -63,7 +66,7 @@ TEST_F(FileCommandsTest, ResultOperandThatIsNoVariable) {
   // A constant in the result place names no variable: the failure is
   // reported nowhere, and neither a box nor a write outside the array follows.
   Script s;
-  s.Op(69).Str("G:\\MISSING.TXT").Str("G:\\X.TXT").Value(5);
+  s.Op(69).Str("G:\\GAME\\MISSING.TXT").Str("G:\\GAME\\X.TXT").Value(5);
   s.Op(0x200).Ref(20).Value(1);
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(20), 1);
@@ -76,11 +79,11 @@ TEST_F(FileCommandsTest, FailuresWithoutResultVariableAsk) {
     void (*build)(Script&);
     std::string box;
   } cases[] = {
-      {"copy", [](Script& s) { s.Op(69).Str("G:\\MISSING.TXT").Str("G:\\X.TXT"); }, U8(u8"CopyFileに失敗しました")},
-      {"delete", [](Script& s) { s.Op(70).Str("G:\\MISSING.TXT"); }, U8(u8"G:\\MISSING.TXT を削除できません")},
-      {"remove", [](Script& s) { s.Op(67).Str("G:\\FULL"); }, U8(u8"G:\\FULL directory を削除できません")},
-      {"create", [](Script& s) { s.Op(66).Str("G:\\NO\\SUCH\\DIR"); }, U8(u8"G:\\NO\\SUCH\\DIR directory を作成できません")},
-      {"change", [](Script& s) { s.Op(65).Str("G:\\NOWHERE"); }, U8(u8"G:\\NOWHERE へ Current Directory の移動ができません")},
+      {"copy", [](Script& s) { s.Op(69).Str("G:\\GAME\\MISSING.TXT").Str("G:\\GAME\\X.TXT"); }, U8(u8"CopyFileに失敗しました")},
+      {"delete", [](Script& s) { s.Op(70).Str("G:\\GAME\\MISSING.TXT"); }, U8(u8"G:\\GAME\\MISSING.TXT を削除できません")},
+      {"remove", [](Script& s) { s.Op(67).Str("G:\\GAME\\FULL"); }, U8(u8"G:\\GAME\\FULL directory を削除できません")},
+      {"create", [](Script& s) { s.Op(66).Str("G:\\GAME\\NO\\SUCH\\DIR"); }, U8(u8"G:\\GAME\\NO\\SUCH\\DIR directory を作成できません")},
+      {"change", [](Script& s) { s.Op(65).Str("G:\\GAME\\NOWHERE"); }, U8(u8"G:\\GAME\\NOWHERE へ Current Directory の移動ができません")},
   };
   Put("FULL/A.TXT", "a");
   for (const Case& c : cases) {
@@ -99,18 +102,18 @@ TEST_F(FileCommandsTest, FailuresWithoutResultVariableAsk) {
 TEST_F(FileCommandsTest, Folders) {
   Put("FULL/A.TXT", "a");
   Script s;
-  s.Op(66).Str("G:\\NEW");
-  s.Op(65).Str("G:\\NEW");
+  s.Op(66).Str("G:\\GAME\\NEW");
+  s.Op(65).Str("G:\\GAME\\NEW");
   s.Op(63).Value(1).Value(0).Value(256);           // the current folder into string 1
-  s.Op(65).Str("G:\\");
-  s.Op(67).Str("G:\\NEW").Ref(30);                 // removed: 0
-  s.Op(67).Str("G:\\FULL").Ref(31);                // not empty: 1, no box
+  s.Op(65).Str("G:\\GAME\\");
+  s.Op(67).Str("G:\\GAME\\NEW").Ref(30);                 // removed: 0
+  s.Op(67).Str("G:\\GAME\\FULL").Ref(31);                // not empty: 1, no box
   s.Op(61).Value(2).Value(0).Value(256);
   s.Op(62).Value(3).Value(0).Value(6);             // at most 6 bytes with the NUL
   s.Op(64).Value(4).Value(0);
   s.Op(219).Value(5).Value(0).Value(0x26);         // Program Files
   ASSERT_TRUE(Run(s));
-  EXPECT_STREQ(StringVarText(1, 0), "G:\\NEW");
+  EXPECT_STREQ(StringVarText(1, 0), "G:\\GAME\\NEW");
   EXPECT_EQ(GetVar(30), 0);
   EXPECT_EQ(GetVar(31), 1);
   EXPECT_FALSE(Exists("NEW"));
@@ -118,6 +121,34 @@ TEST_F(FileCommandsTest, Folders) {
   EXPECT_STREQ(StringVarText(2, 0), "C:\\WINDOWS");
   EXPECT_STREQ(StringVarText(3, 0), "C:\\WI");
   EXPECT_STREQ(StringVarText(5, 0), "C:\\Program Files");
+  EXPECT_TRUE(BoxLog().empty());
+}
+
+// The folders a script stores are folders it can set again: after a move
+// into a subfolder and back, a bare name written lands in the game folder.
+TEST_F(FileCommandsTest, StoredFoldersComeBackToTheGameFolder) {
+  char savedModule[sizeof ModulePath];
+  memcpy(savedModule, ModulePath, sizeof ModulePath);
+  GetModuleFileNameA(ModulePath, sizeof ModulePath);
+  SetProgramDir();
+  Put("SUB/KEEP", "k");
+  Script s;
+  s.Op(64).Value(5).Value(0);                // the program folder into string 5
+  s.Op(63).Value(6).Value(0).Value(256);     // the current folder into string 6
+  s.Op(65).Str("SUB");
+  s.Op(65).Str("$S5");
+  s.Op(46).Ref(100).Value(1).Str("ONE.DAT");
+  s.Op(65).Str("SUB");
+  s.Op(65).Str("$S6");
+  s.Op(46).Ref(100).Value(1).Str("TWO.DAT");
+  ASSERT_TRUE(Run(s));
+  memcpy(ModulePath, savedModule, sizeof ModulePath);
+  EXPECT_STREQ(StringVarText(5, 0), "G:\\GAME");
+  EXPECT_STREQ(StringVarText(6, 0), "G:\\GAME");
+  EXPECT_TRUE(Exists("ONE.DAT"));
+  EXPECT_TRUE(Exists("TWO.DAT"));
+  EXPECT_FALSE(Exists("SUB/ONE.DAT"));
+  EXPECT_FALSE(Exists("SUB/TWO.DAT"));
   EXPECT_TRUE(BoxLog().empty());
 }
 

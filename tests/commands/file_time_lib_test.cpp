@@ -54,7 +54,7 @@ TEST_F(FileTimeLibTest, FindRowsWalkOneSearch) {
   Put("C.BIN", "c");
   Script s;
   Row(s, 4).Ref(10);                        // no search yet
-  Row(s, 3).Ref(11).Str("G:\\*.TXT");
+  Row(s, 3).Ref(11).Str("G:\\GAME\\*.TXT");
   Row(s, 11).Value(0).Value(0);             // the first name into string 0
   Row(s, 10).Ref(12).Ref(13);
   Row(s, 6).Ref(14);
@@ -64,7 +64,7 @@ TEST_F(FileTimeLibTest, FindRowsWalkOneSearch) {
   Row(s, 9).Ref(20).Ref(21).Ref(22).Ref(23).Ref(24).Ref(25).Ref(26).Ref(27);
   Row(s, 4).Ref(18);                        // the end closes the search
   Row(s, 4).Ref(19);
-  Row(s, 3).Ref(30).Str("G:\\*.NONE");
+  Row(s, 3).Ref(30).Str("G:\\GAME\\*.NONE");
   Row(s, 5);
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(10), 0);
@@ -131,9 +131,9 @@ TEST_F(FileTimeLibTest, ArchiveSlotsMembersAndExtraction) {
   Row(s, 32).Ref(17).Str("PACKED.TXT");
   Row(s, 33).Ref(18).Str("NONE.TXT");
   Row(s, 32).Ref(19).Str("NONE.TXT");
-  Row(s, 17).Str("PACKED.TXT").Str("G:\\STORED.OUT");
-  Row(s, 18).Str("PACKED.TXT").Str("G:\\UNPACKED.OUT");
-  Row(s, 42).Str("G:\\LOOSE.TXT").Str("G:\\COPY.TXT");
+  Row(s, 17).Str("PACKED.TXT").Str("G:\\GAME\\STORED.OUT");
+  Row(s, 18).Str("PACKED.TXT").Str("G:\\GAME\\UNPACKED.OUT");
+  Row(s, 42).Str("G:\\GAME\\LOOSE.TXT").Str("G:\\GAME\\COPY.TXT");
   Row(s, 40).Value(4);
   Row(s, 13).Ref(20).Str("ONE.TXT");
   ASSERT_TRUE(Run(s));
@@ -161,7 +161,7 @@ TEST_F(FileTimeLibTest, ProgramsOwnArchiveAndMerge) {
   WriteHostFile(game.string() + "/NAVRE.EXE", AppendArchive(Bytes(std::string(300, 'P')), own));
   char savedModule[sizeof ModulePath];
   memcpy(savedModule, ModulePath, sizeof ModulePath);
-  strcpy(ModulePath, "G:\\NAVRE.EXE");
+  strcpy(ModulePath, "G:\\GAME\\NAVRE.EXE");
 
   TestArchive a, b;
   a.Add("SHARED.TXT", "from a");
@@ -172,8 +172,8 @@ TEST_F(FileTimeLibTest, ProgramsOwnArchiveAndMerge) {
   Script s;
   Row(s, 19);
   Row(s, 13).Ref(10).Str("OWN.TXT");
-  Row(s, 38).Str("G:\\A").Str("G:\\B").Str("G:\\OUT").Ref(11);
-  Row(s, 38).Str("G:\\A").Str("G:\\MISSING").Str("G:\\OUT2").Ref(12);
+  Row(s, 38).Str("G:\\GAME\\A").Str("G:\\GAME\\B").Str("G:\\GAME\\OUT").Ref(11);
+  Row(s, 38).Str("G:\\GAME\\A").Str("G:\\GAME\\MISSING").Str("G:\\GAME\\OUT2").Ref(12);
   Row(s, 39).Value(5).Str("OUT.DAT").Str("OUT.LST").Str("OUT.TAG");
   Row(s, 13).Ref(13).Str("ONLYB.TXT");
   Row(s, 13).Ref(14).Str("ONLYA.TXT");
@@ -191,8 +191,8 @@ TEST_F(FileTimeLibTest, TextLinesAndStringRows) {
   Put("LINES.TXT", "first\r\nsecond line\r\nthird");
   Put("SUB/LONGNAME.TXT", "x");
   StoreStringVar(3, 0, "ab\xB1");          // half-width katakana A
-  StoreStringVar(4, 0, "G:\\SUB\\LONGNAME.TXT");
-  StoreStringVar(6, 0, "G:\\SUB\\LONGNAME.TXT");
+  StoreStringVar(4, 0, "G:\\GAME\\SUB\\LONGNAME.TXT");
+  StoreStringVar(6, 0, "G:\\GAME\\SUB\\LONGNAME.TXT");
   StoreStringVar(7, 0, "keep");
   StoreStringVar(8, 0, "overlap");
   Script s;
@@ -213,8 +213,8 @@ TEST_F(FileTimeLibTest, TextLinesAndStringRows) {
   EXPECT_EQ(Text(0), "second line");
   EXPECT_EQ(std::string(StringVarText(1, 0)), "xx");
   EXPECT_EQ(Text(2), "\x82\x81\x82\x82\x83\x41");
-  EXPECT_EQ(Text(5), "G:\\SUB\\LONGNAME.TXT");
-  EXPECT_EQ(Text(6), "G:\\SUB\\LONGNAME.TXT");
+  EXPECT_EQ(Text(5), "G:\\GAME\\SUB\\LONGNAME.TXT");
+  EXPECT_EQ(Text(6), "G:\\GAME\\SUB\\LONGNAME.TXT");
   EXPECT_EQ(Text(7), "keep");
   EXPECT_EQ(Text(8), "\x82\x8F\x82\x96\x82\x85\x82\x92\x82\x8C\x82\x81\x82\x90");
   EXPECT_EQ(GetVar(11), 0);
@@ -242,9 +242,9 @@ TEST_F(FileTimeLibTest, RenameRefusesAnExistingName) {
   Put("OLD.TXT", "old");
   Put("TAKEN.TXT", "taken");
   Script s;
-  Row(s, 27).Ref(10).Str("G:\\OLD.TXT").Str("G:\\NEW.TXT");
-  Row(s, 27).Ref(11).Str("G:\\NEW.TXT").Str("G:\\TAKEN.TXT");
-  Row(s, 27).Ref(12).Str("G:\\GONE.TXT").Str("G:\\ANY.TXT");
+  Row(s, 27).Ref(10).Str("G:\\GAME\\OLD.TXT").Str("G:\\GAME\\NEW.TXT");
+  Row(s, 27).Ref(11).Str("G:\\GAME\\NEW.TXT").Str("G:\\GAME\\TAKEN.TXT");
+  Row(s, 27).Ref(12).Str("G:\\GAME\\GONE.TXT").Str("G:\\GAME\\ANY.TXT");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(10), 0);
   EXPECT_EQ(GetVar(11), 1);
@@ -258,12 +258,12 @@ TEST_F(FileTimeLibTest, SavedGamesAndVariableWindows) {
   Set(s, 10, 111);
   Set(s, 11, 222);
   Set(s, 2000, 333);
-  Row(s, 28).Str("G:\\PACKED.SAV").Value(1);
-  Row(s, 28).Str("G:\\PLAIN.SAV").Value(0).Ref(20);
+  Row(s, 28).Str("G:\\GAME\\PACKED.SAV").Value(1);
+  Row(s, 28).Str("G:\\GAME\\PLAIN.SAV").Value(0).Ref(20);
   // Variables 10 and 11 of the saved game (bytes 40-47 of its content).
-  Row(s, 31).Ref(30).Value(40).Value(8).Str("G:\\PACKED.SAV");
-  Row(s, 31).Ref(32).Value(4000).Value(4).Str("G:\\PLAIN.SAV");  // variable 2000
-  Row(s, 28).Str("G:\\NO\\SUCH\\DIR.SAV").Value(0).Ref(21);
+  Row(s, 31).Ref(30).Value(40).Value(8).Str("G:\\GAME\\PACKED.SAV");
+  Row(s, 31).Ref(32).Value(4000).Value(4).Str("G:\\GAME\\PLAIN.SAV");  // variable 2000
+  Row(s, 28).Str("G:\\GAME\\NO\\SUCH\\DIR.SAV").Value(0).Ref(21);
   Put("RAW.BIN", std::string("\x01\x00\x00\x00\x02\x00\x00\x00\x03\x00\x00\x00", 12));
   Row(s, 0).Ref(40).Value(4).Value(0).Str("RAW.BIN");
   Row(s, 0).Ref(50).Value(0).Value(4).Str("RAW.BIN");
@@ -285,9 +285,9 @@ TEST_F(FileTimeLibTest, SavedGamesAndVariableWindows) {
 TEST_F(FileTimeLibTest, VariableWindowsStopAtTheArraysEnd) {
   Put("BIG.BIN", std::string(4000, '\x7F'));
   Script s;
-  Row(s, 28).Str("G:\\GAME.SAV").Value(0);
+  Row(s, 28).Str("G:\\GAME\\GAME.SAV").Value(0);
   Row(s, 0).Ref(ScriptVarCount - 3).Value(0).Value(0).Str("BIG.BIN");
-  Row(s, 31).Ref(ScriptVarCount - 1).Value(0).Value(0).Str("G:\\GAME.SAV");
+  Row(s, 31).Ref(ScriptVarCount - 1).Value(0).Value(0).Str("G:\\GAME\\GAME.SAV");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(ScriptVarCount - 3), 0x7F7F7F7F);
   EXPECT_EQ(GetVar(ScriptVarCount - 2), 0x7F7F7F7F);
@@ -306,12 +306,12 @@ TEST_F(FileTimeLibTest, SnapshotsTakenWrittenAndRestored) {
   Set(s, 10, 1);
   Row(s, 35).Value(6);                          // never taken: nothing happens
   Set(s, 11, Var(10) + 1);
-  Row(s, 36).Value(6).Str("G:\\NONE.RAW").Ref(20);  // never taken: r := 1
+  Row(s, 36).Value(6).Str("G:\\GAME\\NONE.RAW").Ref(20);  // never taken: r := 1
   Row(s, 34).Value(6);
-  Row(s, 36).Value(6).Str("G:\\SIX.RAW").Ref(21);
-  Row(s, 37).Value(6).Str("G:\\SIX.SAV").Value(1);
+  Row(s, 36).Value(6).Str("G:\\GAME\\SIX.RAW").Ref(21);
+  Row(s, 37).Value(6).Str("G:\\GAME\\SIX.SAV").Value(1);
   Row(s, 34).Value(0);
-  Row(s, 29).Str("G:\\ZERO.SAV").Value(0);
+  Row(s, 29).Str("G:\\GAME\\ZERO.SAV").Value(0);
   Set(s, 10, 50);
   Row(s, 35).Value(6);                          // restores and restarts MAIN.SO4
   Set(s, 10, 77);                               // never reached
@@ -336,9 +336,9 @@ TEST_F(FileTimeLibTest, LoadedGameRestartsTheMainText) {
   SetTextName(NameSo4File, "MAIN.SO4");
   Script s;
   Set(s, 10, 1234);
-  Row(s, 28).Str("G:\\GAME.SAV").Value(1);
+  Row(s, 28).Str("G:\\GAME\\GAME.SAV").Value(1);
   Set(s, 10, 0);
-  Row(s, 30).Str("G:\\GAME.SAV");
+  Row(s, 30).Str("G:\\GAME\\GAME.SAV");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(10), 1234);
   EXPECT_EQ(GetVar(300), 1);
@@ -351,9 +351,9 @@ TEST_F(FileTimeLibTest, FatalSaveAndLoadFailures) {
     void (*build)(Script&);
     const char8_t* box;
   } cases[] = {
-      {[](Script& s) { Row(s, 28).Str("G:\\NO\\SUCH\\GAME.SAV").Value(0); }, u8"G:\\NO\\SUCH\\GAME.SAV"},
-      {[](Script& s) { Row(s, 30).Str("G:\\NONE.SAV"); }, u8"G:\\NONE.SAV"},
-      {[](Script& s) { Row(s, 0).Ref(10).Value(0).Value(0).Str("G:\\NONE.BIN"); }, u8"G:\\NONE.BIN"},
+      {[](Script& s) { Row(s, 28).Str("G:\\GAME\\NO\\SUCH\\GAME.SAV").Value(0); }, u8"G:\\GAME\\NO\\SUCH\\GAME.SAV"},
+      {[](Script& s) { Row(s, 30).Str("G:\\GAME\\NONE.SAV"); }, u8"G:\\GAME\\NONE.SAV"},
+      {[](Script& s) { Row(s, 0).Ref(10).Value(0).Value(0).Str("G:\\GAME\\NONE.BIN"); }, u8"G:\\GAME\\NONE.BIN"},
   };
   for (const Case& c : cases) {
     BoxLogClear();
@@ -378,9 +378,9 @@ TEST_F(FileTimeLibTest, RetryBoxes) {
        u8"_get_file_time_kvx が失敗しました"},
       {[](Script& s) { Row(s, 16).Ref(1).Ref(2).Ref(3).Ref(4).Ref(5).Ref(6).Ref(7).Ref(8).Str("NONE.TXT"); },
        u8"_get_file_time_file が失敗しました"},
-      {[](Script& s) { Row(s, 17).Str("NONE.TXT").Str("G:\\OUT"); }, u8"_copy_file_kvx_to_file が失敗しました"},
-      {[](Script& s) { Row(s, 18).Str("NONE.TXT").Str("G:\\OUT"); }, u8"_copy_file_kvx_to_file_lzss が失敗しました"},
-      {[](Script& s) { Row(s, 42).Str("G:\\NONE.TXT").Str("G:\\OUT"); }, u8"_copy_file_kvx_to_file_lzss が失敗しました"},
+      {[](Script& s) { Row(s, 17).Str("NONE.TXT").Str("G:\\GAME\\OUT"); }, u8"_copy_file_kvx_to_file が失敗しました"},
+      {[](Script& s) { Row(s, 18).Str("NONE.TXT").Str("G:\\GAME\\OUT"); }, u8"_copy_file_kvx_to_file_lzss が失敗しました"},
+      {[](Script& s) { Row(s, 42).Str("G:\\GAME\\NONE.TXT").Str("G:\\GAME\\OUT"); }, u8"_copy_file_kvx_to_file_lzss が失敗しました"},
       {[](Script& s) { Row(s, 19); }, u8"_open_kvx_exe が失敗しました"},
       {[](Script& s) { Row(s, 34).Value(255); }, u8"SetGame3に失敗しました"},
       {[](Script& s) { Row(s, 39).Value(16).Str("DATA.DAT").Str("DATA.LST"); }, u8"_open_kvx_multi が失敗しました"},
@@ -421,7 +421,7 @@ TEST_F(FileTimeLibTest, MeteredCopyOutOfAnArchive) {
   WriteArchiveFiles(a, game.string(), "DATA");
   Script s;
   Row(s, 39).Value(7).Str("DATA.DAT").Str("DATA.LST").Str("DATA.TAG");
-  Row(s, 41).Str("BIG.BIN").Str("G:\\OUT.BIN").Value(2000).Value(300).Value(0).Value(0).Value(100).Value(4)
+  Row(s, 41).Str("BIG.BIN").Str("G:\\GAME\\OUT.BIN").Value(2000).Value(300).Value(0).Value(0).Value(100).Value(4)
       .Value(300).Value(0).Value(0).Ref(20);
   Set(s, 21, 1);
   s.Op(8).Value(1000000);

@@ -81,7 +81,7 @@ TEST_F(RegistryCommandsTest, PersistsAcrossRuns) {
   second.Op(57).Ref(101).Str("1:\\SOFTWARE\\Tarvi\\Runs\\Text");
   second.Op(58).Str("1:\\SOFTWARE\\Tarvi\\Runs\\Text");
   second.Op(57).Ref(102).Str("1:\\SOFTWARE\\Tarvi\\Runs\\Text");
-  second.Op(46).Ref(100).Value(3).Str("G:\\OUT.DAT");
+  second.Op(46).Ref(100).Value(3).Str("G:\\GAME\\OUT.DAT");
   writeScript(second);
   ASSERT_EQ(RunProgram(navre, game.string()), 0);
   std::string out = Get("OUT.DAT");

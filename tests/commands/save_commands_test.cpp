@@ -17,9 +17,9 @@ TEST_F(SaveCommandsTest, VariablesSavedAndLoadedBack) {
   s.Op(0x200).Ref(100).Value(11);  // var 100 := 11
   s.Op(0x200).Ref(101).Value(22);
   s.Op(0x200).Ref(102).Value(33);
-  s.Op(46).Ref(100).Value(3).Str("G:\\VARS.DAT");
-  s.Op(46).Ref((uint32_t)ScriptVarCount - 2).Value(1000).Str("G:\\TAIL.DAT").Ref(50);  // clamped to the array
-  s.Op(47).Ref(200).Str("G:\\VARS.DAT");
+  s.Op(46).Ref(100).Value(3).Str("G:\\GAME\\VARS.DAT");
+  s.Op(46).Ref((uint32_t)ScriptVarCount - 2).Value(1000).Str("G:\\GAME\\TAIL.DAT").Ref(50);  // clamped to the array
+  s.Op(47).Ref(200).Str("G:\\GAME\\VARS.DAT");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(Get("VARS.DAT").size(), 12u);
   EXPECT_EQ(GetVar(200), 11);
@@ -27,15 +27,15 @@ TEST_F(SaveCommandsTest, VariablesSavedAndLoadedBack) {
   EXPECT_EQ(GetVar(202), 33);
   EXPECT_EQ(GetVar(50), 0);
   EXPECT_EQ(Get("TAIL.DAT").size(), 8u);
-  EXPECT_STREQ(TextNameSlots[NameLoadReg], "G:\\VARS.DAT");
+  EXPECT_STREQ(TextNameSlots[NameLoadReg], "G:\\GAME\\VARS.DAT");
 }
 
 TEST_F(SaveCommandsTest, SaveFailureWithResultVariable) {
   Script s;
-  s.Op(46).Ref(100).Value(3).Str("G:\\NO\\SUCH\\VARS.DAT").Ref(50);
-  s.Op(48).Str("G:\\NO\\SUCH\\GAME.DAT").Ref(51);
-  s.Op(135).Str("G:\\SNAP.DAT").Ref(52);  // snapshot 0 never taken
-  s.Op(46).Ref(100).Value(3).Str("G:\\OK.DAT").Ref(53);
+  s.Op(46).Ref(100).Value(3).Str("G:\\GAME\\NO\\SUCH\\VARS.DAT").Ref(50);
+  s.Op(48).Str("G:\\GAME\\NO\\SUCH\\GAME.DAT").Ref(51);
+  s.Op(135).Str("G:\\GAME\\SNAP.DAT").Ref(52);  // snapshot 0 never taken
+  s.Op(46).Ref(100).Value(3).Str("G:\\GAME\\OK.DAT").Ref(53);
   SetVar(53, 9);
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(50), 1);
@@ -59,10 +59,10 @@ TEST_F(SaveCommandsTest, LoadedGameRestartsTheMainText) {
   s.Op(0x200).Ref(10).Value(1234);
   s.Op(0x200).Ref(2500).Value(5678);
   s.Op(134);                                   // snapshot 0
-  s.Op(48).Str("G:\\GAME.DAT");
+  s.Op(48).Str("G:\\GAME\\GAME.DAT");
   s.Op(0x200).Ref(10).Value(0);
   s.Op(0x200).Ref(2500).Value(0);
-  s.Op(49).Str("G:\\GAME.DAT");
+  s.Op(49).Str("G:\\GAME\\GAME.DAT");
   ASSERT_TRUE(Run(s));
   EXPECT_EQ(GetVar(10), 1234);
   EXPECT_EQ(GetVar(2500), 5678);
@@ -73,8 +73,8 @@ TEST_F(SaveCommandsTest, LoadedGameRestartsTheMainText) {
 
 TEST_F(SaveCommandsTest, LoadOfAMissingGameEndsTheProgram) {
   Script s;
-  s.Op(49).Str("G:\\NONE.DAT");
-  ExpectCancelledBox(s, u8"G:\\NONE.DAT が open できません");
+  s.Op(49).Str("G:\\GAME\\NONE.DAT");
+  ExpectCancelledBox(s, u8"G:\\GAME\\NONE.DAT が open できません");
 }
 
 }  // namespace

@@ -38,19 +38,19 @@ class ShellCommandsTest : public CommandWorld {
 TEST_F(ShellCommandsTest, ShortcutThatLnkinfoReads) {
   Put("NAVRE.EXE", "program");
   Script s;
-  s.Op(66).Str("G:\\LINKS");
-  s.Op(220).Str("G:\\NAVRE.EXE").Str("G:\\LINKS\\ゲーム.lnk");
+  s.Op(66).Str("G:\\GAME\\LINKS");
+  s.Op(220).Str("G:\\GAME\\NAVRE.EXE").Str("G:\\GAME\\LINKS\\ゲーム.lnk");
   ASSERT_TRUE(Run(s));
   std::string host = (game / "LINKS" / u8"ゲーム.lnk").string();
   std::string bytes = Get(std::string("LINKS/") + U8(u8"ゲーム.lnk"));
   LnkInfo info = ReadLnkBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   ASSERT_TRUE(info.valid);
-  EXPECT_EQ(info.localPath, "G:\\NAVRE.EXE");
+  EXPECT_EQ(info.localPath, "G:\\GAME\\NAVRE.EXE");
   EXPECT_EQ(info.description, "Shortcut to NAVRE.EXE");
-  EXPECT_EQ(info.workingDir, "G:\\");
+  EXPECT_EQ(info.workingDir, "G:\\GAME\\");
   if (LnkinfoAvailable()) {
     std::string out = RunLnkinfo(host);
-    EXPECT_NE(out.find("Local path\t\t\t: G:\\NAVRE.EXE"), std::string::npos) << out;
+    EXPECT_NE(out.find("Local path\t\t\t: G:\\GAME\\NAVRE.EXE"), std::string::npos) << out;
   }
 }
 
@@ -68,9 +68,9 @@ TEST_F(ShellCommandsTest, ShortcutsOnTheDesktopAndInTheStartMenuGetLaunchers) {
   std::string onDesktop = std::string(desktop) + "\\遊ぶ.lnk";
   std::string group = std::string(programs) + "\\ゲーム";
   ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
-  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", onDesktop.c_str()), 1);
-  EXPECT_EQ(CreateShortcut("G:\\README.TXT", (group + "\\説明.lnk").c_str()), 1);
-  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", "G:\\ここ.lnk"), 1);
+  EXPECT_EQ(CreateShortcut("G:\\GAME\\NAVRE.EXE", onDesktop.c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\GAME\\README.TXT", (group + "\\説明.lnk").c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\GAME\\NAVRE.EXE", "G:\\GAME\\ここ.lnk"), 1);
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
   else unsetenv("HOME");
 
@@ -91,22 +91,22 @@ TEST_F(ShellCommandsTest, ShortcutsOnTheDesktopAndInTheStartMenuGetLaunchers) {
 
 TEST_F(ShellCommandsTest, ShortcutFailureAsks) {
   Script s;
-  s.Op(220).Str("G:\\NAVRE.EXE").Str("G:\\NO\\SUCH\\X.lnk");
+  s.Op(220).Str("G:\\GAME\\NAVRE.EXE").Str("G:\\GAME\\NO\\SUCH\\X.lnk");
   ExpectCancelledBox(s, u8"short cut の作成に失敗しました");
 }
 
 TEST_F(ShellCommandsTest, OverlongShortcutPathIsRefused) {
   // 259 characters fit the link's 260-character path buffer with its NUL; 260 do not.
-  std::string folder = "G:";
-  for (int i = 0; i < 24; i++) folder += "\\DDDDDDDDD";  // 24 x 10 characters
+  std::string folder = "G:\\GAME";
+  for (int i = 0; i < 23; i++) folder += "\\DDDDDDDDD";  // 7 + 23 x 10 characters
   std::string host = game.string();
-  for (int i = 0; i < 24; i++) host += "/DDDDDDDDD";
+  for (int i = 0; i < 23; i++) host += "/DDDDDDDDD";
   std::filesystem::create_directories(host);
-  std::string fits = folder + "\\LLLLLLLLLLLL.lnk";   // 242 + 17 = 259
-  std::string over = folder + "\\LLLLLLLLLLLLL.lnk";  // 260
+  std::string fits = folder + "\\LLLLLLLLLLLLLLLLL.lnk";   // 237 + 22 = 259
+  std::string over = folder + "\\LLLLLLLLLLLLLLLLLL.lnk";  // 260
   ASSERT_EQ(fits.size(), 259u);
-  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", fits.c_str()), 1);
-  EXPECT_EQ(CreateShortcut("G:\\NAVRE.EXE", over.c_str()), 0);
+  EXPECT_EQ(CreateShortcut("G:\\GAME\\NAVRE.EXE", fits.c_str()), 1);
+  EXPECT_EQ(CreateShortcut("G:\\GAME\\NAVRE.EXE", over.c_str()), 0);
 }
 
 TEST_F(ShellCommandsTest, ComCount) {
@@ -127,12 +127,12 @@ TEST_F(ShellCommandsTest, ComCount) {
 TEST_F(ShellCommandsTest, ProgramManagerAndShellVerbs) {
   Put("README.TXT", "r");
   Script s;
-  s.Op(74).Str("[CreateGroup(Tarvi)][AddItem(G:\\NAVRE.EXE,Play)]");
-  s.Op(221).Str("open").Str("G:\\README.TXT").Value(1);
+  s.Op(74).Str("[CreateGroup(Tarvi)][AddItem(G:\\GAME\\NAVRE.EXE,Play)]");
+  s.Op(221).Str("open").Str("G:\\GAME\\README.TXT").Value(1);
   ASSERT_TRUE(Run(s));
   EXPECT_TRUE(std::filesystem::exists(root / "data" / "applications" / "Tarvi" / "Play.desktop"));
   ASSERT_FALSE(ShellExecuteLog().empty());
-  EXPECT_EQ(ShellExecuteLog().back(), "open|G:\\README.TXT");
+  EXPECT_EQ(ShellExecuteLog().back(), "open|G:\\GAME\\README.TXT");
 
   Script bad;
   bad.Op(74).Str("[NoSuchCommand()]");
@@ -155,16 +155,16 @@ TEST_F(ShellCommandsTest, CreateProcessRetriesWithFreshOperands) {
 
 TEST(SelfDeleteBatch, Text) {
   char text[1200];
-  EXPECT_EQ(FormatSelfDeleteBatch(text, sizeof text, "G:\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat"), 1);
+  EXPECT_EQ(FormatSelfDeleteBatch(text, sizeof text, "G:\\GAME\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat"), 1);
   const char* want =
-      ":Repeat\r\ndel \"G:\\PELDRIN.EXE\"\r\nif exist \"G:\\PELDRIN.EXE\" goto Repeat\r\n"
+      ":Repeat\r\ndel \"G:\\GAME\\PELDRIN.EXE\"\r\nif exist \"G:\\GAME\\PELDRIN.EXE\" goto Repeat\r\n"
       "rmdir \"G:\"\r\ndel \"C:\\TEMP\\DelKQ.bat\"\r\n";
   EXPECT_STREQ(text, want);
   // Too small by one byte, or far too small: nothing is written past the
   // buffer and no cut batch is left.
   for (size_t size : {strlen(want), (size_t)40, (size_t)1}) {
     std::vector<char> small(size, 'x');
-    EXPECT_EQ(FormatSelfDeleteBatch(small.data(), size, "G:\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat"), 0) << size;
+    EXPECT_EQ(FormatSelfDeleteBatch(small.data(), size, "G:\\GAME\\PELDRIN.EXE", "G:", "C:\\TEMP\\DelKQ.bat"), 0) << size;
     EXPECT_EQ(small[0], 0) << size;
   }
   // Paths as long as the file layer allows still fit the caller's buffer.
@@ -189,8 +189,8 @@ TEST_F(ShellCommandsTest, SelfRemovalAfterTheProgramEnds) {
   std::ofstream(folder / "PELDRIN.EXE") << "uninstaller";
   std::ofstream(folder / "DATA.TXT") << "data";
   Script s;
-  s.Op(70).Str("G:\\DATA.TXT");
-  s.Op(70).Str("G:\\UNINST.SO4");
+  s.Op(70).Str("G:\\GAME\\DATA.TXT");
+  s.Op(70).Str("G:\\GAME\\UNINST.SO4");
   s.Op(71);
   std::vector<uint8_t> f = s.BuildFile();
   std::ofstream(folder / "UNINST.SO4", std::ios::binary).write((const char*)f.data(), (std::streamsize)f.size());
@@ -214,7 +214,7 @@ TEST_F(ShellCommandsTest, ProgramCopyRunsOnTheGameFolder) {
   if (navre.empty()) GTEST_SKIP() << "the player is not built";
   Script s;
   s.Op(0x200).Ref(100).Value(5);
-  s.Op(46).Ref(100).Value(1).Str("G:\\OUT.DAT");
+  s.Op(46).Ref(100).Value(1).Str("G:\\GAME\\OUT.DAT");
   std::vector<uint8_t> f = s.BuildFile();
   Put("INIT.SO4", std::string(f.begin(), f.end()));
   char dir[262], copy[MAX_PATH] = {};
@@ -224,7 +224,7 @@ TEST_F(ShellCommandsTest, ProgramCopyRunsOnTheGameFolder) {
   ASSERT_TRUE(WinPathToHost(copy, &host, ResolveExisting));
   std::filesystem::copy_file(navre, host, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(host, std::filesystem::perms::owner_all);
-  ASSERT_EQ(StartProgramCopy(copy, "/w1 /dG:\\NAVRE.EXE /rG: /f0 /e"), 1);
+  ASSERT_EQ(StartProgramCopy(copy, "/w1 /dG:\\GAME\\NAVRE.EXE /rG: /f0 /e"), 1);
   EXPECT_FALSE(std::filesystem::exists(host));
   for (int i = 0; i < 500 && Get("OUT.DAT").size() < 4; i++) usleep(20000);
   usleep(100000);

@@ -172,7 +172,7 @@ TEST(ConfigFile, CaptionKeepsAWholeLineThenIsCutTo255) {
 // and ends at its first control byte, and the caption keeps to 255 bytes
 // after the stars are replaced.
 TEST(ConfigFile, JunkStaysInsideTheEntries) {
-  SetModulePath("G:\\NAVRE.EXE");
+  SetModulePath("G:\\GAME\\NAVRE.EXE");
   static char entries[ConfigEntryCount + 1][ConfigEntrySize];
   uint32_t seed = 1;
   auto next = [&seed] { return (seed = seed * 214013 + 2531011) >> 16; };

@@ -22,7 +22,7 @@ class AppendedArchiveRunTest : public GameFolderTest {
   std::vector<uint8_t> Script(int mark) {
     sb::Script s;
     s.Op(0x200).Ref(100).Value(mark);
-    s.Op(46).Ref(100).Value(1).Str("G:\\OUT.DAT");
+    s.Op(46).Ref(100).Value(1).Str("G:\\GAME\\OUT.DAT");
     return s.BuildFile();
   }
   int Mark() {

@@ -53,7 +53,7 @@ TEST_F(ArchiveMergeTest, NewerWinsInTheFirstArchivesOrder) {
   expected.Add(M("Z.SO4", "zb", Day1));
   expected.Add(M("ABC", "upper", Day1));
 
-  ASSERT_EQ(MergeArchives("G:\\A", "G:\\B", "G:\\OUT"), 0);
+  ASSERT_EQ(MergeArchives("G:\\GAME\\A", "G:\\GAME\\B", "G:\\GAME\\OUT"), 0);
   ExpectArchive("OUT", expected);
 }
 
@@ -76,7 +76,7 @@ TEST_F(ArchiveMergeTest, IncompleteInputsFail) {
     std::filesystem::remove(game / "B.TAG");
     WriteArchiveFiles(good, Dir(), "A");
     WriteArchiveFiles(broken, Dir(), "B", c.withTag);
-    EXPECT_EQ(MergeArchives("G:\\A", "G:\\B", "G:\\OUT"), 1) << c.what;
+    EXPECT_EQ(MergeArchives("G:\\GAME\\A", "G:\\GAME\\B", "G:\\GAME\\OUT"), 1) << c.what;
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(ArchiveMergeTest, OutputThatIsAnInputIsRefused) {
   b.Add(M("B.SO4", "bbbb", Day2));
   WriteArchiveFiles(a, Dir(), "A");
   WriteArchiveFiles(b, Dir(), "B");
-  EXPECT_EQ(MergeArchives("G:\\A", "G:\\B", "G:\\a"), 1);
+  EXPECT_EQ(MergeArchives("G:\\GAME\\A", "G:\\GAME\\B", "G:\\GAME\\a"), 1);
   ExpectArchive("A", a);
 }
 

@@ -85,11 +85,11 @@ TEST_F(ArchiveTest, PackedAndPlainMembers) {
   EXPECT_EQ(GetArchiveMemberSize("NONE"), -1);
   EXPECT_EQ(GetArchiveMemberOffset("NONE"), -1);
 
-  ASSERT_EQ(ExtractArchiveMember("PACKED.TXT", "G:\\RAW.BIN"), 1);
+  ASSERT_EQ(ExtractArchiveMember("PACKED.TXT", "G:\\GAME\\RAW.BIN"), 1);
   EXPECT_EQ(Get("RAW.BIN"), std::string((const char*)PackToolStream(Bytes(text)).data(), PackToolStream(Bytes(text)).size()));
-  ASSERT_EQ(ExtractArchiveMemberLzss("PACKED.TXT", "G:\\OUT.TXT"), 1);
+  ASSERT_EQ(ExtractArchiveMemberLzss("PACKED.TXT", "G:\\GAME\\OUT.TXT"), 1);
   EXPECT_EQ(Get("OUT.TXT"), text);
-  ASSERT_EQ(ExtractArchiveMemberLzss("STAMP.TXT", "G:\\STAMP.TXT"), 1);
+  ASSERT_EQ(ExtractArchiveMemberLzss("STAMP.TXT", "G:\\GAME\\STAMP.TXT"), 1);
   EXPECT_EQ(Get("STAMP.TXT"), "stamped");
 
   SYSTEMTIME t;
@@ -104,12 +104,12 @@ TEST_F(ArchiveTest, PackedAndPlainMembers) {
   EXPECT_EQ(attr, 0x20u);  // the last of the bits set
   // The extracted file carries the member's stamp (local time).
   SYSTEMTIME plain;
-  ASSERT_EQ(GetPlainFileTime(&plain, "G:\\STAMP.TXT"), 1);
+  ASSERT_EQ(GetPlainFileTime(&plain, "G:\\GAME\\STAMP.TXT"), 1);
   EXPECT_EQ(plain.wYear, 2025);
   EXPECT_EQ(plain.wHour, 12);
   EXPECT_EQ(SetFileTimeAny(&plain, "PLAIN.TXT"), 1);  // a member: nothing changes
   EXPECT_EQ(SetFileTimeAny(&plain, "NONE.TXT"), 0);
-  EXPECT_EQ(ExtractArchiveMember("NONE", "G:\\X"), 0);
+  EXPECT_EQ(ExtractArchiveMember("NONE", "G:\\GAME\\X"), 0);
 }
 
 // A member of 0 bytes extracts to an empty file with its stamp and
@@ -129,24 +129,24 @@ TEST_F(ArchiveTest, ExtractionMetadata) {
   WriteArchiveFiles(a, Dir(), "DATA");
   ASSERT_EQ(Open(MainArchiveSlot, "DATA"), 1);
   for (auto extract : {ExtractArchiveMember, ExtractArchiveMemberLzss}) {
-    ASSERT_EQ(extract("EMPTY.DAT", "G:\\E.DAT"), 1);
+    ASSERT_EQ(extract("EMPTY.DAT", "G:\\GAME\\E.DAT"), 1);
     EXPECT_EQ(Get("E.DAT"), "");
     SYSTEMTIME t;
-    ASSERT_EQ(GetPlainFileTime(&t, "G:\\E.DAT"), 1);
+    ASSERT_EQ(GetPlainFileTime(&t, "G:\\GAME\\E.DAT"), 1);
     EXPECT_EQ(t.wYear, 1990);
     EXPECT_EQ(t.wHour, 6);
-    EXPECT_EQ(GetFileAttributesA("G:\\E.DAT") & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesA("G:\\E.DAT", FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA("G:\\E.DAT");
+    EXPECT_EQ(GetFileAttributesA("G:\\GAME\\E.DAT") & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA("G:\\GAME\\E.DAT", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA("G:\\GAME\\E.DAT");
   }
 
   ASSERT_EQ(Open(MainArchiveSlot, "DATA", false), 1);
-  ASSERT_EQ(ExtractArchiveMember("OLD.TXT", "G:\\OLD.TXT"), 1);
+  ASSERT_EQ(ExtractArchiveMember("OLD.TXT", "G:\\GAME\\OLD.TXT"), 1);
   EXPECT_EQ(Get("OLD.TXT"), "old");
   SYSTEMTIME t;
-  ASSERT_EQ(GetPlainFileTime(&t, "G:\\OLD.TXT"), 1);
+  ASSERT_EQ(GetPlainFileTime(&t, "G:\\GAME\\OLD.TXT"), 1);
   EXPECT_NE(t.wYear, 1990);
-  EXPECT_EQ(GetFileAttributesA("G:\\OLD.TXT") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(GetFileAttributesA("G:\\GAME\\OLD.TXT") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 TEST_F(ArchiveTest, SecondHandleReadsOnItsOwn) {
@@ -249,7 +249,7 @@ class AppendedArchiveTest : public ArchiveTest {
 
 TEST_F(AppendedArchiveTest, ReadsTheArchiveBehindTheProgram) {
   WriteProgram(AppendArchive(program, a));
-  ASSERT_EQ(InitKVXExe("G:\\NAVRE.EXE"), 1);
+  ASSERT_EQ(InitKVXExe("G:\\GAME\\NAVRE.EXE"), 1);
   EXPECT_EQ(Load("INIT.SO4"), "script");
   EXPECT_EQ(Load("pic.bmp"), "picture");
   EXPECT_EQ(GetArchiveMemberOffset("INIT.SO4"), 300);
@@ -280,15 +280,15 @@ TEST_F(AppendedArchiveTest, DamagedTrailers) {
     std::vector<uint8_t> file = AppendArchive(program, a);
     c.spoil(file);
     WriteProgram(file);
-    EXPECT_EQ(InitKVXExe("G:\\NAVRE.EXE"), 0) << c.what;
+    EXPECT_EQ(InitKVXExe("G:\\GAME\\NAVRE.EXE"), 0) << c.what;
     EXPECT_EQ(Load("KEPT.TXT"), "kept") << c.what;  // slot 7 stays as it was
   }
   EXPECT_TRUE(BoxLog().empty());
-  EXPECT_EQ(InitKVXExe("G:\\MISSING.EXE"), 0);
+  EXPECT_EQ(InitKVXExe("G:\\GAME\\MISSING.EXE"), 0);
   // A file too short for a trailer asks Retry/Cancel.
   WriteProgram(Bytes("tiny"));
   BoxQueueAnswer(IDCANCEL);
-  EXPECT_EQ(InitKVXExe("G:\\NAVRE.EXE"), 0);
+  EXPECT_EQ(InitKVXExe("G:\\GAME\\NAVRE.EXE"), 0);
   EXPECT_EQ(BoxLog().size(), 1u);
 }
 

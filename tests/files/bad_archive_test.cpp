@@ -111,10 +111,10 @@ void CheckMembers(const RandomArchive& r, const std::string& folder, const std::
     FileBuffer maybe;
     LoadFileAlloc(name.c_str(), &maybe, LoadMaybePacked);
 
-    ASSERT_EQ(ExtractArchiveMember(name.c_str(), "G:\\OUT.BIN"), 1);
+    ASSERT_EQ(ExtractArchiveMember(name.c_str(), "G:\\GAME\\OUT.BIN"), 1);
     std::vector<uint8_t> out = ReadHostFile(folder + "/OUT.BIN");
     EXPECT_EQ(std::string(out.begin(), out.end()), want);
-    ExtractArchiveMemberLzss(name.c_str(), "G:\\OUT2.BIN");
+    ExtractArchiveMemberLzss(name.c_str(), "G:\\GAME\\OUT2.BIN");
 
     DWORD size = 0;
     HANDLE h = OpenFileHandle(name.c_str(), &size);
@@ -173,7 +173,7 @@ TEST_F(BadArchive, AppendedArchivesFromSeeds) {
       fits = fits && (uint64_t)LstMemberOffset(rec) + program.size() + LstMemberSize(rec) <= file.size();
     }
     std::string what = "appended seed " + std::to_string(seed);
-    ASSERT_EQ(InitKVXExe("G:\\NAVRE.EXE"), fits ? 1 : 0) << what;
+    ASSERT_EQ(InitKVXExe("G:\\GAME\\NAVRE.EXE"), fits ? 1 : 0) << what;
     EXPECT_TRUE(BoxLog().empty()) << what;
     if (!fits) continue;
     opened++;
@@ -205,12 +205,12 @@ TEST_F(BadArchive, CutPackedMemberIsNotExtracted) {
   a.Add("CUT.BIN", cut);
   WriteArchiveFiles(a, game.string(), "C");
   ASSERT_EQ(OpenArchiveSlot(2, "C.DAT", "C.LST", "C.TAG", 1), 1);
-  EXPECT_EQ(ExtractArchiveMemberLzss("CUT.BIN", "G:\\NEW.BIN"), 0);
+  EXPECT_EQ(ExtractArchiveMemberLzss("CUT.BIN", "G:\\GAME\\NEW.BIN"), 0);
   EXPECT_FALSE(Exists("NEW.BIN"));
   Put("OLD.BIN", "old");
-  EXPECT_EQ(ExtractArchiveMemberLzss("CUT.BIN", "G:\\OLD.BIN"), 0);
+  EXPECT_EQ(ExtractArchiveMemberLzss("CUT.BIN", "G:\\GAME\\OLD.BIN"), 0);
   EXPECT_EQ(Get("OLD.BIN"), "old");
   // The stored bytes still extract as they are.
-  ASSERT_EQ(ExtractArchiveMember("CUT.BIN", "G:\\RAW.BIN"), 1);
+  ASSERT_EQ(ExtractArchiveMember("CUT.BIN", "G:\\GAME\\RAW.BIN"), 1);
   EXPECT_EQ(Get("RAW.BIN"), std::string(cut.begin(), cut.end()));
 }

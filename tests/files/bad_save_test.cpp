@@ -52,7 +52,7 @@ class BadSave : public GameFolderTest {
 TEST_F(BadSave, PackedSaveCutAtManyLengths) {
   Fill(11);
   SetTextName(NameSo4File, "SAVED.SO4");
-  ASSERT_EQ(SaveGame("G:\\SAVE.DAT", 1, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\SAVE.DAT", 1, 1), 1);
   std::string file = Get("SAVE.DAT");
   ASSERT_EQ(file[3], 1);
   for (size_t cut : Cuts(file.size())) {
@@ -61,7 +61,7 @@ TEST_F(BadSave, PackedSaveCutAtManyLengths) {
     SetTextName(NameSo4File, "MAIN.SO4");
     BoxClearAnswers();
     BoxLogClear();
-    int r = LoadGame("G:\\CUT.DAT");
+    int r = LoadGame("G:\\GAME\\CUT.DAT");
     if (cut < 4) EXPECT_EQ(r, 0) << cut;
     if (cut == file.size()) {
       ASSERT_EQ(r, 1);
@@ -87,14 +87,14 @@ TEST_F(BadSave, PackedSaveCutAtManyLengths) {
 TEST_F(BadSave, RawSaveCutAtManyLengths) {
   Fill(13);
   SetTextName(NameSo4File, "RAW.SO4");
-  ASSERT_EQ(SaveGameRaw("G:\\RAW.DAT", 1), 1);
+  ASSERT_EQ(SaveGameRaw("G:\\GAME\\RAW.DAT", 1), 1);
   std::string file = Get("RAW.DAT");
   ASSERT_EQ(file.size(), 4u * BlockVars + 4260);
   for (size_t cut : Cuts(file.size())) {
     Put("CUT.DAT", file.substr(0, cut));
     Fill(600);
     SetTextName(NameSo4File, "MAIN.SO4");
-    ASSERT_EQ(LoadGameRaw("G:\\CUT.DAT"), 1) << cut;  // a short raw save loads what it holds
+    ASSERT_EQ(LoadGameRaw("G:\\GAME\\CUT.DAT"), 1) << cut;  // a short raw save loads what it holds
     // A word the file held whole is restored, one it did not reach is not.
     struct Word {
       int var;
@@ -114,8 +114,8 @@ TEST_F(BadSave, RawSaveCutAtManyLengths) {
 // restore at most a block, and keep the name terminated.
 TEST_F(BadSave, ChangedBytes) {
   Fill(17);
-  ASSERT_EQ(SaveGame("G:\\PACKED.DAT", 1, 1), 1);
-  ASSERT_EQ(SaveGame("G:\\PLAIN.DAT", 0, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\PACKED.DAT", 1, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\PLAIN.DAT", 0, 1), 1);
   const std::string files[] = {Get("PACKED.DAT"), Get("PLAIN.DAT")};
   std::mt19937 rng(21);
   for (int round = 0; round < 150; round++) {
@@ -129,13 +129,13 @@ TEST_F(BadSave, ChangedBytes) {
     Put("BAD.DAT", bad);
     BoxClearAnswers();
     BoxLogClear();
-    LoadGame("G:\\BAD.DAT");
+    LoadGame("G:\\GAME\\BAD.DAT");
     ExpectNameTerminated();
     EXPECT_EQ(GetVar(1500), 0) << round;  // outside the block
     char buf[64 + 8];
     memset(buf, '#', sizeof buf);
     DWORD offset = rng() % 2 ? rng() % 200000 : rng();
-    LoadSaveDataPart("G:\\BAD.DAT", buf, 64, offset, rng() % 3 == 0 ? 0 : rng() % 100);
+    LoadSaveDataPart("G:\\GAME\\BAD.DAT", buf, 64, offset, rng() % 3 == 0 ? 0 : rng() % 100);
     for (int i = 64; i < 72; i++) ASSERT_EQ(buf[i], '#') << round;  // nothing past the destination
   }
 }
@@ -143,10 +143,10 @@ TEST_F(BadSave, ChangedBytes) {
 // Windows of a save's data at offsets and maximums anywhere in 32 bits.
 TEST_F(BadSave, LoadPartWindowsAnywhere) {
   Fill(19);
-  ASSERT_EQ(SaveGame("G:\\PACKED.DAT", 1, 1), 1);
-  ASSERT_EQ(SaveGame("G:\\PLAIN.DAT", 0, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\PACKED.DAT", 1, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\PLAIN.DAT", 0, 1), 1);
   const DWORD values[] = {0, 1, 3999, 4 * BlockVars + 4259, 4 * BlockVars + 4260, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
-  for (const char* name : {"G:\\PACKED.DAT", "G:\\PLAIN.DAT"}) {
+  for (const char* name : {"G:\\GAME\\PACKED.DAT", "G:\\GAME\\PLAIN.DAT"}) {
     for (DWORD offset : values) {
       for (DWORD maximum : values) {
         char buf[32 + 8];

@@ -24,7 +24,7 @@ TEST_F(CopyPlain, CopiesContentsAndTimes) {
   Put("SRC.BIN", big);
   auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(50);
   std::filesystem::last_write_time(game / "SRC.BIN", old);
-  ASSERT_EQ(CopyPlainFile("G:\\SRC.BIN", "G:\\DST.BIN"), 1);
+  ASSERT_EQ(CopyPlainFile("G:\\GAME\\SRC.BIN", "G:\\GAME\\DST.BIN"), 1);
   EXPECT_EQ(Get("DST.BIN"), big);
   EXPECT_TRUE(SameWriteTime(game / "DST.BIN", game / "SRC.BIN"));
 }

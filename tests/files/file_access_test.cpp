@@ -36,7 +36,7 @@ class FileAccess : public GameFolderTest {
 };
 
 TEST_F(FileAccess, SearchOrder) {
-  SetDirs("G:\\CD\\", "G:\\INST\\", "G:\\PROG\\");
+  SetDirs("G:\\GAME\\CD\\", "G:\\GAME\\INST\\", "G:\\GAME\\PROG\\");
   Put("CD/A.TXT", "cd");
   Put("INST/A.TXT", "install");
   Put("PROG/A.TXT", "program");
@@ -47,9 +47,9 @@ TEST_F(FileAccess, SearchOrder) {
     const char* expectPath;
   };
   const Step steps[] = {
-      {nullptr, "cd", "G:\\CD\\A.TXT"},
-      {"CD/A.TXT", "install", "G:\\INST\\A.TXT"},
-      {"INST/A.TXT", "program", "G:\\PROG\\A.TXT"},
+      {nullptr, "cd", "G:\\GAME\\CD\\A.TXT"},
+      {"CD/A.TXT", "install", "G:\\GAME\\INST\\A.TXT"},
+      {"INST/A.TXT", "program", "G:\\GAME\\PROG\\A.TXT"},
       {"PROG/A.TXT", "itself", "A.TXT"},
   };
   for (const Step& s : steps) {
@@ -69,7 +69,7 @@ TEST_F(FileAccess, SearchOrder) {
 }
 
 TEST_F(FileAccess, NameWithFolderIsNotSearched) {
-  SetDirs("G:\\CD\\", "G:\\INST\\", "");
+  SetDirs("G:\\GAME\\CD\\", "G:\\GAME\\INST\\", "");
   Put("CD/SUB/B.TXT", "cd");
   Put("INST/SUB/B.TXT", "install");
   EXPECT_FALSE(NameHasFolder("B.TXT"));
@@ -77,14 +77,14 @@ TEST_F(FileAccess, NameWithFolderIsNotSearched) {
   EXPECT_EQ(OpenFileSearch("SUB\\B.TXT", GENERIC_READ, 1, nullptr), INVALID_HANDLE_VALUE);
   Put("SUB/B.TXT", "relative");
   EXPECT_EQ(ReadThrough("SUB\\B.TXT"), "relative");
-  EXPECT_EQ(ReadThrough("G:\\INST\\SUB\\B.TXT"), "install");
+  EXPECT_EQ(ReadThrough("G:\\GAME\\INST\\SUB\\B.TXT"), "install");
 }
 
 TEST_F(FileAccess, TrailByteBackslashIsNoFolder) {
   // 表 is 0x95 0x5C.
   EXPECT_FALSE(NameHasFolder("表.TXT"));
   EXPECT_TRUE(NameHasFolder("表\\x.TXT"));
-  SetDirs("", "G:\\INST\\", "");
+  SetDirs("", "G:\\GAME\\INST\\", "");
   Put(U8(u8"INST/表.TXT"), "found");
   EXPECT_EQ(ReadThrough("表.TXT"), "found");
 }
@@ -150,11 +150,11 @@ TEST_F(FileAccess, LoadFilePart) {
 }
 
 TEST_F(FileAccess, WritersPutBareNamesInTheInstallFolder) {
-  SetDirs("", "G:\\INST\\", "");
+  SetDirs("", "G:\\GAME\\INST\\", "");
   std::filesystem::create_directories(game / "INST");
   char created[MAX_PATH];
   ASSERT_EQ(OpenWriteFile("S.DAT", 1, created), 0);
-  EXPECT_STREQ(created, "G:\\INST\\S.DAT");
+  EXPECT_STREQ(created, "G:\\GAME\\INST\\S.DAT");
   DWORD written = 0;
   EXPECT_EQ(WriteCurrentFile("abc", 3, &written, 1), 1);
   EXPECT_EQ(written, 3u);
@@ -206,13 +206,13 @@ TEST_F(FileAccess, AFailedWriteNeverReplacesTheOldFile) {
   DWORD written = 0;
 
   // Without a box the write fails quietly; closing then gives the file up.
-  ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 0), 0);
+  ASSERT_EQ(OpenWriteFile("G:\\GAME\\S.DAT", 0), 0);
   EXPECT_EQ(WriteCurrentFile(big.data(), (DWORD)big.size(), &written, 0), 0);
   EXPECT_EQ(CloseCurrentFile(), 0);
   EXPECT_EQ(Get("S.DAT"), "old save");
 
   // Opening another file after a failed write gives it up as well.
-  ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 0), 0);
+  ASSERT_EQ(OpenWriteFile("G:\\GAME\\S.DAT", 0), 0);
   EXPECT_EQ(WriteCurrentFile(big.data(), (DWORD)big.size(), &written, 0), 0);
   EXPECT_EQ(ReadThrough("OTHER.TXT"), "other");
   EXPECT_EQ(Get("S.DAT"), "old save");
@@ -220,17 +220,17 @@ TEST_F(FileAccess, AFailedWriteNeverReplacesTheOldFile) {
   // With a box: Retry writes again, Cancel gives the file up.
   BoxQueueAnswer(IDRETRY);
   BoxQueueAnswer(IDCANCEL);
-  ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 1), 0);
+  ASSERT_EQ(OpenWriteFile("G:\\GAME\\S.DAT", 1), 0);
   EXPECT_EQ(WriteCurrentFile(big.data(), (DWORD)big.size(), &written, 1), 0);
   auto texts = BoxTexts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_TRUE(Contains(texts[1], U8(u8"G:\\S.DAT が書き込めません"))) << texts[1];
+  EXPECT_TRUE(Contains(texts[1], U8(u8"G:\\GAME\\S.DAT が書き込めません"))) << texts[1];
   EXPECT_EQ(gCurrentFile.handle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(Get("S.DAT"), "old save");
 
   // The whole-file writer: an old file stays, a new one is not left behind.
-  EXPECT_EQ(SaveFile("G:\\S.DAT", big.data(), (DWORD)big.size(), 0), 0);
-  EXPECT_EQ(SaveFile("G:\\NEW.DAT", big.data(), (DWORD)big.size(), 0), 0);
+  EXPECT_EQ(SaveFile("G:\\GAME\\S.DAT", big.data(), (DWORD)big.size(), 0), 0);
+  EXPECT_EQ(SaveFile("G:\\GAME\\NEW.DAT", big.data(), (DWORD)big.size(), 0), 0);
   EXPECT_EQ(Get("S.DAT"), "old save");
   EXPECT_FALSE(Exists("NEW.DAT"));
   EXPECT_EQ(FilesIn(game), 2);  // no temporary left behind
@@ -240,14 +240,14 @@ TEST_F(FileAccess, FinishingAWrittenFile) {
   Put("S.DAT", "old save");
   DWORD written = 0;
   for (int keep : {0, 1}) {
-    ASSERT_EQ(OpenWriteFile("G:\\S.DAT", 1), 0);
+    ASSERT_EQ(OpenWriteFile("G:\\GAME\\S.DAT", 1), 0);
     ASSERT_EQ(WriteCurrentFile("new", 3, &written, 1), 1);
     EXPECT_EQ(Get("S.DAT"), "old save");
     EXPECT_EQ(FinishWriteFile(keep), keep);
     EXPECT_EQ(gCurrentFile.handle, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Get("S.DAT"), keep ? "new" : "old save");
   }
-  ASSERT_EQ(OpenWriteFile("G:\\FRESH.DAT", 1), 0);
+  ASSERT_EQ(OpenWriteFile("G:\\GAME\\FRESH.DAT", 1), 0);
   ASSERT_EQ(WriteCurrentFile("new", 3, &written, 1), 1);
   AbandonCurrentFile();
   EXPECT_FALSE(Exists("FRESH.DAT"));
@@ -285,45 +285,45 @@ class DiscPrompt : public FileAccess {
 };
 
 TEST_F(DiscPrompt, CancelRestoresTheCdromFolder) {
-  SetDirs("G:\\OLDCD\\", "", "");
-  gDialogAnswerFolder = "G:\\ELSEWHERE";
+  SetDirs("G:\\GAME\\OLDCD\\", "", "");
+  gDialogAnswerFolder = "G:\\GAME\\ELSEWHERE";
   gDialogAnswer = 0;
   char path[MAX_PATH] = "?";
   EXPECT_EQ(OpenFileSearch("D.DAT", GENERIC_READ, 1, path), INVALID_HANDLE_VALUE);
   EXPECT_EQ(gDialogCalls, 1);
-  EXPECT_STREQ(CdromDir, "G:\\OLDCD\\");
+  EXPECT_STREQ(CdromDir, "G:\\GAME\\OLDCD\\");
   EXPECT_STREQ(path, "D.DAT");
 }
 
 TEST_F(DiscPrompt, AcceptedFolderIsUsedAndRemembered) {
-  SetDirs("G:\\OLDCD\\", "", "");
+  SetDirs("G:\\GAME\\OLDCD\\", "", "");
   Put("DISC/D.DAT", "disc");
-  gDialogAnswerFolder = "G:\\DISC\\";
+  gDialogAnswerFolder = "G:\\GAME\\DISC\\";
   gDialogAnswer = 1;
   char path[MAX_PATH] = "?";
   HANDLE h = OpenFileSearch("D.DAT", GENERIC_READ, 1, path);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
-  EXPECT_STREQ(path, "G:\\DISC\\D.DAT");
-  EXPECT_STREQ(CdromDir, "G:\\DISC\\");
+  EXPECT_STREQ(path, "G:\\GAME\\DISC\\D.DAT");
+  EXPECT_STREQ(CdromDir, "G:\\GAME\\DISC\\");
   // The player's string table names the value; it holds the folder without
   // its final separator.
   char value[MAX_PATH] = {};
   char regPath[] = "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NAVRE.EXE\\CDROM";
   ASSERT_EQ(RegRead(regPath, value, sizeof value - 1), 1);
-  EXPECT_STREQ(value, "G:\\DISC");
+  EXPECT_STREQ(value, "G:\\GAME\\DISC");
 }
 
 TEST_F(DiscPrompt, EmptyResourceEntryUsesTheFolderWithoutStoringIt) {
   CurrentBuild = &SetupBuild;  // its entry 15 is empty
-  SetDirs("G:\\OLDCD\\", "", "");
+  SetDirs("G:\\GAME\\OLDCD\\", "", "");
   Put("DISC/D.DAT", "disc");
-  gDialogAnswerFolder = "G:\\DISC";
+  gDialogAnswerFolder = "G:\\GAME\\DISC";
   gDialogAnswer = 1;
   HANDLE h = OpenFileSearch("D.DAT", GENERIC_READ, 1, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
-  EXPECT_STREQ(CdromDir, "G:\\DISC\\");
+  EXPECT_STREQ(CdromDir, "G:\\GAME\\DISC\\");
   char regPath[] = "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NAVRE.EXE\\CDROM";
   EXPECT_EQ(RegExists(regPath), 0);
 }
@@ -333,7 +333,7 @@ TEST_F(DiscPrompt, ShownOnlyForABareNameMissingFromASetCdromFolder) {
   Put("CD/HERE.DAT", "x");
   SetDirs("", "", "");
   EXPECT_EQ(OpenFileSearch("D.DAT", GENERIC_READ, 1, nullptr), INVALID_HANDLE_VALUE);  // no CD-ROM folder
-  SetDirs("G:\\CD\\", "", "");
+  SetDirs("G:\\GAME\\CD\\", "", "");
   EXPECT_EQ(OpenFileSearch("SUB\\D.DAT", GENERIC_READ, 1, nullptr), INVALID_HANDLE_VALUE);  // a folder
   EXPECT_EQ(OpenFileSearch("D.DAT", GENERIC_READ, 0, nullptr), INVALID_HANDLE_VALUE);  // not allowed
   HANDLE h = OpenFileSearch("HERE.DAT", GENERIC_READ, 1, nullptr);  // found
@@ -347,21 +347,21 @@ TEST_F(DiscPrompt, ShownOnlyForABareNameMissingFromASetCdromFolder) {
 }
 
 TEST_F(DiscPrompt, AskedAgainUntilTheFileIsThere) {
-  SetDirs("G:\\OLDCD\\", "", "");
+  SetDirs("G:\\GAME\\OLDCD\\", "", "");
   Put("DISC/D.DAT", "disc");
-  gDialogAnswerFolder = "G:\\WRONG";
+  gDialogAnswerFolder = "G:\\GAME\\WRONG";
   gDialogAnswer = 1;
   // The fake answers a wrong folder twice, then the right one.
   static int calls;
   calls = 0;
   DiscDialog = [](char* folder, DWORD size, const char* title, const char* text) {
     calls++;
-    snprintf(folder, size, "%s", calls < 3 ? "G:\\WRONG" : "G:\\DISC");
+    snprintf(folder, size, "%s", calls < 3 ? "G:\\GAME\\WRONG" : "G:\\GAME\\DISC");
     return 1;
   };
   HANDLE h = OpenFileSearch("D.DAT", GENERIC_READ, 1, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   EXPECT_EQ(calls, 3);
-  EXPECT_STREQ(CdromDir, "G:\\DISC\\");
+  EXPECT_STREQ(CdromDir, "G:\\GAME\\DISC\\");
 }

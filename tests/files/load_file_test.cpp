@@ -161,7 +161,7 @@ TEST_F(LoadFile, MissingFileKeepsTheOldBuffer) {
 }
 
 TEST_F(LoadFile, FindsThroughTheSearchPath) {
-  strcpy(InstallDir, "G:\\INST\\");
+  strcpy(InstallDir, "G:\\GAME\\INST\\");
   Put("INST/S.TXT", "installed");
   FileBuffer buf;
   ASSERT_EQ(LoadFileAlloc("S.TXT", &buf, LoadMaybePacked), 1);

@@ -52,7 +52,7 @@ TEST_F(SaveDataTest, SaveAndLoadBack) {
   for (int pack : {0, 1}) {
     Fill(10);
     SetVar(1500, 77);  // not part of a save
-    ASSERT_EQ(SaveGame("G:\\SAVE.DAT", pack, 1), 1);
+    ASSERT_EQ(SaveGame("G:\\GAME\\SAVE.DAT", pack, 1), 1);
     std::string file = Get("SAVE.DAT");
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(file.substr(0, 3), std::string("\x00\xFF\x80", 3));
@@ -62,7 +62,7 @@ TEST_F(SaveDataTest, SaveAndLoadBack) {
     Fill(99);
     SetVar(1500, 0);
     SetTextName(NameSo4File, "OTHER.SO4");
-    ASSERT_EQ(LoadGame("G:\\SAVE.DAT"), 1);
+    ASSERT_EQ(LoadGame("G:\\GAME\\SAVE.DAT"), 1);
     EXPECT_TRUE(Filled(10));
     EXPECT_EQ(GetVar(1500), 0);
     EXPECT_STREQ(MainTextName(), "MAIN.SO4");
@@ -73,13 +73,13 @@ TEST_F(SaveDataTest, SaveAndLoadBack) {
 TEST_F(SaveDataTest, OldSaveStaysUntilTheNewOneIsComplete) {
   Put("SAVE.DAT", "previous save");
   // Half-way through writing a save the file still holds the previous one.
-  ASSERT_EQ(OpenWriteFile("G:\\SAVE.DAT", 1), 0);
+  ASSERT_EQ(OpenWriteFile("G:\\GAME\\SAVE.DAT", 1), 0);
   DWORD written = 0;
   ASSERT_EQ(WriteCurrentFile("\x00\xFF\x80\x00", 4, &written, 1), 1);
   EXPECT_EQ(Get("SAVE.DAT"), "previous save");
   CloseCurrentFile();
   EXPECT_EQ(Get("SAVE.DAT").size(), 4u);
-  ASSERT_EQ(SaveGame("G:\\SAVE.DAT", 0, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\SAVE.DAT", 0, 1), 1);
   EXPECT_EQ(Get("SAVE.DAT").size(), BlockSize + 4);
 }
 
@@ -101,12 +101,12 @@ TEST_F(SaveDataTest, AFailedSaveKeepsThePreviousOne) {
     SCOPED_TRACE(s.what);
     Put("SAVE.DAT", "previous save");
     WriteLimit limit(2000);
-    EXPECT_EQ(s.save("G:\\SAVE.DAT", 0), 0);
+    EXPECT_EQ(s.save("G:\\GAME\\SAVE.DAT", 0), 0);
     BoxQueueAnswer(IDCANCEL);
-    EXPECT_EQ(s.save("G:\\SAVE.DAT", 1), 0);
+    EXPECT_EQ(s.save("G:\\GAME\\SAVE.DAT", 1), 0);
     EXPECT_EQ(BoxAnswersLeft(), 0);
     EXPECT_EQ(Get("SAVE.DAT"), "previous save");
-    EXPECT_EQ(s.save("G:\\NEW.DAT", 0), 0);
+    EXPECT_EQ(s.save("G:\\GAME\\NEW.DAT", 0), 0);
     EXPECT_FALSE(Exists("NEW.DAT"));
   }
   int files = 0;
@@ -118,7 +118,7 @@ TEST_F(SaveDataTest, IncompressibleBlockIsWrittenRaw) {
   uint32_t x = 12345;
   for (uint32_t i = 0; i < 1000; i++) SetVar(i, (int32_t)(x = x * 1103515245u + 12345u));
   for (uint32_t i = 2000; i < 44000; i++) SetVar(i, (int32_t)(x = x * 1103515245u + 12345u));
-  ASSERT_EQ(SaveGame("G:\\SAVE.DAT", 1, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\SAVE.DAT", 1, 1), 1);
   std::string file = Get("SAVE.DAT");
   EXPECT_EQ(file[3], 0);
   EXPECT_EQ(file.size(), BlockSize + 4);
@@ -126,17 +126,17 @@ TEST_F(SaveDataTest, IncompressibleBlockIsWrittenRaw) {
 
 TEST_F(SaveDataTest, RawBlocks) {
   Fill(5);
-  ASSERT_EQ(SaveGameRaw("G:\\RAW.DAT", 1), 1);
+  ASSERT_EQ(SaveGameRaw("G:\\GAME\\RAW.DAT", 1), 1);
   EXPECT_EQ(Get("RAW.DAT").size(), BlockSize);
-  EXPECT_EQ(LoadGame("G:\\RAW.DAT"), 0);  // no header: refused without a box
+  EXPECT_EQ(LoadGame("G:\\GAME\\RAW.DAT"), 0);  // no header: refused without a box
   EXPECT_TRUE(BoxLog().empty());
   Fill(6);
-  ASSERT_EQ(LoadGameRaw("G:\\RAW.DAT"), 1);
+  ASSERT_EQ(LoadGameRaw("G:\\GAME\\RAW.DAT"), 1);
   EXPECT_TRUE(Filled(5));
   // A short file loads what it has; the main text's name stays.
   Put("SHORT.DAT", std::string(8, '\x01'));
   SetTextName(NameSo4File, "KEEP.SO4");
-  ASSERT_EQ(LoadGameRaw("G:\\SHORT.DAT"), 1);
+  ASSERT_EQ(LoadGameRaw("G:\\GAME\\SHORT.DAT"), 1);
   EXPECT_EQ(GetVar(0), 0x01010101);
   EXPECT_EQ(GetVar(2), 7);
   EXPECT_STREQ(MainTextName(), "KEEP.SO4");
@@ -146,25 +146,25 @@ TEST_F(SaveDataTest, LoadedNameIsTerminated) {
   std::string block(BlockSize, '\0');
   memset(&block[BlockSize - 260], 'N', 260);  // a name without NUL
   Put("NONUL.DAT", std::string("\x00\xFF\x80\x00", 4) + block);
-  ASSERT_EQ(LoadGame("G:\\NONUL.DAT"), 1);
+  ASSERT_EQ(LoadGame("G:\\GAME\\NONUL.DAT"), 1);
   EXPECT_EQ(std::string(MainTextName()), std::string(259, 'N'));
 }
 
 TEST_F(SaveDataTest, DamagedPackedSaves) {
   Fill(3);
-  ASSERT_EQ(SaveGame("G:\\SAVE.DAT", 1, 1), 1);
+  ASSERT_EQ(SaveGame("G:\\GAME\\SAVE.DAT", 1, 1), 1);
   std::string file = Get("SAVE.DAT");
   ASSERT_EQ(file[3], 1);
   // A stream cut short loads the bytes it still carries.
   Put("CUT.DAT", file.substr(0, file.size() - 16));
   Fill(50);
-  ASSERT_EQ(LoadGame("G:\\CUT.DAT"), 1);
+  ASSERT_EQ(LoadGame("G:\\GAME\\CUT.DAT"), 1);
   EXPECT_EQ(GetVar(0), 3);
   EXPECT_EQ(GetVar(999), 3 + 999);
   // Cut so far that the header's length cannot be genuine: refused.
   Put("SHORT.DAT", file.substr(0, 40));
   BoxQueueAnswer(IDCANCEL);
-  EXPECT_EQ(LoadGame("G:\\SHORT.DAT"), 0);
+  EXPECT_EQ(LoadGame("G:\\GAME\\SHORT.DAT"), 0);
   EXPECT_EQ(GetVar(0), 3);
   BoxLogClear();
   // An expanded size no stream of that length can carry is refused.
@@ -172,7 +172,7 @@ TEST_F(SaveDataTest, DamagedPackedSaves) {
   memset(&huge[8], 0x7F, 4);
   Put("HUGE.DAT", huge);
   BoxQueueAnswer(IDCANCEL);
-  EXPECT_EQ(LoadGame("G:\\HUGE.DAT"), 0);
+  EXPECT_EQ(LoadGame("G:\\GAME\\HUGE.DAT"), 0);
   EXPECT_EQ(BoxLog().size(), 1u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(SaveDataTest, LoadPartWindows) {
       {0, 0, 16, "0123456789"}, {3, 0, 16, "3456789"}, {3, 4, 16, "3456"},
       {0, 0, 4, "0123"},        {12, 0, 16, ""},
   };
-  for (const char* name : {"G:\\RAWPART.DAT", "G:\\PACKPART.DAT"}) {
+  for (const char* name : {"G:\\GAME\\RAWPART.DAT", "G:\\GAME\\PACKPART.DAT"}) {
     for (const Case& c : cases) {
       char buf[17];
       memset(buf, '#', sizeof buf);
@@ -200,7 +200,7 @@ TEST_F(SaveDataTest, LoadPartWindows) {
   }
   Put("NOSAVE.DAT", "plain");
   char buf[8];
-  EXPECT_EQ(LoadSaveDataPart("G:\\NOSAVE.DAT", buf, 8, 0, 0), 0);
+  EXPECT_EQ(LoadSaveDataPart("G:\\GAME\\NOSAVE.DAT", buf, 8, 0, 0), 0);
 }
 
 TEST_F(SaveDataTest, Snapshots) {
@@ -213,13 +213,13 @@ TEST_F(SaveDataTest, Snapshots) {
   EXPECT_EQ(TakeSnapshot(-1), nullptr);
   EXPECT_EQ(TakeSnapshot(255), nullptr);
   EXPECT_EQ(RestoreSnapshot(255), 0);
-  EXPECT_EQ(SaveSnapshot(7, "G:\\S.DAT", 0, 1), 0);
-  EXPECT_EQ(SaveSnapshotRaw(7, "G:\\S.DAT", 1), 0);
-  ASSERT_EQ(SaveSnapshotRaw(0, "G:\\SNAP.RAW", 1), 1);
+  EXPECT_EQ(SaveSnapshot(7, "G:\\GAME\\S.DAT", 0, 1), 0);
+  EXPECT_EQ(SaveSnapshotRaw(7, "G:\\GAME\\S.DAT", 1), 0);
+  ASSERT_EQ(SaveSnapshotRaw(0, "G:\\GAME\\SNAP.RAW", 1), 1);
   EXPECT_EQ(Get("SNAP.RAW").size(), BlockSize);
-  ASSERT_EQ(SaveSnapshot(0, "G:\\SNAP.DAT", 1, 1), 1);
+  ASSERT_EQ(SaveSnapshot(0, "G:\\GAME\\SNAP.DAT", 1, 1), 1);
   Fill(4);
-  ASSERT_EQ(LoadGame("G:\\SNAP.DAT"), 1);
+  ASSERT_EQ(LoadGame("G:\\GAME\\SNAP.DAT"), 1);
   EXPECT_TRUE(Filled(1));
   FreeSnapshots();
   EXPECT_EQ(RestoreSnapshot(0), 0);

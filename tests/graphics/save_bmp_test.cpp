@@ -81,7 +81,7 @@ TEST_F(SaveBmpTest, EightBitLayout) {
   const WindowSurface* s = RecordSurface(5);
   for (int i = 0; i < 6; i++) s->bits[(i / 3) * s->rowBytes + i % 3] = (BYTE)(20 + i);
   for (int i = 0; i < 6; i++) SetPaletteEntryFaded(20 + i, 0x102030u * (i + 1));
-  ASSERT_EQ(SaveWindowBmp(5, 0, 0, 3, 2, "G:\\EIGHT.BMP", 1), 1);
+  ASSERT_EQ(SaveWindowBmp(5, 0, 0, 3, 2, "G:\\GAME\\EIGHT.BMP", 1), 1);
   std::string b = Read("EIGHT.BMP");
   ASSERT_EQ(b.size(), 4u * 2 + 1080);
   EXPECT_EQ(b.substr(0, 2), "BM");
@@ -112,7 +112,7 @@ TEST_F(SaveBmpTest, TwentyFourBitPixelsReadBack) {
   std::mt19937 rng(3);
   for (int i = 0; i < s->rowBytes * s->height; i++) s->bits[i] = (BYTE)rng();
   // An odd rectangle reaching past the right and bottom edges: cut to 8 x 4.
-  ASSERT_EQ(SaveWindowBmp(6, 5, 3, 20, 20, "G:\\TRUE.BMP", 1), 1);
+  ASSERT_EQ(SaveWindowBmp(6, 5, 3, 20, 20, "G:\\GAME\\TRUE.BMP", 1), 1);
   std::string b = Read("TRUE.BMP");
   size_t row = (3 * 8 + 3) & ~3u;
   ASSERT_EQ(b.size(), row * 4 + 56);
@@ -146,7 +146,7 @@ TEST_F(SaveBmpTest, WholeFilesByteForByte) {
     const WindowSurface* s = RecordSurface(9);
     for (int i = 0; i < s->rowBytes * s->height; i++) s->bits[i] = (BYTE)rng();
     const int x = 3, y = 1, w = 5, h = 4, bytes = bpp / 8;
-    ASSERT_EQ(SaveWindowBmp(9, x, y, w, h, "G:\\WHOLE.BMP", 1), 1);
+    ASSERT_EQ(SaveWindowBmp(9, x, y, w, h, "G:\\GAME\\WHOLE.BMP", 1), 1);
 
     std::string want;
     auto put = [&](uint32_t v, int n) {
@@ -172,17 +172,17 @@ TEST_F(SaveBmpTest, WholeFilesByteForByte) {
 }
 
 TEST_F(SaveBmpTest, RecordWithoutSurface) {
-  EXPECT_EQ(SaveWindowBmp(70, 0, 0, 4, 4, "G:\\NONE.BMP", 1), 0);
+  EXPECT_EQ(SaveWindowBmp(70, 0, 0, 4, 4, "G:\\GAME\\NONE.BMP", 1), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE.BMP"));
   CurrentBuild = &PeldrinBuild;
-  EXPECT_EQ(SaveWindowBmp(70, 0, 0, 4, 4, "G:\\NONE.BMP", 1), 1);
+  EXPECT_EQ(SaveWindowBmp(70, 0, 0, 4, 4, "G:\\GAME\\NONE.BMP", 1), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE.BMP"));
 }
 
 TEST_F(SaveBmpTest, NothingLeftAfterCuttingWritesNothing) {
   ASSERT_TRUE(MakeRecord(5, 0, 0, 0, 4, 4, 8));
-  EXPECT_EQ(SaveWindowBmp(5, 10, 10, 4, 4, "G:\\OUT.BMP", 0), 0);
-  EXPECT_EQ(SaveWindowBmp(5, 0, 0, 0, 4, "G:\\OUT.BMP", 0), 0);
+  EXPECT_EQ(SaveWindowBmp(5, 10, 10, 4, 4, "G:\\GAME\\OUT.BMP", 0), 0);
+  EXPECT_EQ(SaveWindowBmp(5, 0, 0, 0, 4, "G:\\GAME\\OUT.BMP", 0), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.BMP"));
 }
 

@@ -33,7 +33,7 @@ static bool WriteWhole(const char* name, const std::string& text, DWORD disposit
 
 TEST_F(FilesTest, OpensAMixedCaseNameThroughTheMap) {
   Put("data/FOO.so4", "script bytes");
-  for (const char* name : {"DATA\\Foo.SO4", "G:\\data\\foo.so4", "g:/DATA/FOO.SO4", "\\Data\\.\\x\\..\\foo.so4"})
+  for (const char* name : {"DATA\\Foo.SO4", "G:\\GAME\\data\\foo.so4", "g:/game/DATA/FOO.SO4", "\\Game\\Data\\.\\x\\..\\foo.so4"})
     EXPECT_EQ("script bytes", ReadAllOf(name)) << name;
   HANDLE h = CreateFileA("DATA\\Foo.SO4", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
   ASSERT_NE(INVALID_HANDLE_VALUE, h);
@@ -50,7 +50,7 @@ TEST_F(FilesTest, JapaneseNamesAreUtf8OnDisk) {
   ASSERT_TRUE(CreateDirectoryA("セーブ", nullptr));
   ASSERT_TRUE(WriteWhole("セーブ\\表示データ１.DAT", "save"));  // 表 ends in byte 0x5C
   EXPECT_EQ("save", GetGame((const char*)u8"セーブ/表示データ１.DAT"));
-  EXPECT_EQ("save", ReadAllOf("G:\\セーブ\\表示データ１.dat"));
+  EXPECT_EQ("save", ReadAllOf("G:\\GAME\\セーブ\\表示データ１.dat"));
   WIN32_FIND_DATAA fd;
   HANDLE f = FindFirstFileA("せーぶ\\*.*", &fd);  // hiragana is another name
   EXPECT_EQ(INVALID_HANDLE_VALUE, f);
@@ -96,10 +96,18 @@ TEST_F(FilesTest, FindsSortedWithDotsInSubfolders) {
   ASSERT_NE(INVALID_HANDLE_VALUE, f);
   EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   FindClose(f);
-  f = FindFirstFileA("G:\\*.*", &fd);  // the root has no dot entries
+  f = FindFirstFileA("G:\\*.*", &fd);  // the root has no dot entries; the game folder is in it
   ASSERT_NE(INVALID_HANDLE_VALUE, f);
-  EXPECT_STREQ("dir", fd.cFileName);
+  EXPECT_STREQ("GAME", fd.cFileName);
+  EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   FindClose(f);
+  names.clear();
+  f = FindFirstFileA("G:\\GAME\\*.*", &fd);  // a folder like any other
+  ASSERT_NE(INVALID_HANDLE_VALUE, f);
+  do names.push_back(fd.cFileName);
+  while (FindNextFileA(f, &fd));
+  FindClose(f);
+  EXPECT_EQ((std::vector<std::string>{".", "..", "dir"}), names);
   EXPECT_EQ(INVALID_HANDLE_VALUE, FindFirstFileA("dir\\*.bmp", &fd));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
   EXPECT_EQ(INVALID_HANDLE_VALUE, FindFirstFileA("nodir\\*.*", &fd));
@@ -216,7 +224,7 @@ TEST_F(FilesTest, AnAbandonedWriteLeavesTheOldFileOrNone) {
 
 TEST_F(FilesTest, AnOutputThatIsAlsoTheInputKeepsItsData) {
   Put("same.txt", "precious");
-  EXPECT_EQ(1, IsSameFile("SAME.TXT", "G:\\same.txt"));
+  EXPECT_EQ(1, IsSameFile("SAME.TXT", "G:\\GAME\\same.txt"));
   EXPECT_EQ(0, IsSameFile("same.txt", "other.txt"));
   HANDLE out = CreateFileA("same.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
   HANDLE in = CreateFileA("SAME.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, 0);
@@ -324,9 +332,9 @@ TEST_F(FilesTest, Folders) {
   EXPECT_EQ(ERROR_DIR_NOT_EMPTY, GetLastError());
   ASSERT_TRUE(SetCurrentDirectoryA("program"));
   EXPECT_TRUE(DeleteFileA("x.txt"));
-  EXPECT_FALSE(RemoveDirectoryA("G:\\PROGRAM"));  // it is the current directory
+  EXPECT_FALSE(RemoveDirectoryA("G:\\GAME\\PROGRAM"));  // it is the current directory
   ASSERT_TRUE(SetCurrentDirectoryA(".."));
-  EXPECT_TRUE(RemoveDirectoryA("G:\\PROGRAM"));
+  EXPECT_TRUE(RemoveDirectoryA("G:\\GAME\\PROGRAM"));
   EXPECT_FALSE(std::filesystem::exists(game / "Program"));
   EXPECT_FALSE(RemoveDirectoryA("program"));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
@@ -423,7 +431,7 @@ TEST_F(FilesTest, FreeSpace) {
   EXPECT_LE((uint64_t)spc * bps * total, 0x7FFFFFFFull);  // fits a signed 32-bit product
   EXPECT_GT(freeClusters, 0u);
   uint64_t mine = 0, all = 0, allFree = 0;
-  ASSERT_TRUE(GetDiskFreeSpaceExA("G:\\", &mine, &all, &allFree));
+  ASSERT_TRUE(GetDiskFreeSpaceExA("G:\\GAME\\", &mine, &all, &allFree));
   EXPECT_GT(all, 0u);
   EXPECT_LE(mine, allFree);
   EXPECT_TRUE(GetDiskFreeSpaceExA(nullptr, &mine, nullptr, nullptr));

@@ -17,21 +17,21 @@ static std::string Full(const char* path) {
 
 TEST_F(PathTest, ParsesAgainstTheCurrentDirectory) {
   Put("DATA/SUB/x.txt", "x");
-  ASSERT_TRUE(SetCurrentDirectoryA("G:\\data\\sub"));
+  ASSERT_TRUE(SetCurrentDirectoryA("G:\\GAME\\data\\sub"));
   const struct { const char* in; const char* out; } cases[] = {
-      {"foo.txt", "G:\\data\\sub\\foo.txt"},
-      {"..\\foo.txt", "G:\\data\\foo.txt"},
+      {"foo.txt", "G:\\GAME\\data\\sub\\foo.txt"},
+      {"..\\foo.txt", "G:\\GAME\\data\\foo.txt"},
       {"..\\..\\..\\..\\foo", "G:\\foo"},
-      {".\\a\\.\\b\\..\\c", "G:\\data\\sub\\a\\c"},
+      {".\\a\\.\\b\\..\\c", "G:\\GAME\\data\\sub\\a\\c"},
       {"\\WINDOWS", "G:\\WINDOWS"},
       {"C:\\Windows\\", "C:\\Windows"},
       {"c:/program files/x", "C:\\program files\\x"},
-      {"G:foo", "G:\\data\\sub\\foo"},
+      {"G:foo", "G:\\GAME\\data\\sub\\foo"},
       {"C:foo", "C:\\foo"},
-      {"FILE.", "G:\\data\\sub\\FILE"},
-      {"name. . ", "G:\\data\\sub\\name"},
-      {"a\\\\b", "G:\\data\\sub\\a\\b"},
-      {"表\\示", "G:\\data\\sub\\表\\示"},  // trail byte 0x5C of 表 is no separator
+      {"FILE.", "G:\\GAME\\data\\sub\\FILE"},
+      {"name. . ", "G:\\GAME\\data\\sub\\name"},
+      {"a\\\\b", "G:\\GAME\\data\\sub\\a\\b"},
+      {"表\\示", "G:\\GAME\\data\\sub\\表\\示"},  // trail byte 0x5C of 表 is no separator
       {"Z:\\", "Z:\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.out, Full(c.in)) << c.in;
@@ -56,7 +56,7 @@ TEST_F(PathTest, RefusesBadPaths) {
   EXPECT_EQ(0, ParseWinPath(longName.c_str(), &p));
   EXPECT_EQ(ERROR_FILENAME_EXCED_RANGE, GetLastError());
   // A lead byte followed by NUL ends the path; nothing past it is read.
-  EXPECT_EQ("G:\\ab", Full("ab\x82"));
+  EXPECT_EQ("G:\\GAME\\ab", Full("ab\x82"));
 }
 
 TEST_F(PathTest, ResolvesEachComponentIgnoringCase) {
@@ -65,7 +65,7 @@ TEST_F(PathTest, ResolvesEachComponentIgnoringCase) {
   std::string host;
   ASSERT_EQ(1, WinPathToHost("DATA\\Foo.SO4", &host));
   EXPECT_EQ((game / "data/FOO.so4").string(), host);
-  ASSERT_EQ(1, WinPathToHost("G:\\セーブ\\ｓａｖｅ０１.DAT", &host));
+  ASSERT_EQ(1, WinPathToHost("G:\\game\\セーブ\\ｓａｖｅ０１.DAT", &host));
   EXPECT_EQ((game / (const char*)u8"セーブ/ＳＡＶＥ０１.dat").string(), host);
   EXPECT_EQ(0, WinPathToHost("DATA\\BAR.SO4", &host));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
@@ -74,7 +74,9 @@ TEST_F(PathTest, ResolvesEachComponentIgnoringCase) {
   ASSERT_EQ(1, WinPathToHost("Data\\New File.txt", &host, ResolveNewLeaf));
   EXPECT_EQ((game / "data/New File.txt").string(), host);
   // Half-width and full-width forms of a letter are different names.
-  EXPECT_EQ(0, WinPathToHost("G:\\セーブ\\SAVE01.DAT", &host));
+  EXPECT_EQ(0, WinPathToHost("G:\\GAME\\セーブ\\SAVE01.DAT", &host));
+  // Beside the game folder on G: lies nothing of the game's.
+  EXPECT_EQ(0, WinPathToHost("G:\\DATA\\FOO.SO4", &host));
 }
 
 TEST_F(PathTest, PrefersTheExactSpellingAmongCaseVariants) {
@@ -90,8 +92,10 @@ TEST_F(PathTest, PrefersTheExactSpellingAmongCaseVariants) {
 TEST_F(PathTest, MapsHostPathsBack) {
   std::string win;
   ASSERT_EQ(1, HostPathToWin((game / (const char*)u8"データ/a.txt").c_str(), &win));
-  EXPECT_EQ("G:\\データ\\a.txt", win);
+  EXPECT_EQ("G:\\GAME\\データ\\a.txt", win);
   ASSERT_EQ(1, HostPathToWin(game.c_str(), &win));
+  EXPECT_EQ("G:\\GAME", win);
+  ASSERT_EQ(1, HostPathToWin((data / "tarvi/drive_g").c_str(), &win));
   EXPECT_EQ("G:\\", win);
   ASSERT_EQ(1, HostPathToWin((data / "tarvi/drive_c/TEMP").c_str(), &win));
   EXPECT_EQ("C:\\TEMP", win);
@@ -101,13 +105,13 @@ TEST_F(PathTest, MapsHostPathsBack) {
 
 TEST_F(PathTest, ModuleAndSystemFolders) {
   char buf[MAX_PATH];
-  ASSERT_EQ(12u, GetModuleFileNameA(buf, sizeof buf));
-  EXPECT_STREQ("G:\\NAVRE.EXE", buf);  // no host folder dots before the first "."
+  ASSERT_EQ(17u, GetModuleFileNameA(buf, sizeof buf));
+  EXPECT_STREQ("G:\\GAME\\NAVRE.EXE", buf);  // no host folder dots before the first "."
   PlatformSetProgramName("PELDRIN.EXE");
   GetModuleFileNameA(buf, sizeof buf);
-  EXPECT_STREQ("G:\\PELDRIN.EXE", buf);
-  EXPECT_EQ(5u, GetModuleFileNameA(buf, 5));  // cut but terminated
-  EXPECT_STREQ("G:\\P", buf);
+  EXPECT_STREQ("G:\\GAME\\PELDRIN.EXE", buf);
+  EXPECT_EQ(10u, GetModuleFileNameA(buf, 10));  // cut but terminated
+  EXPECT_STREQ("G:\\GAME\\P", buf);
 
   ASSERT_EQ(10u, GetWindowsDirectoryA(buf, sizeof buf));
   EXPECT_STREQ("C:\\WINDOWS", buf);
@@ -125,17 +129,24 @@ TEST_F(PathTest, CurrentDirectory) {
   Put("DATA/f.txt", "f");
   char buf[MAX_PATH];
   GetCurrentDirectoryA(sizeof buf, buf);
-  EXPECT_STREQ("G:\\", buf);
+  EXPECT_STREQ("G:\\GAME", buf);
   ASSERT_TRUE(SetCurrentDirectoryA("data\\"));
-  ASSERT_EQ(7u, GetCurrentDirectoryA(sizeof buf, buf));
-  EXPECT_STREQ("G:\\data", buf);
-  EXPECT_EQ(8u, GetCurrentDirectoryA(4, buf));
+  ASSERT_EQ(12u, GetCurrentDirectoryA(sizeof buf, buf));
+  EXPECT_STREQ("G:\\GAME\\data", buf);
+  EXPECT_EQ(13u, GetCurrentDirectoryA(4, buf));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("F.TXT"));
   EXPECT_FALSE(SetCurrentDirectoryA("f.txt"));
   EXPECT_FALSE(SetCurrentDirectoryA("missing"));
   EXPECT_EQ(ERROR_PATH_NOT_FOUND, GetLastError());
   GetCurrentDirectoryA(sizeof buf, buf);
-  EXPECT_STREQ("G:\\data", buf);
+  EXPECT_STREQ("G:\\GAME\\data", buf);
+  // The game folder as the commands store it comes back to the game folder,
+  // and the G: root holds nothing but it.
+  ASSERT_TRUE(SetCurrentDirectoryA("G:\\GAME"));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("DATA\\F.TXT"));
+  ASSERT_TRUE(SetCurrentDirectoryA("G:\\"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("DATA\\F.TXT"));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("game\\data\\f.txt"));
 }
 
 TEST_F(PathTest, Drives) {

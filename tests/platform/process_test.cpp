@@ -66,7 +66,7 @@ TEST(CommandLineTest, OurProgramsByName) {
     const char* path;
     const char* own;
   } cases[] = {{"NAVRE.EXE", "navre"},           {"c:\\games\\x\\Setup.exe", "setup"},
-               {"G:\\PELDRIN.EXE", "peldrin"},     {"navre", "navre"},
+               {"G:\\GAME\\PELDRIN.EXE", "peldrin"},     {"navre", "navre"},
                {"C:\\WINDOWS\\NOTEPAD.EXE", ""},   {"NAVRE.EXE.BAK", ""},
                {"C:\\NAVRE\\OTHER.EXE", ""},       {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(OwnProgramFor(c.path), c.own) << c.path;
@@ -105,7 +105,7 @@ class ProcessTest : public ::testing::Test {
 TEST_F(ProcessTest, StartsOurProgramWithItsArgumentsAndFolder) {
   PROCESS_INFORMATION info{};
   DWORD error = 99;
-  ASSERT_TRUE(CreateProcess("G:\\SETUP.EXE \"a b\" c\\\"d", "G:\\SUB", &info, &error));
+  ASSERT_TRUE(CreateProcess("G:\\GAME\\SETUP.EXE \"a b\" c\\\"d", "G:\\GAME\\SUB", &info, &error));
   EXPECT_EQ(error, 0u);
   EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
   DWORD code = 0;
@@ -131,9 +131,9 @@ TEST_F(ProcessTest, UnquotedProgramPathsWithBlanks) {
     const char* line;
     const char* args;  // what the program got after its options
   } cases[] = {
-      {"G:\\Program Files\\My Game\\SETUP.EXE a \"b c\"", "[a]\n[b c]\n"},
-      {"  G:\\Program Files\\My Game\\setup.exe", ""},
-      {"\"G:\\Program Files\\My Game\\SETUP.EXE\" x", "[x]\n"},
+      {"G:\\GAME\\Program Files\\My Game\\SETUP.EXE a \"b c\"", "[a]\n[b c]\n"},
+      {"  G:\\GAME\\Program Files\\My Game\\setup.exe", ""},
+      {"\"G:\\GAME\\Program Files\\My Game\\SETUP.EXE\" x", "[x]\n"},
   };
   char realGame[PATH_MAX];
   ASSERT_NE(realpath(game.c_str(), realGame), nullptr);
@@ -156,7 +156,7 @@ TEST_F(ProcessTest, UnquotedProgramPathsWithBlanks) {
   // No prefix names a program: the first word is the program, as before.
   PROCESS_INFORMATION info{};
   DWORD error = 0;
-  EXPECT_FALSE(CreateProcess("G:\\No Such\\SETUP.EXE", nullptr, &info, &error));
+  EXPECT_FALSE(CreateProcess("G:\\GAME\\No Such\\SETUP.EXE", nullptr, &info, &error));
   EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
 }
 
@@ -168,9 +168,9 @@ TEST_F(ProcessTest, OtherProgramsAndBadFoldersFailHonestly) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(CreateProcess("NAVRE.EXE", nullptr, &info, &error));  // no such binary here
   EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(CreateProcess("SETUP.EXE", "G:\\NOWHERE", &info, &error));
+  EXPECT_FALSE(CreateProcess("SETUP.EXE", "G:\\GAME\\NOWHERE", &info, &error));
   EXPECT_EQ(error, ERROR_DIRECTORY);
-  EXPECT_FALSE(CreateProcess("G:\\NOWHERE\\SETUP.EXE", nullptr, &info, &error));
+  EXPECT_FALSE(CreateProcess("G:\\GAME\\NOWHERE\\SETUP.EXE", nullptr, &info, &error));
   EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
   EXPECT_FALSE(CreateProcess("", nullptr, &info, &error));
   EXPECT_EQ(WaitForSingleObject(0, 0), WAIT_FAILED);

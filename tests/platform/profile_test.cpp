@@ -26,7 +26,7 @@ class ProfileTest : public FileWorld {
 
 TEST_F(ProfileTest, WritesAndReplaces) {
   EXPECT_EQ(ProfilePath(), "C:\\WINDOWS\\WIN.INI");
-  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\"));
+  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\GAME\\"));
   ASSERT_TRUE(WriteProfileStringA("Other", "A", "1"));
   ASSERT_TRUE(WriteProfileStringA("game", "PATH", "C:\\GAME"));  // same key, other case
   ASSERT_TRUE(WriteProfileStringA("Game", "Mode", "2"));
@@ -41,7 +41,7 @@ TEST_F(ProfileTest, WritesAndReplaces) {
 // A win.ini that is there but cannot be read is not replaced by a write
 // that would have started from nothing.
 TEST_F(ProfileTest, AnUnreadableFileIsNeverReplaced) {
-  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\"));
+  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\GAME\\"));
   std::string host;
   ASSERT_TRUE(WinPathToHost(ProfilePath().c_str(), &host, ResolveNewLeaf));
   std::string before = Ini();
@@ -53,7 +53,7 @@ TEST_F(ProfileTest, AnUnreadableFileIsNeverReplaced) {
   EXPECT_EQ(Ini(), before);
   // Readable again, it takes writes again.
   ASSERT_TRUE(WriteProfileStringA("Other", "A", "1"));
-  EXPECT_EQ(Read("Game", "Path"), "G:\\");
+  EXPECT_EQ(Read("Game", "Path"), "G:\\GAME\\");
 }
 
 }  // namespace

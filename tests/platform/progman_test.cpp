@@ -39,8 +39,8 @@ class ProgmanTest : public FileWorld {
 TEST_F(ProgmanTest, GroupsAndItems) {
   ASSERT_EQ(Execute("[CreateGroup(ゲーム)]"), 1);
   EXPECT_TRUE(std::filesystem::is_directory(Menu() / u8"ゲーム"));
-  ASSERT_EQ(Execute("[AddItem(G:\\NAVRE.EXE,遊ぶ)]"), 1);
-  ASSERT_EQ(Execute("[AddItem(\"G:\\README.TXT\",説明)]"), 1);
+  ASSERT_EQ(Execute("[AddItem(G:\\GAME\\NAVRE.EXE,遊ぶ)]"), 1);
+  ASSERT_EQ(Execute("[AddItem(\"G:\\GAME\\README.TXT\",説明)]"), 1);
   std::string entry = Get(Menu() / u8"ゲーム" / u8"遊ぶ.desktop");
   EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=" + std::string((const char*)u8"遊ぶ")),
             std::string::npos)
@@ -62,7 +62,7 @@ TEST_F(ProgmanTest, GroupsAndItems) {
 TEST_F(ProgmanTest, RefusedCommands) {
   const char* const refused[] = {
       "[ShowGroup(Nowhere,1)]",        // no such group
-      "[AddItem(G:\\NAVRE.EXE,X)]",   // no current group yet
+      "[AddItem(G:\\GAME\\NAVRE.EXE,X)]",   // no current group yet
       "[Minimize(1)]",                 // no such command
       "CreateGroup(X)",                // no brackets
       "[CreateGroup(X)",               // unclosed
@@ -76,14 +76,14 @@ TEST_F(ProgmanTest, RefusedCommands) {
 TEST_F(ProgmanTest, QuotedPathsWithBlanksAndCommandsWithoutMenuMeaning) {
   Put("My Docs/読んで ね.txt", "x");
   ASSERT_EQ(Execute("[CreateGroup(ゲーム)][ReplaceItem(説明)]"
-                    "[AddItem(\"G:\\My Docs\\読んで ね.txt\",説明)][Reload(ゲーム)][ExitProgman(1)]"),
+                    "[AddItem(\"G:\\GAME\\My Docs\\読んで ね.txt\",説明)][Reload(ゲーム)][ExitProgman(1)]"),
             1);
   std::string entry = Get(Menu() / u8"ゲーム" / u8"説明.desktop");
   std::string host = (game / u8"My Docs" / u8"読んで ね.txt").string();
   EXPECT_NE(entry.find("Exec=xdg-open \"" + host + "\"\n"), std::string::npos) << entry;
   // Our own program from a folder with a blank, with an argument.
   std::filesystem::create_directories(game / "Play Here");
-  ASSERT_EQ(Execute("[AddItem(\"G:\\Play Here\\NAVRE.EXE\" /x,遊ぶ)]"), 1);
+  ASSERT_EQ(Execute("[AddItem(\"G:\\GAME\\Play Here\\NAVRE.EXE\" /x,遊ぶ)]"), 1);
   std::string play = Get(Menu() / u8"ゲーム" / u8"遊ぶ.desktop");
   EXPECT_NE(play.find(" --game-dir \"" + (game / "Play Here").string() + "\" /x\n"), std::string::npos) << play;
 }

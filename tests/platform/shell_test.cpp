@@ -20,11 +20,11 @@ class ShellTest : public FileWorld {
 TEST_F(ShellTest, ExecuteIsRecordedHeadless) {
   Put("README.TXT", "x");
   size_t before = ShellExecuteLog().size();
-  EXPECT_GT(ShellExecuteA(0, "open", "G:\\README.TXT", nullptr, nullptr, 1), 32u);
+  EXPECT_GT(ShellExecuteA(0, "open", "G:\\GAME\\README.TXT", nullptr, nullptr, 1), 32u);
   EXPECT_GT(ShellExecuteA(0, "open", "https://example.invalid/", nullptr, nullptr, 1), 32u);
-  EXPECT_EQ(ShellExecuteA(0, "open", "G:\\MISSING.TXT", nullptr, nullptr, 1), 2u);
+  EXPECT_EQ(ShellExecuteA(0, "open", "G:\\GAME\\MISSING.TXT", nullptr, nullptr, 1), 2u);
   ASSERT_EQ(ShellExecuteLog().size(), before + 2);
-  EXPECT_EQ(ShellExecuteLog()[before], "open|G:\\README.TXT");
+  EXPECT_EQ(ShellExecuteLog()[before], "open|G:\\GAME\\README.TXT");
 }
 
 TEST_F(ShellTest, SpecialFolders) {
