@@ -8,7 +8,7 @@
 // plays a movie on the virtual clock and tests read the presented frames.
 //
 //   MovieClip c;
-//   if (ClipOpen("C:\\GAME\\OP.AVI", &c) == ClipOk) {
+//   if (ClipOpen("G:\\GAME\\OP.AVI", &c) == ClipOk) {
 //     ClipSetParent(c, main); ClipSetEndHandler(c, OnEnd, nullptr); ClipPlay(c);
 //   }
 //   ...OnEnd runs once from the pump when the movie has played out...
@@ -23,7 +23,7 @@ using MovieClip = uint32_t;  // 0: none
 
 enum ClipResult { ClipOk = 0, ClipNotFound = 1, ClipUnplayable = 2, ClipNoClip = 3 };
 
-// Opens a movie by its Shift-JIS path; a ClipResult.
+// Opens a movie by its Shift-JIS path ("G:\\GAME\\OP.AVI"); a ClipResult.
 int ClipOpen(const char* path, MovieClip* out);
 // The same over bytes the caller keeps alive while the clip lives.
 int ClipOpenMemory(const uint8_t* data, size_t size, MovieClip* out);

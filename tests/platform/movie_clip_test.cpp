@@ -70,7 +70,7 @@ TEST_F(MovieClipTest, PlaysToItsEndInAChildWindowOnTheVirtualClock) {
     spec.colours = {0xFF0000, 0x0000FF};
     PutMovie("OP.MOV", spec);
     MovieClip c;
-    ASSERT_EQ(ClipOpen("G:\\OP.MOV", &c), ClipOk);
+    ASSERT_EQ(ClipOpen("G:\\GAME\\OP.MOV", &c), ClipOk);
     int w = 0, h = 0;
     ASSERT_TRUE(ClipNativeSize(c, &w, &h));
     EXPECT_EQ(w, 64);
@@ -109,7 +109,7 @@ TEST_F(MovieClipTest, RewindPlaysFromTheStartAgain) {
   spec.colours = {0x00FF00, 0xFFFFFF};
   PutMovie("A.AVI", spec);
   MovieClip c;
-  ASSERT_EQ(ClipOpen("G:\\A.AVI", &c), ClipOk);
+  ASSERT_EQ(ClipOpen("G:\\GAME\\A.AVI", &c), ClipOk);
   ClipSetParent(c, main);
   ClipSetEndHandler(c, CountEnd, nullptr);
   ClipPlay(c);
@@ -132,7 +132,7 @@ TEST_F(MovieClipTest, FullScreenFitsThePictureIntoAScreenPopup) {
   spec.colours = {0xFFFF00};
   PutMovie("F.AVI", spec);
   MovieClip c;
-  ASSERT_EQ(ClipOpen("G:\\F.AVI", &c), ClipOk);
+  ASSERT_EQ(ClipOpen("G:\\GAME\\F.AVI", &c), ClipOk);
   ClipSetParent(c, main);
   ASSERT_TRUE(ClipSetFullScreen(c, true));
   ClipPlay(c);
@@ -164,7 +164,7 @@ TEST_F(MovieClipTest, SoundGoesIntoTheMixerWhileRunning) {
   spec.frames = 25;
   PutMovie("S.AVI", spec);
   MovieClip c;
-  ASSERT_EQ(ClipOpen("G:\\S.AVI", &c), ClipOk);
+  ASSERT_EQ(ClipOpen("G:\\GAME\\S.AVI", &c), ClipOk);
   ClipSetParent(c, main);
   ClipPlay(c);
   Run(500);
@@ -202,11 +202,11 @@ TEST_F(MovieClipTest, FilesThatAreNotPlayableMoviesAreRefused) {
     SCOPED_TRACE(k.name);
     Put(k.name, k.bytes);
     MovieClip c = 99;
-    EXPECT_EQ(ClipOpen((std::string("G:\\") + k.name).c_str(), &c), ClipUnplayable);
+    EXPECT_EQ(ClipOpen((std::string("G:\\GAME\\") + k.name).c_str(), &c), ClipUnplayable);
     EXPECT_EQ(c, 0u);
   }
   MovieClip c;
-  EXPECT_EQ(ClipOpen("G:\\MISSING.AVI", &c), ClipNotFound);
+  EXPECT_EQ(ClipOpen("G:\\GAME\\MISSING.AVI", &c), ClipNotFound);
   EXPECT_EQ(ClipCount(), 0);
 }
 
@@ -217,7 +217,7 @@ TEST_F(MovieClipTest, ATruncatedMovieEndsAfterWhatItHas) {
   std::vector<uint8_t> avi = MovieBytes(spec);
   Put("CUT.AVI", std::string((const char*)avi.data(), avi.size() / 2));
   MovieClip c;
-  ASSERT_EQ(ClipOpen("G:\\CUT.AVI", &c), ClipOk);
+  ASSERT_EQ(ClipOpen("G:\\GAME\\CUT.AVI", &c), ClipOk);
   ClipSetParent(c, main);
   ClipSetEndHandler(c, CountEnd, nullptr);
   ClipPlay(c);

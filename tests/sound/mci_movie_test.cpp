@@ -35,8 +35,8 @@ TEST_F(MciMovieTest, TheLookupTriesTheFoldersInOrder) {
   std::filesystem::create_directories(game / "inst");
   std::filesystem::create_directories(game / "prog");
   std::filesystem::create_directories(game / "movie");
-  strcpy(InstallDir, "G:\\inst\\");
-  strcpy(ProgramDir, "G:\\prog\\");
+  strcpy(InstallDir, "G:\\GAME\\inst\\");
+  strcpy(ProgramDir, "G:\\GAME\\prog\\");
   PutMovie("inst/A.AVI", 5);
   PutMovie("prog/A.AVI", 5);
   PutMovie("prog/B.AVI", 5);
@@ -48,9 +48,9 @@ TEST_F(MciMovieTest, TheLookupTriesTheFoldersInOrder) {
     const char* name;
     const char* found;  // null: not found
   } cases[] = {
-      {"A.AVI", "G:\\inst\\A.AVI"},  {"B.AVI", "G:\\prog\\B.AVI"},
+      {"A.AVI", "G:\\GAME\\inst\\A.AVI"},  {"B.AVI", "G:\\GAME\\prog\\B.AVI"},
       {"C.AVI", "C.AVI"},            {"movie\\D.AVI", "movie\\D.AVI"},
-      {"D.AVI", nullptr},            {"E.AVI", "G:\\prog\\E.AVI"},
+      {"D.AVI", nullptr},            {"E.AVI", "G:\\GAME\\prog\\E.AVI"},
       {"inst\\B.AVI", nullptr},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST_F(MciMovieTest, TheLookupTriesTheFoldersInOrder) {
   InstallDir[0] = '\0';
   char path[MediaPathSize];
   EXPECT_EQ(LookUpMediaFile("A.AVI", path), 1);
-  EXPECT_STREQ(path, "G:\\prog\\A.AVI");
+  EXPECT_STREQ(path, "G:\\GAME\\prog\\A.AVI");
 }
 
 TEST_F(MciMovieTest, PlaysToItsEndThroughTheNotice) {

@@ -59,7 +59,7 @@ char Command(int fd) {
   HWND hwnd = CreateWindowEx(0, "MOVIEWINDOWTEST", "movie test", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, 0, 0,
                              0, nullptr);
   MovieClip clip;
-  if (!hwnd || ClipOpen("G:\\OP.AVI", &clip) != ClipOk) _exit(4);
+  if (!hwnd || ClipOpen("G:\\GAME\\OP.AVI", &clip) != ClipOk) _exit(4);
   ClipSetParent(clip, hwnd);
   ClipSetRect(clip, 40, 30, 320, 240);
   ClipSetEndHandler(clip, OnEnd, nullptr);
