@@ -16,6 +16,7 @@ PACKAGES=(
   libvorbis-dev libasound2-dev
   clang libclang-rt-14-dev liblua5.4-dev
   libcdio-dev libfluidsynth-dev timgm6mb-soundfont
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev ffmpeg
 )
 
 SUDO=""

@@ -12,3 +12,8 @@ void DShowOnEvent() {}
 // Nothing is playing.
 int MovieIsPlaying() { return 0; }
 int DShowIsPlaying() { return 0; }
+// Closes CD audio.
+void CdShutdown() {}
+void CdOnNotify(uintptr_t, intptr_t) {}
+void MidiOnNotify(uintptr_t, intptr_t) {}
+int CdIsPlaying() { return 0; }

@@ -7,6 +7,9 @@
 #include "sound/channels.h"
 #include "sound/cd_audio.h"
 #include "sound/midi_music.h"
+#include "sound/dshow_player.h"
+#include "sound/mci_movie.h"
+#include "sound/media_pending.h"
 #include "sound/slots.h"
 #include "sound/volume_control.h"
 #include "sound/ogg_dll.h"
@@ -21,3 +24,8 @@ void DShowOnEvent();
 // Media polls of the wait states: 1 while playing.
 int MovieIsPlaying();
 int DShowIsPlaying();
+void CdShutdown();
+// The end notices of CD audio, MIDI, MCI movies and DirectShow movies.
+void CdOnNotify(uintptr_t wParam, intptr_t lParam);
+void MidiOnNotify(uintptr_t wParam, intptr_t lParam);
+int CdIsPlaying();

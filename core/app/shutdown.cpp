@@ -40,6 +40,7 @@ int QuitFlag;
 static int Stopped;
 
 void ClearQuitFlag() { QuitFlag = 0; }
+void MarkMovieStop() { QuitFlag = 2; }
 
 int EngineStopped() { return Stopped; }
 void ClearEngineStopped() {

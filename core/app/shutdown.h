@@ -7,6 +7,8 @@
 extern int QuitFlag;
 // A deactivation passed over after a movie stop: back to 0.
 void ClearQuitFlag();
+// A movie player stopped: the next deactivation only marks the program active.
+void MarkMovieStop();
 
 // 1 once the engine's tables have been released: from then on no timer pass
 // and no script may run.

@@ -70,6 +70,8 @@ static const CommandGroup* const CommandGroups[] = {
     &SoundCommandGroup,
 };
 
+extern const LibRowGroup CddaAviLibRowGroup;  // commands/cdda_avi_lib.cpp
+
 static const LibRowGroup* const LibRowGroups[] = {
     &SaveGrphRowGroup,
     &GradationLibRowGroup,
@@ -81,6 +83,7 @@ static const LibRowGroup* const LibRowGroups[] = {
     &FileTimeLibRowGroup,
     &SystemMouseLibRowGroup,
     &SystemMouse2LibRowGroup,
+    &CddaAviLibRowGroup,
 };
 
 static uint8_t CurrentBuildMask() {

@@ -80,6 +80,9 @@ void QueueReset();
 // Waits up to `realMs` of real time for a post; 1 when one came.
 int QueueWaitForPost(int realMs);
 void QueueWake();
+// A service the queue runs whenever the program looks for a message (the
+// movie clips); it says when it next needs a turn, so a wait ends in time.
+void QueueSetPump(bool (*pump)(DWORD* due));
 // Raw host input waits in the queue until the program takes it.
 // RawWindow entries are the user's actions on a window frame (close,
 // maximise, size, move, activation); they act when taken, like input.

@@ -6,6 +6,8 @@
 #include "platform/audio/mixer.h"
 #include "platform/media/mci.h"
 #include "platform/host/backend.h"
+#include "platform/media/filter_graph.h"
+#include "platform/media/movie_clip.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
@@ -208,6 +210,8 @@ void HeadlessResetState() {
 
 void HeadlessReset() {
   SetBackend(&HeadlessBackend);
+  GraphResetAll();
+  ClipResetAll();
   ClockUseVirtual(true);
   ClockReset();
   WindowsReset();

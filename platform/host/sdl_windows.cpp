@@ -8,6 +8,7 @@
 // borderless, and a hit-test callback lets the engine's own hit test decide
 // whether a press drags them.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -26,7 +27,9 @@ struct RealWindow {
   SDL_Texture* tex = nullptr;
   int texW = 0, texH = 0;
   bool shown = false, fullscreen = false, minimised = false;
-  SDL_Rect placed{0, 0, 0, 0};  // the host rectangle last asked for
+  // The host rectangle last asked for; none at first, so that a window
+  // wanted at the screen's corner is moved there too.
+  SDL_Rect placed{INT_MIN, INT_MIN, 0, 0};
   SDL_Rect dst{0, 0, 0, 0};     // where the client image lands in the host window
   double scale = 1.0;           // host pixels per virtual pixel
   std::string title;
@@ -282,7 +285,7 @@ void SdlSyncWindow(HWND hwnd) {
   if (full != r.fullscreen) {
     SDL_SetWindowFullscreen(r.win, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     r.fullscreen = full;
-    r.placed = SDL_Rect{0, 0, 0, 0};
+    r.placed = SDL_Rect{INT_MIN, INT_MIN, 0, 0};
   }
   RECT area = full ? RECT{o.x, o.y, o.x + c.right, o.y + c.bottom}
                    : EngineArea(hwnd, style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE));

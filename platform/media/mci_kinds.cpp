@@ -4,8 +4,12 @@
 
 extern const MciKind CdAudioKind;     // cd_device.cpp
 extern const MciKind SequencerKind;   // midi_device.cpp
+extern const MciKind AviVideoKind;    // movie_device.cpp
+extern const MciKind MpegVideoKind;   // movie_device.cpp
 
 void MciRegisterKinds() {
   MciRegisterKind(&CdAudioKind);
   MciRegisterKind(&SequencerKind);
+  MciRegisterKind(&AviVideoKind);
+  MciRegisterKind(&MpegVideoKind);
 }

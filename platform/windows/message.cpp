@@ -141,9 +141,14 @@ static void EraseSeq(uint64_t seq) {
   if (i >= 0) Queue.erase(Queue.begin() + i);
 }
 
+static bool (*IdlePump)(DWORD* due) = nullptr;
+void QueueSetPump(bool (*pump)(DWORD* due)) { IdlePump = pump; }
+
 // One look at everything the caller may take; no waiting.
 static bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   if (Backend()->PumpInput) Backend()->PumpInput();
+  DWORD pumpDue;
+  if (IdlePump) IdlePump(&pumpDue);
   size_t i = 0;
   for (;;) {
     QueueEntry e;
@@ -214,6 +219,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (RangeHas(filterMin, filterMax, WM_TIMER) && TimerNextDue(hwnd, &due)) {
       int32_t left = (int32_t)(due - ClockNow());
       timeout = left > 0 ? (DWORD)left : 0;
+    }
+    // A playing movie needs its next picture shown on time.
+    if (IdlePump && IdlePump(&due)) {
+      int32_t left = (int32_t)(due - ClockNow());
+      timeout = std::min(timeout, left > 0 ? (DWORD)left : 0);
     }
     Backend()->WaitForEvents(timeout);
   }
