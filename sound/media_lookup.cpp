@@ -34,20 +34,6 @@ int FindMediaFile(const char* name, char* out, size_t size) {
       if (dir[0] && Take(std::string(dir) + name, out, size)) return 1;
   }
   return Take(name, out, size);
-// The movie and MIDI file lookup (see media_lookup.h).
-#include <cstdio>
-// A candidate that does not fit the path buffer counts as absent.
-static int Counts(const char* dir, const char* name, char* path) {
-  char candidate[MediaPathSize];
-  if ((size_t)snprintf(candidate, sizeof candidate, "%s%s", dir, name) >= sizeof candidate) return 0;
-  HANDLE find = FindFirstFileA(candidate, &data);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  FindClose(find);
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
-  memcpy(path, candidate, sizeof candidate);
-int LookUpMediaFile(const char* name, char* path) {
-  path[0] = '\0';
-    for (const char* dir : {(const char*)InstallDir, (const char*)ProgramDir})
-      if (dir[0] && Counts(dir, name, path)) return 1;
-  return Counts("", name, path);
 }
+
+int LookUpMediaFile(const char* name, char* path) { return FindMediaFile(name, path, MediaPathSize); }

@@ -7,10 +7,7 @@
 
 // 1 and the full path in `out` (`size` bytes, cut to fit), or 0.
 int FindMediaFile(const char* name, char* out, size_t size);
-// The file lookup of the movie and MIDI players: a bare name is tried in
-// the install folder, then the program folder (an unset folder is passed
-// over), then as it stands; a name with a folder only as it stands. A
-// candidate counts when it exists and is not a folder.
+
+// The same into a buffer of `MediaPathSize` bytes (the movie players').
 constexpr size_t MediaPathSize = 260;
-// 1 with the path found in `path` (MediaPathSize bytes), 0 when none counts.
 int LookUpMediaFile(const char* name, char* path);

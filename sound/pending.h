@@ -1,6 +1,5 @@
-// Start-up and shutdown steps of sound and media. The sound, CD-audio and
-// MIDI steps live in their own files (included here for the callers);
-// movies arrive later and do nothing until then.
+// Start-up and shutdown steps of sound and media. Each lives in its own
+// file; they are gathered here for the callers.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +8,6 @@
 #include "sound/midi_music.h"
 #include "sound/dshow_player.h"
 #include "sound/mci_movie.h"
-#include "sound/media_pending.h"
 #include "sound/slots.h"
 #include "sound/volume_control.h"
 #include "sound/ogg_dll.h"

@@ -7,7 +7,8 @@
 #include "dialogs/volume_dialog.h"
 #include "sound/channel_volume.h"
 #include "sound/channels.h"
-#include "sound/media_pending.h"
+#include "sound/cd_audio.h"
+#include "sound/midi_music.h"
 #include "sound/volume_routes.h"
 
 int MixerNoCallback = 0;

@@ -7,7 +7,8 @@
 #include "core/base/config.h"
 #include "files/registry.h"
 #include "platform/windows/box.h"
-#include "sound/media_pending.h"
+#include "sound/cd_audio.h"
+#include "sound/midi_music.h"
 #include "dialogs/volume_dialog.h"
 #include "sound/volume_control.h"
 

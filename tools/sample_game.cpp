@@ -242,10 +242,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
   std::string config = SampleConfig();
   std::vector<uint8_t> picture = SamplePicture();
-  if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size()) ||
-      !WriteFile(dir / PictureName, picture.data(), picture.size())) {
   // Eight notes, two seconds.
   std::vector<uint8_t> tune = MidiTune(8, 250);
+  if (!WriteFile(dir / "INIT.SO4", packed.data(), size) || !WriteFile(dir / "NAVRE.cfg", config.data(), config.size()) ||
+      !WriteFile(dir / PictureName, picture.data(), picture.size()) ||
       !WriteFile(dir / "TUNE.MID", tune.data(), tune.size())) {
     std::fprintf(stderr, "sample_game: cannot write into %s\n", dir.c_str());
     return 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/scroll.h"
 #include "platform/windows/window.h"
 
 constexpr UINT WM_INITDIALOG = 0x0110;
@@ -51,7 +52,6 @@ enum DialogItemKind { ItemStatic, ItemIcon, ItemButton, ItemCheckBox, ItemRadio,
 // Trackbars: a position inside a range (0-100 until set). Moving one sends
 // the dialog WM_HSCROLL (scroll code in the low word, the trackbar as
 // lParam), then TB_ENDTRACK.
-constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT TBM_GETPOS = WM_USER, TBM_GETRANGEMIN = WM_USER + 1, TBM_GETRANGEMAX = WM_USER + 2,
                TBM_SETPOS = WM_USER + 5, TBM_SETRANGE = WM_USER + 6;
 constexpr WORD TB_THUMBPOSITION = 4, TB_THUMBTRACK = 5, TB_ENDTRACK = 8;

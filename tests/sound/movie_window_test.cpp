@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/host/backend.h"
+#include "platform/host/display_module.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/path.h"
 #include "platform/media/movie_clip.h"
@@ -50,7 +51,7 @@ char Command(int fd) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (!SdlBackendStart()) _exit(3);
+  if (!RealDisplayStart()) _exit(3);
   SetGameFolder(folder.c_str());
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
