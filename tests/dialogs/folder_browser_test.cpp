@@ -8,6 +8,7 @@
 
 #include "core/base/script_vars.h"
 #include "dialogs/script_dialogs.h"
+#include "platform/kernel/path.h"
 #include "platform/toolkit/folder_browser.h"
 #include "tests/core/statement_run.h"
 #include "tests/files/game_folder.h"
@@ -50,42 +51,58 @@ class FolderBrowserTest : public GameFolderTest {
   }
 };
 
+// The game folder as the program sees it, with its closing backslash.
+std::string Base() {
+  char cwd[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  std::string b = cwd;
+  if (b.empty() || b.back() != '\\') b += '\\';
+  return b;
+}
+
 TEST_F(FolderBrowserTest, ListsFoldersAndGivesBackAnExistingOne) {
+  std::string g = Base();
+  std::string top = g.substr(0, g.size() - 1);
   struct Case {
-    const char* start;
-    std::vector<const char*> actions;
+    std::string start;
+    std::vector<std::string> actions;
     int result;
-    const char* chosen;
+    std::string chosen;
     std::vector<std::string> listed;
   } cases[] = {
-      {"G:\\", {"9100 select 102 2", "9100 press 1"}, 1, "G:\\BBB", {"..", "AAA", "BBB"}},
+      {g, {"9100 select 102 2", "9100 press 1"}, 1, g + "BBB", {"..", "AAA", "BBB"}},
       // A folder that is not there opens at its nearest parent.
-      {"G:\\AAA\\NOPE", {"9100 select 102 0", "9100 press 1"}, 1, "G:\\", {"..", "CCC"}},
+      {g + "AAA\\NOPE", {"9100 select 102 0", "9100 press 1"}, 1, top, {"..", "CCC"}},
       // OK on a path that names no folder keeps the browser open.
-      {"G:\\AAA", {"9100 text 101 G:\\FILE.TXT", "9100 press 1", "9100 press 2"}, 0, "", {"..", "CCC"}},
-      {"G:\\BBB", {"9100 text 101 G:\\AAA\\CCC\\", "9100 press 1"}, 1, "G:\\AAA\\CCC", {".."}},
+      {g + "AAA", {"9100 text 101 " + g + "FILE.TXT", "9100 press 1", "9100 press 2"}, 0, "", {"..", "CCC"}},
+      {g + "BBB", {"9100 text 101 " + g + "AAA\\CCC\\", "9100 press 1"}, 1, g + "AAA\\CCC", {".."}},
   };
   for (const Case& c : cases) {
-    for (const char* a : c.actions) ASSERT_TRUE(DialogQueueAction(a));
+    for (const std::string& a : c.actions) ASSERT_TRUE(DialogQueueAction(a));
     char out[MAX_PATH] = "";
-    EXPECT_EQ(BrowseForFolder(0, "t", c.start, out), c.result) << c.start;
-    if (c.result) EXPECT_STREQ(out, c.chosen) << c.start;
+    EXPECT_EQ(BrowseForFolder(0, "t", c.start.c_str(), out), c.result) << c.start;
+    if (c.result) EXPECT_EQ(std::string(out), c.chosen) << c.start;
     EXPECT_EQ(Listed, c.listed) << c.start;
   }
 }
 
 TEST_F(FolderBrowserTest, BrowseFillsTheFolderPrompt) {
   ResetScriptEngine();
-  Queue({"110 text 1010 G:\\AAA", "110 press 3", "9100 select 102 1", "9100 press 1", "110 press 1"});
+  std::string g = Base();
+  for (const std::string& a : {"110 text 1010 " + g + "AAA", std::string("110 press 3"), std::string("9100 select 102 1"),
+                               std::string("9100 press 1"), std::string("110 press 1")})
+    ASSERT_TRUE(DialogQueueAction(a));
   Script s;
   s.Op(76).Ref(10).Value(Const(1)).Value(Const(0)).Value(Const(64)).Str("t").Str("p");
   ASSERT_TRUE(RunScript(s));
   EXPECT_EQ(GetVar(10), 1);
-  EXPECT_STREQ(StringVarText(1, 0), "G:\\AAA\\CCC");
+  EXPECT_EQ(std::string(StringVarText(1, 0)), g + "AAA\\CCC");
   // Cancel in the browser leaves the edit as it was.
-  Queue({"110 text 1010 G:\\BBB", "110 press 3", "9100 press 2", "110 press 1"});
+  for (const std::string& a : {"110 text 1010 " + g + "BBB", std::string("110 press 3"), std::string("9100 press 2"),
+                               std::string("110 press 1")})
+    ASSERT_TRUE(DialogQueueAction(a));
   ASSERT_TRUE(RunScript(s));
-  EXPECT_STREQ(StringVarText(1, 0), "G:\\BBB");
+  EXPECT_EQ(std::string(StringVarText(1, 0)), g + "BBB");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr uint32_t ActiveCaption = 0x0A246A, InactiveCaption = 0x808080;
 
 class PopupWindow : public xt::PlayerWindowTest {};
 
-TEST_F(PopupWindow, TheEngineDrawsAPopupsCaptionAndKeepsItOnAHostClose) {
+TEST_F(PopupWindow, TheEngineDrawsAPopupsCaptionAndAHostCloseIsTheProgramsClose) {
   WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
   WriteGameFile("INIT.SO4", SampleFile("INIT.SO4"));
   StartPlayer();
@@ -36,7 +36,9 @@ TEST_F(PopupWindow, TheEngineDrawsAPopupsCaptionAndKeepsItOnAHostClose) {
   }
   EXPECT_TRUE(band == ActiveCaption || band == InactiveCaption) << std::hex << band;
   // The host's close request is the program's close: the sample's menu
-  // event hears the close box's id, writes it and ends the game.
+  // event (set once its fade is done) hears the close box's id, writes it
+  // and ends the game.
+  ASSERT_TRUE(WaitForPixel(mx + mw / 2, my + mh / 2, 0x800000, StepMs, &shot));
   ASSERT_TRUE(xt::RequestClose(&display, palette));
   EXPECT_EQ(WaitPlayer(StepMs), 0) << PlayerErrors();
   EXPECT_EQ(xt::ReadFile(Game() / "MENU.DAT"), std::string("\xFE\xFF\x00\x00", 4));
