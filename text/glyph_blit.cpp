@@ -22,6 +22,10 @@ void ResetTextAAWeights() {
   for (int p = 0; p < 15; p++) TextAAWeights[p] = Start[p] * 512;
 }
 
+void SetTextAAWeight(int pattern, int32_t value) {
+  if (pattern >= 1 && pattern <= 15) TextAAWeights[pattern - 1] = value;
+}
+
 // The destination rectangle cut to the surface and to `srcW` x `srcH` source
 // pixels (scaled by `scale` from the text surface); false when nothing is left.
 struct BlitRect {

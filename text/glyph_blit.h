@@ -11,6 +11,8 @@
 // every use clamps them.
 extern int32_t TextAAWeights[15];
 void ResetTextAAWeights();
+// Entry of pattern p (1-15); other patterns are ignored.
+void SetTextAAWeight(int pattern, int32_t value);
 
 void BlitGlyphs(int record, int32_t colour, int x, int y, int w, int h);
 void BlitGlyphsAA(int record, int32_t colour, int x, int y, int w, int h);

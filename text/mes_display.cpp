@@ -115,6 +115,13 @@ void ShowMesAll(int record, const char*& text) {
 
 char* MesBufferForCommand() { return MesBuffer; }
 
+void ShowMesNoWait(int32_t record) {
+  MesWindowIndex = record;
+  MesText = MesBuffer;
+  SetMesSpeed();
+  ShowMesAll(MesWindowIndex, MesText);
+}
+
 int32_t StartMes(int32_t record, const char* source) {
   ExpandScriptString(MesBuffer, sizeof MesBuffer, source, ExpandMessage);
   return StartMesExpanded(record);

@@ -45,6 +45,10 @@ void StartClickWait(int32_t record);
 // The same for text already expanded into the buffer (`MesBufferForCommand`).
 int32_t StartMesExpanded(int32_t record);
 char* MesBufferForCommand();
+// The message without waiting: the text already expanded into the buffer
+// becomes the message of window `record` and is drawn at once (up to its
+// end, a full page or a click stop), without screen updates.
+void ShowMesNoWait(int32_t record);
 
 // The display's counters, for tests.
 struct MesSpeedState {

@@ -6,6 +6,7 @@
 #include "core/app/shutdown.h"
 
 #include "builds/build.h"
+#include "commands/mes_lib.h"
 #include "commands/pending.h"
 #include "core/base/error.h"
 #include "core/app/input_hooks.h"
@@ -106,6 +107,7 @@ void ShutdownEngine(HWND hwnd) {
   DeleteUserCharSheet();
   FreeBackupKanjiWindow();
   DeleteTextFonts();
+  DeleteTextDrawFont();
 
   CloseDebWin();
   FindFileClose();

@@ -28,6 +28,10 @@ extern const CommandGroup ExtensionCommandGroup;     // commands/extension_comma
 extern const CommandGroup MessageCommandGroup;       // commands/message_commands.cpp
 extern const CommandGroup DrawStatementGroup;        // commands/draw_statements.cpp
 extern const CommandGroup MenuCommandGroup;          // commands/menu_commands.cpp
+extern const LibRowGroup GradationLibRowGroup;       // commands/gradation_lib.cpp
+extern const LibRowGroup GradationPluginRowGroup;    // commands/gradation_lib.cpp
+extern const LibRowGroup GradationNoPluginRowGroup;  // commands/gradation_lib.cpp
+extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
 extern const LibRowGroup SystemMouse2LibRowGroup;    // commands/system_mouse_lib.cpp
@@ -56,6 +60,10 @@ static const CommandGroup* const CommandGroups[] = {
 };
 
 static const LibRowGroup* const LibRowGroups[] = {
+    &GradationLibRowGroup,
+    &GradationPluginRowGroup,
+    &GradationNoPluginRowGroup,
+    &MesLibRowGroup,
     &FileTimeLibRowGroup,
     &SystemMouseLibRowGroup,
     &SystemMouse2LibRowGroup,

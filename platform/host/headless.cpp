@@ -214,4 +214,5 @@ void HeadlessReset() {
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
   MciReset();
   AudioReset();
+  HeadlessSetFontFamilies(nullptr);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/fonts/font_enum.h"
 #include "platform/pixels/display_mode.h"
 #include "platform/windows/window.h"
 
@@ -68,3 +69,7 @@ void HeadlessSetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build)
 // Switches the application's activation as a user would by leaving and
 // coming back to it (WM_ACTIVATEAPP and friends).
 void HeadlessSetAppActive(BOOL active);
+
+// The Japanese faces the font list reports (see font_enum.h); null: the
+// default list again (the three system faces), as after HeadlessReset.
+void HeadlessSetFontFamilies(const std::vector<FontFamilyInfo>* list);
