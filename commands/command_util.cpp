@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/script/expr.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 
@@ -42,3 +43,16 @@ void CopyCut(char* dest, DWORD room, const char* text) {
 
 void OperandMark::Mark() { pc = ScriptPc; }
 void OperandMark::Rewind() const { ScriptPc = pc; }
+
+CopyMeterBar FetchCopyMeterBar() {
+  CopyMeterBar bar;
+  bar.srcWindow = EvalExpr();
+  bar.srcX = EvalExpr();
+  bar.srcY = EvalExpr();
+  bar.width = EvalExpr();
+  bar.height = EvalExpr();
+  bar.dstWindow = EvalExpr();
+  bar.dstX = EvalExpr();
+  bar.dstY = EvalExpr();
+  return bar;
+}

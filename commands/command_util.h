@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "files/copy_meter.h"
 #include "platform/wintypes.h"
 
 // Where a block of `count` variables from `first` fits the array: the count
@@ -17,6 +18,10 @@ BYTE* VarBytes(int32_t first, DWORD* room);
 char* StringDest(int32_t n, int32_t k, int32_t size, DWORD* room);
 // Copies `text` into a destination of `room` bytes, cut and NUL-terminated.
 void CopyCut(char* dest, DWORD room, const char* text);
+
+// The eight operands of a metered copy's bar: source window, x, y, width,
+// height, then the window and x, y it is drawn at.
+CopyMeterBar FetchCopyMeterBar();
 
 // Text operands re-read from the same place before each try: Mark() keeps
 // the operands' start, Rewind() goes back to it.

@@ -144,15 +144,7 @@ static int32_t _copy_file_metered() {
   char* from = FetchName(NameCopyFileMeter1);
   char* to = FetchName(NameCopyFileMeter2);
   int32_t chunk = EvalExpr();
-  CopyMeterBar bar;
-  bar.srcWindow = EvalExpr();
-  bar.srcX = EvalExpr();
-  bar.srcY = EvalExpr();
-  bar.width = EvalExpr();
-  bar.height = EvalExpr();
-  bar.dstWindow = EvalExpr();
-  bar.dstX = EvalExpr();
-  bar.dstY = EvalExpr();
+  CopyMeterBar bar = FetchCopyMeterBar();
   ReadOptionalResultVar();
   OSVERSIONINFO version{};
   version.dwOSVersionInfoSize = sizeof version;

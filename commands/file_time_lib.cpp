@@ -325,15 +325,7 @@ static int32_t CopyFileKvxMeteredRow() {
   char* from = FetchText(WorkText);
   char* to = FetchText(WorkText2);
   int32_t chunk = EvalExpr();
-  CopyMeterBar bar;
-  bar.srcWindow = EvalExpr();
-  bar.srcX = EvalExpr();
-  bar.srcY = EvalExpr();
-  bar.width = EvalExpr();
-  bar.height = EvalExpr();
-  bar.dstWindow = EvalExpr();
-  bar.dstX = EvalExpr();
-  bar.dstY = EvalExpr();
+  CopyMeterBar bar = FetchCopyMeterBar();
   ReadOptionalLibResultVar();
   while (!InitCopyKVX2FileMeter(from, to, chunk, bar, ErrorReportFlag))
     if (!CommandRetry("InitCopyKVX2FileMeterに失敗しました")) return -1;

@@ -47,8 +47,10 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
   HBITMAP dib = CreateDIBSection(200, 150, 24, &bits);
   if (!hwnd || !dib) _exit(4);
   Fill(dib, 0, 0, 255);
-  BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
+  // Red is drawn again while messages are taken, as a program repaints, so
+  // a first drawing made before the window was mapped cannot leave it black.
   for (pollfd p{go, POLLIN, 0}; poll(&p, 1, 10) == 0;) {
+    BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
   }
@@ -77,22 +79,26 @@ TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
   int x = 0, y = 0, w = 0, h = 0;
   bool red = false, green = false;
   xt::Screenshot shot;
-  if (window && xt::WindowRect(&display, window, &x, &y, &w, &h)) {
+  if (window) {
+    // The place is read again on every look: the window may still be on its
+    // way to where it was asked to be when it is first found.
     int64_t end = xt::NowMs() + StepMs;
     while (!red && xt::NowMs() < end) {
-      red = xt::Capture(&display, &shot, &why) && shot.At(x + w / 2, y + h / 2) == 0xFF0000u;
+      red = xt::WindowRect(&display, window, &x, &y, &w, &h) && xt::Capture(&display, &shot, &why) &&
+            shot.At(x + w / 2, y + h / 2) == 0xFF0000u;
       if (!red) usleep(100 * 1000);
     }
-    EXPECT_TRUE(red) << std::hex << shot.At(x + w / 2, y + h / 2);
+    EXPECT_TRUE(red) << std::hex << shot.At(x + w / 2, y + h / 2) << " at " << std::dec << x << "," << y << " " << why;
     // The child now draws green and stops taking messages.
     EXPECT_EQ(write(go[1], "g", 1), 1);
     end = xt::NowMs() + StepMs;
     while (!green && xt::NowMs() < end) {
-      green = xt::Capture(&display, &shot, &why) && shot.At(x + w / 2, y + h / 2) == 0x00FF00u;
+      green = xt::WindowRect(&display, window, &x, &y, &w, &h) && xt::Capture(&display, &shot, &why) &&
+              shot.At(x + w / 2, y + h / 2) == 0x00FF00u;
       if (!green) usleep(100 * 1000);
     }
   }
-  EXPECT_TRUE(green) << std::hex << shot.At(x + w / 2, y + h / 2);
+  EXPECT_TRUE(green) << std::hex << shot.At(x + w / 2, y + h / 2) << " " << why;
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(go[0]);
