@@ -113,6 +113,11 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
   s.Op(OpSetPalette).Value(0).Value(255).Value(0).Value(0);
   s.Op(OpWait).Value(FadeStepMs);
   s.Op(0x24E).LabelRef("fade").Value(Var(Level) > Const(HalfLevel));
+  // The events are set as soon as the fade is done, so a close that comes
+  // while the picture dissolves in is heard.
+  s.Op(OpSetKeyEvent).LabelRef("key");
+  s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
+  s.Op(OpSetMenuEvent).LabelRef("menu");
   // The picture: loaded with its palette applied (at the current fade
   // level), then dissolved into the window; the copy waits for its steps.
   s.Op(OpCreateWindow).Value(PictureRecord).Value(0).Value(0).Value(0).Value(PictureW).Value(PictureH).Value(0).Value(0);
@@ -120,9 +125,6 @@ static std::vector<uint8_t> SampleScript(int32_t showMs) {
       .Ref(PaletteVars).Str(PictureName);
   s.Op(OpCopy).Value(Dissolve).Value(NoKey).Value(PictureRecord).Value(0).Value(0).Value(PictureW).Value(PictureH)
       .Value(0).Value(PictureX).Value(PictureY);
-  s.Op(OpSetKeyEvent).LabelRef("key");
-  s.Op(OpSetKeyMode).Value(KeySpace).Value(KeyPress);
-  s.Op(OpSetMenuEvent).LabelRef("menu");
   s.Op(OpSetTimerInterval).Value(ClickWaitPasses);
   s.Op(OpSetTimerEvent).LabelRef("tick");
   // The tune plays once; a copy of the game without it stays silent.

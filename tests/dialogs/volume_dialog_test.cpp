@@ -8,6 +8,7 @@
 #include "core/base/script_vars.h"
 #include "dialogs/volume_dialog.h"
 #include "platform/audio/mixer_lines.h"
+#include "platform/media/cd_drive.h"
 #include "resources/dialog_templates.h"
 #include "sound/volume_control.h"
 #include "sound/volume_routes.h"
@@ -34,6 +35,8 @@ struct VolumeDialog : SoundTest {
     DialogLogClear();
     ClearVolumeControl();
     ActiveFlag = 1;
+    // A CD drive without a disc: the CD route's settings open its device.
+    CdDriveSetSource("/dev/null");
     mixer = VirtualMixerAdd("card");
     master = VirtualMixerVolumeControl(mixer, VirtualMixerAddDestination(mixer, Spk, true, 40000));
     line = VirtualMixerVolumeControl(mixer, VirtualMixerAddDestination(mixer, LineOut, true, 20000));
@@ -52,6 +55,7 @@ struct VolumeDialog : SoundTest {
     SetDialogInspector(nullptr);
     StopVolumeControl();
     ClearVolumeControl();
+    CdDriveSetSource(nullptr);
     ActiveFlag = 0;
     SoundTest::TearDown();
   }

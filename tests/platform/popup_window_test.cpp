@@ -15,6 +15,7 @@ class PopupWindow : public xt::PlayerWindowTest {};
 TEST_F(PopupWindow, TheEngineDrawsAPopupsCaptionAndAHostCloseIsTheProgramsClose) {
   WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
   WriteGameFile("INIT.SO4", SampleFile("INIT.SO4"));
+  WriteGameFile("SAMPLE.GRP", SampleFile("SAMPLE.GRP"));
   StartPlayer();
   int mx, my, mw, mh;
   unsigned long main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);

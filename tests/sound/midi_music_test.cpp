@@ -134,13 +134,13 @@ TEST_F(MidiMusic, LookupTriesTheFoldersThenTheName) {
   std::filesystem::create_directories(game / "inst" / "B.MID");  // a folder: skipped
   PutBytes("B.MID", MidiTune(1, 100));
   PutBytes("sub/C.MID", MidiTune(1, 100));
-  strcpy(InstallDir, "G:\\inst\\");
-  strcpy(ProgramDir, "G:\\prog\\");
+  strcpy(InstallDir, "G:\\GAME\\inst\\");
+  strcpy(ProgramDir, "G:\\GAME\\prog\\");
   struct Case {
     const char* name;
     const char* path;  // found, or null
   } cases[] = {
-      {"A.MID", "G:\\inst\\A.MID"},
+      {"A.MID", "G:\\GAME\\inst\\A.MID"},
       {"B.MID", "B.MID"},
       {"sub\\C.MID", "sub\\C.MID"},
       {"C.MID", nullptr},
@@ -156,7 +156,7 @@ TEST_F(MidiMusic, LookupTriesTheFoldersThenTheName) {
   InstallDir[0] = 0;
   MidiPlayerReset();
   ASSERT_EQ(PlayMciMidiFIle("A.MID", 1), 1);
-  EXPECT_STREQ(MidiPlayer.path, "G:\\prog\\A.MID");
+  EXPECT_STREQ(MidiPlayer.path, "G:\\GAME\\prog\\A.MID");
 }
 
 }  // namespace

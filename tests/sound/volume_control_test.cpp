@@ -9,6 +9,7 @@
 #include "dialogs/volume_dialog.h"
 #include "files/registry.h"
 #include "platform/audio/mixer_lines.h"
+#include "platform/media/cd_drive.h"
 #include "platform/toolkit/dialog.h"
 #include "resources/dialog_templates.h"
 #include "sound/volume_control.h"
@@ -42,10 +43,14 @@ struct VolumeControl : SoundTest {
     ClearVolumeControl();
     ResetVolumeTables();
     ActiveFlag = 1;
+    // A machine with CD volume settings has a drive (here without a disc):
+    // writing them opens the CD device once.
+    CdDriveSetSource("/dev/null");
   }
   void TearDown() override {
     StopVolumeControl();
     ClearVolumeControl();
+    CdDriveSetSource(nullptr);
     ActiveFlag = 0;
     SoundTest::TearDown();
   }
@@ -380,7 +385,7 @@ TEST_F(VolumeControl, RegistryRouteUnits) {
   StopVolumeControl();
   ASSERT_EQ(RegRead(path, got, 8), 1);
   EXPECT_EQ(std::memcmp(got, unit0, 8), 0);
-  EXPECT_TRUE(BoxLog().empty());
+  EXPECT_TRUE(BoxLog().empty()) << BoxLog().front().text;
 }
 
 TEST_F(VolumeControl, RegistryRouteAsksForTheDrives) {
