@@ -51,7 +51,10 @@ TEST(MediaModule, MidiLoadsFluidSynthOnlyWhenTheSynthesizerStarts) {
   // test's own run still checks it.
   if (Mapped("libtarvi_midi.so")) GTEST_SKIP() << "an earlier test in this process loaded the module";
   int code = InChild([] {
-    if (MidiModuleLoaded() || Mapped("libfluidsynth") || Mapped("libSDL2")) return 1;
+    // SDL's library may be here only for the display module an earlier
+    // test in this process opened.
+    bool sdlForDisplay = Mapped("libtarvi_sdl.so");
+    if (MidiModuleLoaded() || Mapped("libfluidsynth") || (Mapped("libSDL2") && !sdlForDisplay)) return 1;
     if (!MidiSoundFontInUse()) return 2;
     if (!MidiModuleLoaded() || !Mapped("libtarvi_midi.so") || !Mapped("libfluidsynth")) return 3;
     return 0;
