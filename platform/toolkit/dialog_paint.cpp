@@ -265,7 +265,7 @@ void PaintControls(Canvas* c, HWND dlg, HWND top) {
     RECT r;
     GetWindowRect(h, &r);
     POINT o{r.left, r.top};
-    ScreenToClient(dlg, &o);
+    ScreenToClient(top, &o);
     r = RECT{o.x, o.y, o.x + (r.right - r.left), o.y + (r.bottom - r.top)};
     switch (s->kind) {
       case ItemStatic:
