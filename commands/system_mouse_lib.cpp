@@ -1,6 +1,6 @@
 // The two system/mouse libs. Opcode 229: the cursor, activation, pop-up
 // menus, mutexes, key polling, disk space, message skipping and the end that
-// starts another program. Opcode 230: the wheel mapping and the input hooks.
+// starts another program, the settings sheet and its bindings. Opcode 230: the wheel mapping and the input hooks.
 // Rows read their operands and call the owner of the state they change.
 #include <cstdint>
 
@@ -18,11 +18,13 @@
 #include "core/base/script_vars.h"
 #include "core/script/events.h"
 #include "core/script/expr.h"
+#include "dialogs/settings_dialog.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/system.h"
 #include "platform/toolkit/popup_menu.h"
+#include "platform/windows/box.h"
 #include "platform/windows/input.h"
 #include "platform/windows/sys_color.h"
 #include "text/mes_display.h"
@@ -201,6 +203,46 @@ static int32_t DestroyPopupMenuRow() {
   return 0;
 }
 
+// 229/16.
+static int32_t ClearConfigOptionsRow() {
+  ClearConfigOptions();
+  return 0;
+}
+
+// 229/17: page mask, &page. The sheet gives the script no OK or Cancel; the
+// bound variables tell.
+static int32_t ConfigDialogRow() {
+  int32_t mask = EvalExpr();
+  int32_t page = EvalExprRef();
+  BeginDialogCommand(0);
+  RunConfigDialog(MainWindowHandle(), mask, page);
+  return EndDialogCommand(0);
+}
+
+// 229/18, 19, 20: page, item, then the variable, parameter or count. A
+// place outside the tables stores nothing.
+template <int (*Store)(int32_t, int32_t, int32_t), bool Ref>
+static int32_t ConfigOptionRow() {
+  int32_t page = EvalExpr(), item = EvalExpr();
+  int32_t value = Ref ? EvalExprRef() : EvalExpr();
+  Store(page, item, value);
+  return 0;
+}
+
+// 229/21: n, text. A slot outside the table is reported and the script goes on.
+static int32_t SetConfigOptionStringRow() {
+  int32_t n = EvalExpr();
+  const char* text = FetchText(WorkText);
+  if (!SetConfigOptionString(n, text)) ErrorBox("set_configoption_stringが出来ません", MB_ICONEXCLAMATION);
+  return 0;
+}
+
+// 229/24.
+static int32_t SetConfigCddaFlagRow() {
+  SetConfigCddaFlag(EvalExpr());
+  return 0;
+}
+
 // 229/22, 23.
 static int32_t SetMesSkipRow() {
   SetMesSkip(EvalExpr(), MesSkipDelay);
@@ -228,8 +270,15 @@ static const LibRowEntry SystemMouseRows[] = {
     {13, GetDiskFreeSpaceRow},
     {14, TrackPopupMenuRow},
     {15, DestroyPopupMenuRow},
+    {16, ClearConfigOptionsRow},
+    {17, ConfigDialogRow},
+    {18, ConfigOptionRow<BindConfigOptionVar, true>},
+    {19, ConfigOptionRow<SetConfigOptionParam, false>},
+    {20, ConfigOptionRow<SetConfigOptionCount, false>},
+    {21, SetConfigOptionStringRow},
     {22, SetMesSkipRow},
     {23, SetMesSkipDelayRow},
+    {24, SetConfigCddaFlagRow},
 };
 extern const LibRowGroup SystemMouseLibRowGroup = {LibSystemMouse, SystemMouseRows, BuildsAll};
 

@@ -58,18 +58,6 @@ void SyncBuffer(HWND dlg, char* buffer, uint32_t size) {
 
 void SetText(HWND dlg, int id, const char* text) { SetDlgItemText(dlg, id, text ? text : ""); }
 
-const char* DriveTypeName(UINT type) {
-  switch (type) {
-    case DRIVE_UNKNOWN: return "不明なドライブ";
-    case DRIVE_NO_ROOT_DIR: return "存在しないドライブ";
-    case DRIVE_REMOVABLE: return "リムーバブルディスク";
-    case DRIVE_FIXED: return "ハードディスク";
-    case DRIVE_REMOTE: return "ネットワークドライブ";
-    case DRIVE_CDROM: return "CD-ROM";
-    case DRIVE_RAMDISK: return "RAMディスク";
-  }
-  return "異常なドライブ";
-}
 
 // Sets a static from a version-file line: newlines expanded.
 void ShowVersionLine(HWND dlg, int id, const char* line) {
@@ -100,6 +88,19 @@ void FillVersionLines(HWND dlg) {
 }
 
 }  // namespace
+
+const char* DriveTypeName(UINT type) {
+  switch (type) {
+    case DRIVE_UNKNOWN: return "不明なドライブ";
+    case DRIVE_NO_ROOT_DIR: return "存在しないドライブ";
+    case DRIVE_REMOVABLE: return "リムーバブルディスク";
+    case DRIVE_FIXED: return "ハードディスク";
+    case DRIVE_REMOTE: return "ネットワークドライブ";
+    case DRIVE_CDROM: return "CD-ROM";
+    case DRIVE_RAMDISK: return "RAMディスク";
+  }
+  return "異常なドライブ";
+}
 
 void ExpandNewlines(char* dst, const char* src) {
   const unsigned char* s = (const unsigned char*)src;

@@ -84,6 +84,9 @@ LRESULT CheckMessageDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CddaDriveDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT RefreshRateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The name of a drive type as the drive lists show it.
+const char* DriveTypeName(UINT type);
+
 // DialogBoxParam over the build's resources, owned by `owner`.
 LRESULT RunScriptDialog(int id, HWND owner, DLGPROC proc);
 

@@ -156,7 +156,7 @@ const DialogTemplate* FindDialogTemplate(int id) {
   if (id == 109 && CurrentBuild->kind == BuildPeldrin) return &PeldrinAbout;
   for (const DialogTemplate& t : Templates)
     if (t.id == id) return &t;
-  return nullptr;
+  return FindSettingsTemplate(id);
 }
 
 void InstallDialogTemplates() { SetDialogTemplateFinder(FindDialogTemplate); }

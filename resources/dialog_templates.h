@@ -7,5 +7,8 @@
 // The template of dialog `id` in the current build; null when the build does
 // not carry it.
 const DialogTemplate* FindDialogTemplate(int id);
+// The settings sheet's dialog and pages, whatever the build (the finder
+// above asks the build first).
+const DialogTemplate* FindSettingsTemplate(int id);
 // Hands the finder to the dialog manager (start-up and tests).
 void InstallDialogTemplates();

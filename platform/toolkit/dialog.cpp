@@ -13,8 +13,9 @@
 #include "platform/fonts/font.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/sjis.h"
-#include "platform/toolkit/trackbar.h"
 #include "platform/toolkit/dialog_state.h"
+#include "platform/toolkit/tab_control.h"
+#include "platform/toolkit/trackbar.h"
 #include "platform/windows/box.h"
 #include "platform/windows/input.h"
 
@@ -42,6 +43,23 @@ DialogState* D(HWND dlg) {
 ControlState* C(HWND h) {
   auto it = Controls.find(h);
   return it == Controls.end() ? nullptr : &it->second;
+}
+
+bool IsPage(HWND dlg) { return D(dlg) && (GetWindowLong(dlg, GWL_STYLE) & WS_CHILD); }
+
+// The dialog a page lives in (itself for a dialog of its own).
+HWND TopDialog(HWND dlg) {
+  while (IsPage(dlg) && D(GetParent(dlg))) dlg = GetParent(dlg);
+  return dlg;
+}
+
+// The pages inside `dlg`, in creation order.
+std::vector<HWND> PagesOf(HWND dlg) {
+  std::vector<HWND> pages;
+  for (auto& [h, d] : Dialogs)
+    if (IsPage(h) && GetParent(h) == dlg) pages.push_back(h);
+  std::sort(pages.begin(), pages.end());
+  return pages;
 }
 
 void Notify(HWND dlg, int id, WORD code) {
@@ -152,12 +170,16 @@ bool DialogKey(HWND dlg, HWND focus, UINT vk) {
       return true;
     }
     case VK_RETURN: {
+      // A page's own push button, else the default one of the dialog round it.
       const ControlState* s = C(focus);
-      Notify(dlg, IsPushButton(s) ? s->id : DefaultButton(dlg), BN_CLICKED);
+      if (IsPushButton(s))
+        Notify(s->dialog, s->id, BN_CLICKED);
+      else
+        Notify(TopDialog(dlg), DefaultButton(TopDialog(dlg)), BN_CLICKED);
       return true;
     }
     case VK_ESCAPE:
-      Notify(dlg, IDCANCEL, BN_CLICKED);
+      Notify(TopDialog(dlg), IDCANCEL, BN_CLICKED);
       return true;
   }
   return false;
@@ -243,6 +265,9 @@ void ControlKey(HWND h, ControlState* s, UINT vk) {
       Click(to);
       return;
     }
+    case ItemTab:
+      if (vk == VK_LEFT || vk == VK_RIGHT) TabChoose(h, s->selection + (vk == VK_LEFT ? -1 : 1));
+      return;
     case ItemList:
     case ItemCombo: {
       int n = (int)s->items.size(), page = s->kind == ItemList ? std::max(1, ListVisibleRows(h) - 1) : 1;
@@ -268,6 +293,7 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   LRESULT bar;
   if (s->kind == ItemTrackbar && TrackbarMessage(hwnd, msg, wParam, lParam, &bar)) return bar;
+  if (s->kind == ItemTab && TabMessage(hwnd, msg, wParam, lParam, &bar)) return bar;
   POINT p{(int16_t)LoWord((DWORD)lParam), (int16_t)HiWord((DWORD)lParam)};
   switch (msg) {
     case BM_GETCHECK: return s->check;
@@ -315,6 +341,15 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Repaint(s->dialog);
       } else if (s->kind == ItemList) {
         ListClick(hwnd, s, p, msg == WM_LBUTTONDBLCLK);
+      } else if (s->kind == ItemTab) {
+        TabChoose(hwnd, TabAt(hwnd, p));
+      } else if (s->kind == ItemTrackbar) {
+        // The thumb jumps to the point clicked on the channel.
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        LRESULT low = SendMessage(hwnd, TBM_GETRANGEMIN, 0, 0), high = SendMessage(hwnd, TBM_GETRANGEMAX, 0, 0);
+        int span = std::max<int>(1, rc.right - 12);
+        TrackbarSlide(s->dialog, hwnd, (long)(low + (long long)(high - low) * std::clamp<int>(p.x - 6, 0, span) / span));
       } else if (s->kind == ItemCombo && !s->items.empty()) {
         // A click steps to the next entry, round the list.
         SelectEntry(hwnd, (s->selection + 1) % (int)s->items.size(), true);
@@ -364,11 +399,17 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+void Forget(HWND dlg);
+
 LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   DialogState* d = D(hwnd);
   if (d && d->proc && d->proc(hwnd, msg, wParam, lParam)) return TRUE;
   if (!d) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
+    case WM_NCDESTROY:
+      // A dialog destroyed as a window (a page with the dialog round it).
+      Forget(hwnd);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CLOSE:
       // The close box is Cancel, as Esc is.
       SendMessage(hwnd, WM_COMMAND, MakeWParam(2, BN_CLICKED), 0);
@@ -425,6 +466,8 @@ void BaseUnits(const DialogTemplate* t, DialogState* d) {
 
 HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
   RegisterClasses();
+  bool page = (t->style & WS_CHILD) != 0;
+  if (page && !D(owner)) return 0;
   auto state = std::make_unique<DialogState>();
   state->id = t->id;
   state->proc = proc;
@@ -434,9 +477,10 @@ HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
   RECT outer{0, 0, w, h};
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
-  HWND dlg = CreateWindowEx(WS_EX_DLGMODALFRAME, DialogClass, t->caption, style, 0, 0, outer.right - outer.left,
-                            outer.bottom - outer.top, owner && IsWindow(owner) ? WindowTopLevel(owner) : 0, 0, 0,
-                            nullptr);
+  HWND dlg = page ? CreateWindowEx(0, DialogClass, t->caption, WS_CHILD, 0, 0, w, h, owner, 0, 0, nullptr)
+                  : CreateWindowEx(WS_EX_DLGMODALFRAME, DialogClass, t->caption, style, 0, 0, outer.right - outer.left,
+                                   outer.bottom - outer.top, owner && IsWindow(owner) ? WindowTopLevel(owner) : 0, 0,
+                                   0, nullptr);
   if (!dlg) return 0;
   DialogState* d = state.get();
   Dialogs[dlg] = std::move(state);
@@ -458,17 +502,34 @@ HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
   return dlg;
 }
 
-void Destroy(HWND dlg) {
+// Drops the records of a dialog, its controls and its pages.
+void Forget(HWND dlg) {
   DialogState* d = D(dlg);
   if (!d) return;
+  for (HWND page : PagesOf(dlg)) Forget(page);
   for (auto& [id, h] : d->controls) {
     Controls.erase(h);
     TrackbarForget(h);
   }
-  for (auto& [id, h] : d->controls) Controls.erase(h);
   CanvasClose(&d->canvas);
   Dialogs.erase(dlg);
+}
+
+void Destroy(HWND dlg) {
+  if (!D(dlg)) return;
+  Forget(dlg);
   if (IsWindow(dlg)) DestroyWindow(dlg);
+}
+
+// Control `id` of the dialog, else of one of its shown pages.
+HWND FindItem(HWND dlg, int id) {
+  if (HWND c = GetDlgItem(dlg, id)) return c;
+  for (HWND page : PagesOf(dlg)) {
+    // Only a page that is shown (the dialog itself may not be, headless).
+    if (!(GetWindowLong(page, GWL_STYLE) & WS_VISIBLE)) continue;
+    if (HWND c = FindItem(page, id)) return c;
+  }
+  return 0;
 }
 
 // Splits "ID rest" off the front of `s`.
@@ -496,13 +557,15 @@ int Apply(HWND dlg, std::string line) {
   long id = 0, value = 0;
   std::string verb = TakeWord(&line);
   if (!TakeInt(&line, &id)) return 0;
-  HWND c = GetDlgItem(dlg, (int)id);
+  HWND c = FindItem(dlg, (int)id);
   if (verb == "press") {
-    Notify(dlg, (int)id, BN_CLICKED);
+    Notify(c ? C(c)->dialog : dlg, (int)id, BN_CLICKED);
     return 1;
   }
   if (!c) return 0;
   ControlState* s = C(c);
+  // A control of a page tells its page.
+  dlg = s->dialog;
   if (verb == "text") {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     SetWindowText(c, Utf8ToSjisLossy(line.c_str()).c_str());
@@ -521,6 +584,10 @@ int Apply(HWND dlg, std::string line) {
   }
   if (verb == "slide" && s->kind == ItemTrackbar) {
     TrackbarSlide(dlg, c, value);
+    return 1;
+  }
+  if (verb == "select" && s->kind == ItemTab) {
+    TabChoose(c, (int)value);
     return 1;
   }
   if (verb == "select") {
@@ -646,14 +713,26 @@ LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param
 
 DialogState* DialogStateOf(HWND dlg) { return D(dlg); }
 ControlState* ControlStateOf(HWND control) { return C(control); }
+std::vector<HWND> DialogPages(HWND dlg) { return PagesOf(dlg); }
 
 void SetDialogInteractive(bool on) { Interactive = on; }
 bool DialogIsInteractive() { return Interactive || Backend() != &HeadlessBackend; }
 HWND DialogCurrent() { return Running.empty() ? 0 : Running.back(); }
 
 bool DialogItemScreenRect(HWND dlg, int id, RECT* screen) {
-  HWND c = GetDlgItem(dlg, id);
+  HWND c = FindItem(dlg, id);
   return c && GetWindowRect(c, screen);
+}
+
+HWND DialogFindItem(HWND dlg, int id) { return FindItem(dlg, id); }
+
+bool DialogTabScreenRect(HWND dlg, int id, int index, RECT* screen) {
+  HWND c = FindItem(dlg, id);
+  RECT r, at;
+  if (!c || !C(c) || C(c)->kind != ItemTab || !GetWindowRect(c, &r)) return false;
+  if (!SendMessage(c, TCM_GETITEMRECT, (WPARAM)index, (LPARAM)&at)) return false;
+  *screen = RECT{r.left + at.left, r.top + at.top, r.left + at.right, r.top + at.bottom};
+  return true;
 }
 
 LRESULT DialogBoxIndirectParam(HINSTANCE, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
@@ -674,7 +753,8 @@ HWND CreateDialogParam(HINSTANCE, int id, HWND owner, DLGPROC proc, LPARAM param
   HWND dlg = Build(t, owner, proc);
   if (!dlg) return 0;
   if (proc) proc(dlg, WM_INITDIALOG, 0, param);
-  if (D(dlg)) ShowWindow(dlg, SW_SHOW);
+  // A page waits for the dialog round it to show it.
+  if (D(dlg) && (!(t->style & WS_CHILD) || (t->style & WS_VISIBLE))) ShowWindow(dlg, SW_SHOW);
   return dlg;
 }
 

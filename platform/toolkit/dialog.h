@@ -47,7 +47,10 @@ constexpr WPARAM MakeWParam(WORD low, WORD high) { return (WPARAM)((DWORD)low | 
 
 using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-enum DialogItemKind { ItemStatic, ItemIcon, ItemButton, ItemCheckBox, ItemRadio, ItemGroup, ItemEdit, ItemList, ItemCombo, ItemTrackbar };
+enum DialogItemKind {
+  ItemStatic, ItemIcon, ItemButton, ItemCheckBox, ItemRadio, ItemGroup, ItemEdit, ItemList, ItemCombo, ItemTrackbar,
+  ItemTab
+};
 
 // Trackbars: a position inside a range (0-100 until set). Moving one sends
 // the dialog WM_HSCROLL (scroll code in the low word, the trackbar as
@@ -56,6 +59,31 @@ constexpr UINT TBM_GETPOS = WM_USER, TBM_GETRANGEMIN = WM_USER + 1, TBM_GETRANGE
                TBM_SETPOS = WM_USER + 5, TBM_SETRANGE = WM_USER + 6;
 constexpr WORD TB_THUMBPOSITION = 4, TB_THUMBTRACK = 5, TB_ENDTRACK = 8;
 constexpr DWORD TBS_BOTH = 0x0008, TBS_NOTICKS = 0x0010;
+
+// Notifications of the common controls reach the dialog as WM_NOTIFY with
+// the header as lParam.
+constexpr UINT WM_NOTIFY = 0x004E;
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+// Tab controls: a row (or rows) of tabs over a display area. A click on a
+// tab asks the dialog first (TCN_SELCHANGING; a non-zero answer keeps the
+// old tab), then selects it and tells TCN_SELCHANGE. The first tab inserted
+// is selected.
+constexpr UINT TCM_GETITEMCOUNT = 0x1304, TCM_INSERTITEM = 0x1307, TCM_DELETEALLITEMS = 0x1309,
+               TCM_GETITEMRECT = 0x130A, TCM_GETCURSEL = 0x130B, TCM_SETCURSEL = 0x130C, TCM_ADJUSTRECT = 0x1328;
+constexpr UINT TCN_SELCHANGE = (UINT)-551, TCN_SELCHANGING = (UINT)-552;
+constexpr UINT TCIF_TEXT = 0x0001;
+struct TCITEM {
+  UINT mask;
+  DWORD dwState, dwStateMask;
+  char* pszText;  // Shift-JIS
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
 
 struct DialogItemTemplate {
   int id;
@@ -73,6 +101,9 @@ struct DialogTemplate {
   short cx, cy;         // dialog units
   const DialogItemTemplate* items;
   int count;
+  // WS_CHILD: a page that lives inside the dialog given as its owner, drawn
+  // with it and shown only when asked (WS_VISIBLE shows it at once).
+  DWORD style = 0;
 };
 
 // Where the manager finds a dialog's template: the engine hands in a finder
@@ -102,9 +133,10 @@ BOOL MapDialogRect(HWND dlg, RECT* rect);
 // resource id, then
 //   text ID TEXT     sets the control's text (UTF-8, the rest of the line), as typed
 //   check ID 0|1     sets a check box or radio button, as clicked
-//   select ID N      selects entry N of a list or combo box
+//   select ID N      selects entry N of a list or combo box, or tab N as clicked
 //   slide ID N       moves a trackbar to N, as dragged
 //   press ID         presses button ID (WM_COMMAND)
+// A control not in the dialog itself is looked for on its shown pages.
 // Blank lines and lines beginning with "#" are skipped. The actions of the
 // dialog on top are applied in order while it is open; when none are left
 // for it, it is cancelled (id 2) and logged as unscripted.
@@ -136,5 +168,10 @@ void SetDialogInteractive(bool on);
 bool DialogIsInteractive();
 // The dialog up now (the innermost modal one), else 0.
 HWND DialogCurrent();
-// A control's rectangle on the screen (tests click on it).
+// A control's rectangle on the screen (tests click on it); a control of a
+// shown page inside the dialog counts as the dialog's own.
 bool DialogItemScreenRect(HWND dlg, int id, RECT* screen);
+// Control `id` of the dialog, else of one of its shown pages; 0 for none.
+HWND DialogFindItem(HWND dlg, int id);
+// Tab `index` of tab control `id` on the screen.
+bool DialogTabScreenRect(HWND dlg, int id, int index, RECT* screen);

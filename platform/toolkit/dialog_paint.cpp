@@ -10,6 +10,7 @@
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/dialog_state.h"
 #include "platform/toolkit/menu.h"
+#include "platform/toolkit/tab_control.h"
 
 namespace {
 
@@ -173,6 +174,45 @@ void Combo(const Painter& p, HWND h, const ControlState* s, const RECT& r0) {
   }
 }
 
+// The tabs over a raised display area; the selected tab stands a little
+// higher and opens into the area.
+void Tabs(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
+  std::vector<RECT> tabs;
+  int strip = 0;
+  TabLayout(h, &tabs, &strip);
+  RECT body{r.left, r.top + strip, r.right, r.bottom};
+  CanvasEdge(p.c, body, false);
+  bool enabled = IsWindowEnabled(h);
+  for (size_t i = 0; i < tabs.size(); i++) {
+    bool sel = (int)i == s->selection;
+    RECT t{r.left + tabs[i].left, r.top + tabs[i].top, r.left + tabs[i].right, r.top + tabs[i].bottom};
+    if (sel) t = RECT{t.left - 2, t.top - 2, t.right + 2, t.bottom + 1};
+    CanvasFill(p.c, t, ToolkitFace);
+    CanvasFill(p.c, RECT{t.left, t.top, t.right - 1, t.top + 1}, White);
+    CanvasFill(p.c, RECT{t.left, t.top, t.left + 1, t.bottom}, White);
+    CanvasFill(p.c, RECT{t.right - 2, t.top + 1, t.right - 1, t.bottom}, Grey);
+    CanvasFill(p.c, RECT{t.right - 1, t.top + 1, t.right, t.bottom}, 0x000000);
+    std::string title = SjisToUtf8Lossy(s->items[i].c_str());
+    int x = (t.left + t.right - Width(p, title)) / 2, y = (t.top + t.bottom - p.m.height) / 2;
+    Text(p, x, y, title, enabled ? ToolkitText : Grey);
+    if (sel && p.focus == h)
+      CanvasDottedFrame(p.c, RECT{x - 2, y - 1, x + Width(p, title) + 2, y + p.m.height + 1}, 0x000000);
+  }
+}
+
+// A channel across the middle and the thumb at the position in the range.
+void Trackbar(const Painter& p, HWND h, const RECT& r) {
+  LRESULT low = SendMessage(h, TBM_GETRANGEMIN, 0, 0), high = SendMessage(h, TBM_GETRANGEMAX, 0, 0);
+  LRESULT pos = SendMessage(h, TBM_GETPOS, 0, 0);
+  int cy = (r.top + r.bottom) / 2, left = r.left + 6, right = std::max<int>(left + 1, r.right - 6);
+  CanvasEdge(p.c, RECT{left, cy - 2, right, cy + 2}, true);
+  long span = high > low ? (long)(high - low) : 1;
+  int x = left + (int)((long long)(right - left) * (pos - low) / span);
+  RECT thumb{x - 5, std::max<int>(r.top, cy - 9), x + 6, std::min<int>(r.bottom, cy + 9)};
+  CanvasFill(p.c, thumb, ToolkitFace);
+  CanvasEdge(p.c, thumb, false);
+}
+
 void Icon(const Painter& p, const RECT& r) {
   // The program's icon: a blue disc with a white bar.
   int size = std::min<int>(32, std::min(r.right - r.left, r.bottom - r.top));
@@ -203,24 +243,29 @@ int ListVisibleRows(HWND control) {
   return std::max(1, (int)(r.bottom - 4) / std::max(1, ListRowHeight(s->dialog)));
 }
 
-void PaintDialog(HWND dlg) {
+namespace {
+
+// The controls of `dlg` (the dialog itself or a page inside `top`) into
+// top's canvas, then its shown pages over them.
+void PaintControls(Canvas* c, HWND dlg, HWND top) {
   DialogState* d = DialogStateOf(dlg);
-  RECT rc;
-  if (!d || !GetClientRect(dlg, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
-  Canvas* c = &d->canvas;
-  if (c->width != rc.right || c->height != rc.bottom) {
-    if (!CanvasOpen(c, rc.right, rc.bottom)) return;
-  }
+  if (!d) return;
   Painter p{c, FontOpen(d->face.c_str(), d->fontPx), {}, GetFocus()};
   if (p.font) FontGetMetrics(p.font, &p.m);
-  CanvasFill(c, rc, ToolkitFace);
+  if (dlg != top) {
+    RECT r;
+    GetWindowRect(dlg, &r);
+    POINT o{r.left, r.top};
+    ScreenToClient(top, &o);
+    CanvasFill(c, RECT{o.x, o.y, o.x + (r.right - r.left), o.y + (r.bottom - r.top)}, ToolkitFace);
+  }
   for (auto& [id, h] : d->controls) {
     const ControlState* s = ControlStateOf(h);
     if (!s || !IsWindowVisible(h)) continue;
     RECT r;
     GetWindowRect(h, &r);
     POINT o{r.left, r.top};
-    ScreenToClient(dlg, &o);
+    ScreenToClient(top, &o);
     r = RECT{o.x, o.y, o.x + (r.right - r.left), o.y + (r.bottom - r.top)};
     switch (s->kind) {
       case ItemStatic:
@@ -238,8 +283,29 @@ void PaintDialog(HWND dlg) {
       case ItemEdit: Edit(p, h, r); break;
       case ItemList: List(p, h, s, r); break;
       case ItemCombo: Combo(p, h, s, r); break;
+      case ItemTab: Tabs(p, h, s, r); break;
+      case ItemTrackbar: Trackbar(p, h, r); break;
+      default: break;
     }
   }
   if (p.font) FontClose(p.font);
+  for (HWND page : DialogPages(dlg))
+    if (GetWindowLong(page, GWL_STYLE) & WS_VISIBLE) PaintControls(c, page, top);
+}
+
+}  // namespace
+
+void PaintDialog(HWND dlg) {
+  // A page is drawn with the dialog round it.
+  while ((GetWindowLong(dlg, GWL_STYLE) & WS_CHILD) && DialogStateOf(GetParent(dlg))) dlg = GetParent(dlg);
+  DialogState* d = DialogStateOf(dlg);
+  RECT rc;
+  if (!d || !GetClientRect(dlg, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
+  Canvas* c = &d->canvas;
+  if (c->width != rc.right || c->height != rc.bottom) {
+    if (!CanvasOpen(c, rc.right, rc.bottom)) return;
+  }
+  CanvasFill(c, rc, ToolkitFace);
+  PaintControls(c, dlg, dlg);
   CanvasShow(c, dlg);
 }

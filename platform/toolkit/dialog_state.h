@@ -35,6 +35,8 @@ struct DialogState {
 
 DialogState* DialogStateOf(HWND dlg);
 ControlState* ControlStateOf(HWND control);
+// The pages that live inside `dlg` (WS_CHILD dialogs), in creation order.
+std::vector<HWND> DialogPages(HWND dlg);
 
 // Painting (dialog_paint.cpp): the whole dialog, its controls included,
 // into its canvas and onto its window.

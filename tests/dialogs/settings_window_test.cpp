@@ -1,0 +1,225 @@
+// The settings sheet in real windows on a virtual X display: a script binds
+// a check box of the last page and opens the sheet on its first page; a
+// click on the second tab shows that page, a click on its check box ticks
+// it, Return takes OK, and the script shows what its variables now hold.
+// Tabs and boxes are found on the screen by what the engine draws.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/lzss.h"
+#include "tests/support/player_window.h"
+#include "tests/support/script_builder.h"
+
+using namespace sb;
+
+namespace {
+
+constexpr uint16_t OpWait = 8, OpBox = 51, SystemMouse = 229;
+constexpr int32_t HoldMs = 600000;
+constexpr uint32_t CaptionBlue = 0x0A246A, White = 0xFFFFFF;
+
+std::string Packed(Script& s) {
+  std::vector<uint8_t> text = s.Build();
+  std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
+  DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
+  DWORD body = size - LzssHeaderSize;
+  for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
+  return std::string(packed.begin(), packed.begin() + size);
+}
+
+bool Dark(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; }
+
+struct Span {
+  int left, right;  // inclusive
+};
+
+// The first band of rows holding dark pixels between y0 and y1 that is
+// as high as a line of text.
+bool FirstInkBand(const xt::Screenshot& shot, int x0, int x1, int y0, int y1, int* top, int* bottom) {
+  *top = -1;
+  for (int y = y0; y < y1; y++) {
+    // A row of text has several dark pixels; an edge line crossing it one.
+    int dark = 0;
+    for (int x = x0; x < x1; x++) dark += Dark(shot.At(x, y)) ? 1 : 0;
+    bool ink = dark >= 3;
+    if (ink && *top < 0) *top = y;
+    if (!ink && *top >= 0) {
+      *bottom = y - 1;
+      if (*bottom - *top >= 6) return true;
+      *top = -1;
+    }
+  }
+  return false;
+}
+
+// Runs of columns with dark pixels in rows top..bottom, joined across gaps
+// of fewer than `gap` columns; thin runs (tab edges) are left out.
+std::vector<Span> InkRuns(const xt::Screenshot& shot, int x0, int x1, int top, int bottom, int gap) {
+  std::vector<Span> runs;
+  int last = -1000;
+  for (int x = x0; x < x1; x++) {
+    bool ink = false;
+    for (int y = top; y <= bottom && !ink; y++) ink = Dark(shot.At(x, y));
+    if (!ink) continue;
+    if (x - last > gap) runs.push_back(Span{x, x});
+    runs.back().right = x;
+    last = x;
+  }
+  std::vector<Span> wide;
+  for (const Span& s : runs)
+    if (s.right - s.left >= 8) wide.push_back(s);
+  return wide;
+}
+
+// The inside of the first check box below y0: a run of exactly nine white
+// pixels (the box less its sunken edge) on two rows in a row.
+bool FindCheckBox(const xt::Screenshot& shot, int x0, int x1, int y0, int y1, int* cx, int* cy) {
+  auto whiteRun = [&](int x, int y) {
+    for (int i = 0; i < 9; i++)
+      if (shot.At(x + i, y) != White) return false;
+    return shot.At(x - 1, y) != White && shot.At(x + 9, y) != White;
+  };
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1 - 10; x++)
+      if (whiteRun(x, y) && whiteRun(x, y + 1) && whiteRun(x, y + 8) && !whiteRun(x, y - 1)) {
+        *cx = x + 4;
+        *cy = y + 4;
+        return true;
+      }
+  return false;
+}
+
+class SettingsWindow : public xt::PlayerWindowTest {
+ protected:
+  void Click(int x, int y) {
+    ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  }
+  void Key(unsigned long window, const char* key) {
+    ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(window)}));
+    ASSERT_TRUE(xt::Xdotool(&display, {"key", key}));
+  }
+  // A shown window other than `known`, between 100 and 700 pixels wide.
+  unsigned long WaitForOther(unsigned long known, int* x, int* y, int* w, int* h) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (xt::NowMs() < end) {
+      std::string out;
+      if (xt::Xdotool(&display, {"search", "--onlyvisible", "--name", ".*"}, &out)) {
+        size_t start = 0;
+        while (start < out.size()) {
+          size_t nl = out.find('\n', start);
+          if (nl == std::string::npos) nl = out.size();
+          unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
+          start = nl + 1;
+          if (id && id != known && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < 700 && *h > 60)
+            return id;
+        }
+      }
+      usleep(50 * 1000);
+    }
+    return 0;
+  }
+  // Screenshots until `found` holds for one, for up to StepMs.
+  template <typename Found>
+  bool WaitFor(xt::Screenshot* shot, Found found) {
+    int64_t end = xt::NowMs() + StepMs;
+    std::string why;
+    while (xt::NowMs() < end) {
+      if (xt::Capture(&display, shot, &why) && found(*shot)) return true;
+      usleep(100 * 1000);
+    }
+    return false;
+  }
+  // Keeps a screenshot for a person to look at when TARVI_SHOTS names a folder.
+  void Keep(const xt::Screenshot& shot, const char* name) {
+    const char* dir = getenv("TARVI_SHOTS");
+    if (!dir) return;
+    FILE* f = fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    fprintf(f, "P6 %d %d 255\n", shot.width, shot.height);
+    for (uint32_t p : shot.pixels) {
+      unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+      fwrite(rgb, 1, 3, f);
+    }
+    fclose(f);
+  }
+  bool WaitForError(const std::string& text) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (xt::NowMs() < end) {
+      if (PlayerErrors().find(text) != std::string::npos) return true;
+      usleep(50 * 1000);
+    }
+    return false;
+  }
+};
+
+TEST_F(SettingsWindow, ATabClickAndACheckBoxClickReachTheScriptAfterOk) {
+  Script s;
+  auto row = [&](uint8_t r) -> Script& { return s.Op(SystemMouse).Byte(r); };
+  row(16);
+  row(18).Value(Const(10)).Value(Const(2)).Ref(20);  // page 10's first check box: bit 0 of var 20
+  row(19).Value(Const(10)).Value(Const(2)).Value(Const(0));
+  s.Op(0x200).Ref(20).Value(Const(0));
+  s.Op(0x200).Ref(110).Value(Const(0));
+  row(17).Value(Const(0x401)).Ref(110);
+  s.Op(OpBox).Ref(11).Value(Const(0)).Str("結果$AR20:$AR110");
+  s.Op(OpWait).Value(Const(HoldMs));
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", Packed(s));
+  StartPlayer();
+  int mx, my, mw, mh;
+  unsigned long main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
+  ASSERT_NE(main, 0u) << PlayerErrors();
+  int dx, dy, dw, dh;
+  unsigned long sheet = WaitForOther(main, &dx, &dy, &dw, &dh);
+  ASSERT_NE(sheet, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  // The caption band, then the tab titles: the first row of ink below it.
+  int captionEnd = -1;
+  ASSERT_TRUE(WaitFor(&shot, [&](const xt::Screenshot& sh) {
+    if (sh.At(dx + dw - 40, dy + 10) != CaptionBlue) return false;
+    int y = dy + 10;
+    while (y < dy + dh && sh.At(dx + dw - 40, y) == CaptionBlue) y++;
+    captionEnd = y;
+    int top, bottom;
+    return FirstInkBand(sh, dx + 8, dx + dw - 8, captionEnd + 2, dy + dh / 2, &top, &bottom);
+  })) << PlayerErrors() << (Keep(shot, "settings-open"), "");
+  Keep(shot, "settings-open");
+  int top = 0, bottom = 0;
+  ASSERT_TRUE(FirstInkBand(shot, dx + 8, dx + dw - 8, captionEnd + 2, dy + dh / 2, &top, &bottom));
+  std::vector<Span> titles = InkRuns(shot, dx + 8, dx + dw - 8, top, bottom, 6);
+  ASSERT_EQ(titles.size(), 2u) << "tab titles in rows " << top << "-" << bottom;
+  // The first page has no check box.
+  int cx, cy;
+  EXPECT_FALSE(FindCheckBox(shot, dx + 8, dx + dw - 8, bottom + 8, dy + dh - 8, &cx, &cy));
+  Click((titles[1].left + titles[1].right) / 2, (top + bottom) / 2);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor(&shot, [&](const xt::Screenshot& sh) {
+    return FindCheckBox(sh, dx + 8, dx + dw - 8, bottom + 8, dy + dh - 8, &cx, &cy);
+  })) << PlayerErrors();
+  Click(cx, cy);
+  if (HasFatalFailure()) return;
+  // The tick shows inside the box.
+  ASSERT_TRUE(WaitFor(&shot, [&](const xt::Screenshot& sh) {
+    int ink = 0;
+    for (int y = cy - 4; y <= cy + 4; y++)
+      for (int x = cx - 4; x <= cx + 4; x++) ink += Dark(sh.At(x, y)) ? 1 : 0;
+    return ink >= 10;
+  }));
+  Keep(shot, "settings-ticked");
+  Key(sheet, "Return");
+  if (HasFatalFailure()) return;
+  int bx, by, bw, bh;
+  unsigned long box = WaitForWindow("tarvi sample", -700, 0, StepMs, &bx, &by, &bw, &bh);
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  Key(box, "Return");
+  // "結果1:10": the ticked bit and the page shown last.
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:10")) << PlayerErrors();
+}
+
+}  // namespace
