@@ -343,6 +343,56 @@ TEST_F(WndProc, PopupDragBandShrinksToAQuarter) {
   InputButtonEvent(VK_LBUTTON, FALSE);
 }
 
+// A move and a press that arrive before the program takes either are hit
+// tested as they arrive: the move with the button still up, so a draggable
+// popup hears the press once.
+TEST_F(WndProc, MoveAndPressQueuedTogetherOnADraggablePopupPressOnce) {
+  ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
+  WindowTable[1].dragFlag = 1;
+  WatchLeftPress();
+  POINT p = ScreenPointOf(1, 50, 50);
+  InputMouseMoveEvent(p.x, p.y);
+  InputButtonEvent(VK_LBUTTON, TRUE);
+  Pump();
+  EXPECT_EQ(SocStackDepth, 1);
+  InputButtonEvent(VK_LBUTTON, FALSE);
+  Pump();
+}
+
+// A popup dragged by the pointer ends exactly where the pointer went,
+// however the moves and the press fall between the program's looks at the
+// queue.
+TEST_F(WndProc, DraggedPopupFollowsThePointerExactly) {
+  // 1: the program looks after this step.
+  struct {
+    bool afterPress, afterFirst;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
+    WindowTable[1].dragFlag = 1;
+    HWND popup = RecordWindow(1);
+    RECT before;
+    GetWindowRect(popup, &before);
+    POINT p = ScreenPointOf(1, 50, 50);
+    InputMouseMoveEvent(p.x, p.y);
+    Pump();
+    InputButtonEvent(VK_LBUTTON, TRUE);
+    if (c.afterPress) Pump();
+    InputMouseMoveEvent(p.x + 40, p.y + 20);
+    if (c.afterFirst) Pump();
+    InputMouseMoveEvent(p.x + 80, p.y + 50);
+    Pump();
+    InputButtonEvent(VK_LBUTTON, FALSE);
+    Pump();
+    RECT after;
+    GetWindowRect(popup, &after);
+    EXPECT_EQ(after.left - before.left, 80) << c.afterPress << c.afterFirst;
+    EXPECT_EQ(after.top - before.top, 50) << c.afterPress << c.afterFirst;
+    SocStackDepth = 0;
+    ResetWaitState();
+  }
+}
+
 // A press in a popup that then moves more than the slop (3 pixels unless a
 // script sets it) either way is no click.
 TEST_F(WndProc, PopupMovedBetweenPressAndReleaseIsNoClick) {
