@@ -65,10 +65,16 @@ BOOL GetCursorPos(POINT* pt) {
   return 1;
 }
 
+static void PostMouse(UINT message, bool hitTestNow);
+
 // The pointer moves at once for the program; a windowing backend moves the
-// host pointer too (its own motion report then repeats the position).
+// host pointer too (its own motion report then repeats the position). The
+// move the program made is hit tested when it takes it, not inside the
+// command that moved the pointer.
 BOOL SetCursorPos(int x, int y) {
-  InputMouseMoveEvent(x, y);
+  CursorX = x;
+  CursorY = y;
+  PostMouse(WM_MOUSEMOVE, false);
   if (Backend()->WarpCursor) Backend()->WarpCursor(x, y);
   return 1;
 }
@@ -168,18 +174,18 @@ static bool HitTestAt(POINT pt, HWND* target, LRESULT* hit) {
 // event is queued with the window and hit code it found, so a later event
 // never shapes an earlier one's hit test. During a caption drag the move
 // loop takes the pointer without hit tests.
-static void PostMouse(UINT message) {
+static void PostMouse(UINT message, bool hitTestNow) {
   POINT pt{CursorX, CursorY};
   HWND target = 0;
   LRESULT hit = 0;
-  if (!DragWnd && !HitTestAt(pt, &target, &hit)) return;
+  if (hitTestNow && !DragWnd && !HitTestAt(pt, &target, &hit)) return;
   QueuePostRaw(RawMouse, message, (WPARAM)hit, (LPARAM)target, pt);
 }
 
 void InputMouseMoveEvent(int x, int y) {
   CursorX = x;
   CursorY = y;
-  PostMouse(WM_MOUSEMOVE);
+  PostMouse(WM_MOUSEMOVE, true);
 }
 
 void InputButtonEvent(UINT vkButton, BOOL down) {
@@ -193,7 +199,7 @@ void InputButtonEvent(UINT vkButton, BOOL down) {
     default: return;
   }
   SetKey(vkButton, down);
-  PostMouse(down ? msg : msg + 1);
+  PostMouse(down ? msg : msg + 1, true);
 }
 
 void InputWheelEvent(int delta) {
@@ -271,8 +277,9 @@ static bool CookMouse(MSG* m) {
     m->lParam = PackPoint(m->pt);
     return true;
   }
-  // The hit test ran when the event arrived; one queued during a drag that
-  // has ended since is hit tested now. A capture taken since wins.
+  // The hit test ran when the event arrived; a move the program made, or
+  // one queued during a drag that has ended since, is hit tested now. A
+  // capture taken since wins.
   HWND target = (HWND)m->lParam;
   LRESULT hit = (LRESULT)m->wParam;
   if (GetCapture()) {

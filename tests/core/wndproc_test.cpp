@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/script/events.h"
 #include "core/app/frame.h"
 #include "core/app/input.h"
@@ -21,6 +23,7 @@
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/host/headless.h"
+#include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/windows/user_action.h"
 #include "tests/support/script_builder.h"
@@ -350,13 +353,33 @@ TEST_F(WndProc, MoveAndPressQueuedTogetherOnADraggablePopupPressOnce) {
   ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
   WindowTable[1].dragFlag = 1;
   WatchLeftPress();
-  POINT p = ScreenPointOf(1, 50, 50);
-  InputMouseMoveEvent(p.x, p.y);
-  InputButtonEvent(VK_LBUTTON, TRUE);
-  Pump();
-  EXPECT_EQ(SocStackDepth, 1);
-  InputButtonEvent(VK_LBUTTON, FALSE);
-  Pump();
+  // Fed directly, and from the timeline at one moment (the hit test's own
+  // look at the key state must not feed the press early).
+  for (bool scheduled : {false, true}) {
+    POINT p = ScreenPointOf(1, 50, 50);
+    if (scheduled) {
+      DWORD now = timeGetTime();
+      HeadlessScheduleMouseMove(now, p.x, p.y);
+      HeadlessScheduleButton(now, VK_LBUTTON, TRUE);
+    } else {
+      InputMouseMoveEvent(p.x, p.y);
+      InputButtonEvent(VK_LBUTTON, TRUE);
+    }
+    std::vector<UINT> got;
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_TIMER) continue;
+      if (m.hwnd == RecordWindow(1)) got.push_back(m.message);
+      DispatchMessage(&m);
+    }
+    EXPECT_EQ(SocStackDepth, 1) << scheduled;
+    EXPECT_EQ(got, (std::vector<UINT>{WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN})) << scheduled;
+    InputButtonEvent(VK_LBUTTON, FALSE);
+    Pump();
+    SocStackDepth = 0;
+    ResetWaitState();
+    ButtonOwner[0] = 0;
+  }
 }
 
 // A popup dragged by the pointer ends exactly where the pointer went,
