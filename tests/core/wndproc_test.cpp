@@ -369,7 +369,7 @@ TEST_F(WndProc, MoveAndPressQueuedTogetherOnADraggablePopupPressOnce) {
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
       if (m.message == WM_TIMER) continue;
-      if (m.hwnd == RecordWindow(1)) got.push_back(m.message);
+      if (m.hwnd == RecordWindow(1) && m.message != WM_PAINT) got.push_back(m.message);
       DispatchMessage(&m);
     }
     EXPECT_EQ(SocStackDepth, 1) << scheduled;
@@ -379,6 +379,7 @@ TEST_F(WndProc, MoveAndPressQueuedTogetherOnADraggablePopupPressOnce) {
     SocStackDepth = 0;
     ResetWaitState();
     ButtonOwner[0] = 0;
+    HeadlessAdvanceClock(1000);  // no double click
   }
 }
 
