@@ -15,6 +15,11 @@
 static std::atomic<uint8_t> KeyDown[256];
 static std::atomic<uint8_t> KeyLatch[256];
 static std::atomic<uint8_t> KeyToggle[256];
+// The keyboard as of the key messages the program has taken, which
+// GetKeyState reports: a key message handled late still sees the modifiers
+// that were down when it was typed.
+static uint8_t TakenDown[256];
+static uint8_t TakenToggle[256];
 static std::atomic<int> CursorX{0}, CursorY{0};
 
 struct LastClick {
@@ -35,6 +40,8 @@ void InputReset() {
     KeyDown[i] = 0;
     KeyLatch[i] = 0;
     KeyToggle[i] = 0;
+    TakenDown[i] = 0;
+    TakenToggle[i] = 0;
   }
   CursorX = 0;
   CursorY = 0;
@@ -53,8 +60,15 @@ SHORT GetAsyncKeyState(int vk) {
   return (SHORT)r;
 }
 
+// Keys that no key message names (the buttons, the sided modifiers) are
+// reported as they are now.
+static bool TakenByMessage(int vk) {
+  return vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON && !(vk >= VK_LSHIFT && vk <= VK_RMENU);
+}
+
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
+  if (TakenByMessage(vk)) return (SHORT)((TakenDown[vk] ? 0x8000 : 0) | (TakenToggle[vk] ? 1 : 0));
   return (SHORT)((KeyDown[vk] ? 0x8000 : 0) | (KeyToggle[vk] ? 1 : 0));
 }
 
@@ -255,6 +269,13 @@ static bool CookDrag(MSG* m) {
 }
 
 static bool CookKey(MSG* m) {
+  UINT vk = (UINT)m->wParam & 0xFF;
+  if (m->message == WM_KEYDOWN) {
+    if (!TakenDown[vk]) TakenToggle[vk] ^= 1;
+    TakenDown[vk] = 1;
+  } else {
+    TakenDown[vk] = 0;
+  }
   HWND target = GetFocus();
   bool sys = (m->lParam & (1L << 29)) || m->wParam == VK_F10 || m->wParam == VK_MENU;
   if (!target) {

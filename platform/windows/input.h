@@ -69,8 +69,10 @@ constexpr UINT VK_RMENU = 0xA5;
 // query of this key (the query clears it). A query first takes in pending
 // host input, without dispatching any message, so a busy-wait ends.
 SHORT GetAsyncKeyState(int vk);
-// The key state as of the input the program has taken so far: bit 0x8000
-// down (the value is negative), bit 1 toggled (Caps Lock, Num Lock).
+// The key state as of the key messages the program has taken so far: bit
+// 0x8000 down (the value is negative), bit 1 toggled (Caps Lock, Num Lock).
+// The mouse buttons and the sided modifiers (VK_LSHIFT...) read as they
+// are now.
 SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* pt);
 // Moves the pointer (a windowing backend warps the host pointer).

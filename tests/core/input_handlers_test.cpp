@@ -268,6 +268,9 @@ TEST_F(InputHandlers, HotKeysNeedShift) {
   OnKeyDown(main, 'P', 0);
   EXPECT_FALSE(RecordInUse(259));
   InputKeyEvent(VK_SHIFT, 1);
+  MSG taken;  // the hot keys read Shift as of the messages taken
+  while (PeekMessage(&taken, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
   OnKeyDown(main, 'P', 0);
   EXPECT_TRUE(RecordInUse(259));
   // In a click wait the hot key acts (here closing the window again) only
