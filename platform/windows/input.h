@@ -69,10 +69,8 @@ constexpr UINT VK_RMENU = 0xA5;
 // query of this key (the query clears it). A query first takes in pending
 // host input, without dispatching any message, so a busy-wait ends.
 SHORT GetAsyncKeyState(int vk);
-// The key state as of the key messages the program has taken so far: bit
-// 0x8000 down (the value is negative), bit 1 toggled (Caps Lock, Num Lock).
-// The mouse buttons and the sided modifiers (VK_LSHIFT...) read as they
-// are now.
+// The key state as of the input the program has taken so far: bit 0x8000
+// down (the value is negative), bit 1 toggled (Caps Lock, Num Lock).
 SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* pt);
 // Moves the pointer (a windowing backend warps the host pointer).
@@ -111,6 +109,9 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 // non-client message of that window when the program takes it. Key input
 // goes to the window that has the focus when the program takes it.
 void InputKeyEvent(UINT vk, BOOL down);
+// The queue took a message that came from host input: GetKeyState follows
+// its key.
+void InputMessageTaken(const MSG& m);
 void InputMouseMoveEvent(int screenX, int screenY);
 void InputButtonEvent(UINT vkButton, BOOL down);      // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 void InputWheelEvent(int delta);                      // multiples of 120, forward positive
