@@ -83,7 +83,8 @@ void QueueWake();
 // A service the queue runs whenever the program looks for a message (the
 // movie clips); it says when it next needs a turn, so a wait ends in time.
 void QueueSetPump(bool (*pump)(DWORD* due));
-// Raw host input waits in the queue until the program takes it.
+// Raw host input waits in the queue until the program takes it (mouse
+// input with the window and hit code its hit test found on arrival).
 // RawWindow entries are the user's actions on a window frame (close,
 // maximise, size, move, activation); they act when taken, like input.
 enum RawKind : uint8_t { RawNone = 0, RawMouse = 1, RawKey = 2, RawWindow = 3 };
@@ -126,8 +127,10 @@ bool WindowAppIsActive();
 HWND WindowActivate(HWND hwnd, WORD how);
 UINT WindowClassStyle(HWND hwnd);
 void WindowStoreText(HWND hwnd, const char* text);
-// The system move of a window dragged by its caption (input.cpp).
-void InputBeginDrag(HWND hwnd);
+// The system move of a window dragged by its caption (input.cpp), from the
+// screen point of the press that started it; the window it moves (0: none).
+void InputBeginDrag(HWND hwnd, POINT from);
+HWND InputDragWindow();
 void ScreenSetSize(int width, int height);
 void ScreenGetSize(int* width, int* height);
 // The frame around a client area: left, top, right and bottom widths.

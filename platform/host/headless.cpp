@@ -63,6 +63,11 @@ void HeadlessScheduleText(DWORD at, const char* utf8) {
 int HeadlessPendingInput() { return (int)Timeline.size(); }
 
 static void HeadlessPump() {
+  // A hit test that asks the key state from inside an event must not feed
+  // the next event before this one is queued: events arrive one at a time.
+  static bool pumping = false;
+  if (pumping) return;
+  pumping = true;
   while (!Timeline.empty() && TimeReached(ClockNow(), Timeline.front().at)) {
     TimedInput e = Timeline.front();
     Timeline.erase(Timeline.begin());
@@ -78,6 +83,7 @@ static void HeadlessPump() {
       case EvText: InputTextEvent(Texts[(size_t)e.a].c_str()); break;
     }
   }
+  pumping = false;
 }
 
 static void HeadlessWait(DWORD timeoutMs) {

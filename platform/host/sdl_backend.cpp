@@ -28,11 +28,14 @@ UINT ButtonVk(Uint8 button) {
   return 0;
 }
 
-// The pointer on a real window, as a point of the virtual screen.
+// The pointer on a real window, as a point of the virtual screen. While the
+// layer drags a window, the host's queued reports are measured from where
+// the host window was when the pointer moved, and the virtual window has
+// already moved on: the pointer is then taken from the host directly.
 bool PointerAt(Uint32 windowId, int x, int y, POINT* out) {
   HWND hwnd = SdlWindowOwner(windowId);
   if (!hwnd || !IsWindow(hwnd)) return false;
-  *out = SdlWindowPointToScreen(hwnd, x, y);
+  *out = InputDragWindow() ? SdlGlobalPointer() : SdlWindowPointToScreen(hwnd, x, y);
   return true;
 }
 

@@ -26,6 +26,8 @@ void SdlDestroyAllWindows();
 HWND SdlWindowOwner(Uint32 windowId);
 // A point of a real window, in its own pixels, to the virtual screen.
 POINT SdlWindowPointToScreen(HWND hwnd, int x, int y);
+// The host pointer where it is now, as a point of the virtual screen.
+POINT SdlGlobalPointer();
 // The real window's client size and position as the virtual screen sees
 // them; false when `hwnd` has no real window.
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);

@@ -210,6 +210,13 @@ POINT SdlWindowPointToScreen(HWND hwnd, int x, int y) {
   return p;
 }
 
+POINT SdlGlobalPointer() {
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  Mapping m = CurrentMapping();
+  return POINT{(LONG)std::floor((gx - m.offX) / m.s), (LONG)std::floor((gy - m.offY) / m.s)};
+}
+
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || !it->second.win || it->second.fullscreen) return false;

@@ -111,7 +111,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       switch (wParam) {
         case HTCAPTION:
           SetActiveWindow(hwnd);
-          InputBeginDrag(hwnd);
+          InputBeginDrag(hwnd, p);
           break;
         case HTMENU: MenuTrackBar(hwnd, p, -1); break;
         case HTVSCROLL: ScrollBarPress(hwnd, SB_VERT, p); break;

@@ -1,7 +1,8 @@
 // Keyboard and mouse input: the asynchronous key state with its latch, the
 // cursor, and the turning of queued host input into window messages at the
-// moment the program takes it (hit test, mouse activation, double clicks,
-// the system move of a window dragged by its caption).
+// moment the program takes it (mouse activation, double clicks, the system
+// move of a window dragged by its caption); mouse input is hit tested as it
+// arrives.
 #include "platform/windows/input.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/clock.h"
@@ -87,10 +88,16 @@ BOOL GetCursorPos(POINT* pt) {
   return 1;
 }
 
+static void PostMouse(UINT message, bool hitTestNow);
+
 // The pointer moves at once for the program; a windowing backend moves the
-// host pointer too (its own motion report then repeats the position).
+// host pointer too (its own motion report then repeats the position). The
+// move the program made is hit tested when it takes it, not inside the
+// command that moved the pointer.
 BOOL SetCursorPos(int x, int y) {
-  InputMouseMoveEvent(x, y);
+  CursorX = x;
+  CursorY = y;
+  PostMouse(WM_MOUSEMOVE, false);
   if (Backend()->WarpCursor) Backend()->WarpCursor(x, y);
   return 1;
 }
@@ -173,10 +180,36 @@ void InputSetTextMode(BOOL on) {
 
 BOOL InputTextMode() { return TextMode ? 1 : 0; }
 
+// The window a mouse event at `pt` goes to and its hit code, asked as the
+// event arrives (WM_NCHITTEST to the window under the pointer); false when
+// no window takes it. A captured pointer goes to the capture window.
+static bool HitTestAt(POINT pt, HWND* target, LRESULT* hit) {
+  *target = GetCapture();
+  *hit = HTCLIENT;
+  if (*target) return true;
+  *target = WindowFromPoint(pt);
+  if (!*target || !IsWindowEnabled(*target)) return false;
+  *hit = SendMessage(*target, WM_NCHITTEST, 0, (LPARAM)MakeLong((WORD)pt.x, (WORD)pt.y));
+  return IsWindow(*target) && *hit != HTNOWHERE && *hit != HTTRANSPARENT && *hit != HTERROR;
+}
+
+// Mouse input in the order every mouse event takes: the state is updated
+// (by the caller), the window under the pointer is hit tested, then the
+// event is queued with the window and hit code it found, so a later event
+// never shapes an earlier one's hit test. During a caption drag the move
+// loop takes the pointer without hit tests.
+static void PostMouse(UINT message, bool hitTestNow) {
+  POINT pt{CursorX, CursorY};
+  HWND target = 0;
+  LRESULT hit = 0;
+  if (hitTestNow && !DragWnd && !HitTestAt(pt, &target, &hit)) return;
+  QueuePostRaw(RawMouse, message, (WPARAM)hit, (LPARAM)target, pt);
+}
+
 void InputMouseMoveEvent(int x, int y) {
   CursorX = x;
   CursorY = y;
-  QueuePostRaw(RawMouse, WM_MOUSEMOVE, 0, 0, POINT{x, y});
+  PostMouse(WM_MOUSEMOVE, true);
 }
 
 void InputButtonEvent(UINT vkButton, BOOL down) {
@@ -190,7 +223,7 @@ void InputButtonEvent(UINT vkButton, BOOL down) {
     default: return;
   }
   SetKey(vkButton, down);
-  QueuePostRaw(RawMouse, down ? msg : msg + 1, 0, 0, POINT{CursorX, CursorY});
+  PostMouse(down ? msg : msg + 1, true);
 }
 
 void InputWheelEvent(int delta) {
@@ -211,12 +244,22 @@ static WPARAM MouseKeyFlags() {
 
 static LPARAM PackPoint(POINT p) { return (LPARAM)MakeLong((WORD)p.x, (WORD)p.y); }
 
-void InputBeginDrag(HWND hwnd) {
+// The drag is measured from the press that started it, not from where the
+// pointer is by the time the press is handled: moves queued after the press
+// then carry the window exactly with the pointer.
+void InputBeginDrag(HWND hwnd, POINT from) {
   if (!IsWindow(hwnd) || IsZoomed(hwnd)) return;
   DragWnd = hwnd;
-  DragStart = POINT{CursorX, CursorY};
+  DragStart = from;
   GetWindowRect(hwnd, &DragRect);
   SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+}
+
+HWND InputDragWindow() { return IsWindow(DragWnd) ? DragWnd : 0; }
+
+static void DragTo(POINT pt) {
+  SetWindowPos(DragWnd, 0, DragRect.left + pt.x - DragStart.x, DragRect.top + pt.y - DragStart.y,
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static bool CookDrag(MSG* m) {
@@ -225,10 +268,9 @@ static bool CookDrag(MSG* m) {
     return false;
   }
   if (m->message == WM_MOUSEMOVE) {
-    SetWindowPos(DragWnd, 0, DragRect.left + m->pt.x - DragStart.x,
-                 DragRect.top + m->pt.y - DragStart.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DragTo(m->pt);
   } else if (m->message == WM_LBUTTONUP) {
+    DragTo(m->pt);
     HWND h = DragWnd;
     DragWnd = 0;
     SendMessage(h, WM_EXITSIZEMOVE, 0, 0);
@@ -259,14 +301,18 @@ static bool CookMouse(MSG* m) {
     m->lParam = PackPoint(m->pt);
     return true;
   }
-  HWND target = GetCapture();
-  LRESULT hit = HTCLIENT;
-  if (!target) {
-    target = WindowFromPoint(m->pt);
-    if (!target || !IsWindowEnabled(target)) return false;
-    hit = SendMessage(target, WM_NCHITTEST, 0, PackPoint(m->pt));
-    if (!IsWindow(target) || hit == HTNOWHERE || hit == HTTRANSPARENT || hit == HTERROR)
-      return false;
+  // The hit test ran when the event arrived; a move the program made, or
+  // one queued during a drag that has ended since, is hit tested now. A
+  // capture taken since wins.
+  HWND target = (HWND)m->lParam;
+  LRESULT hit = (LRESULT)m->wParam;
+  if (GetCapture()) {
+    target = GetCapture();
+    hit = HTCLIENT;
+  } else if (!target) {
+    if (!HitTestAt(m->pt, &target, &hit)) return false;
+  } else if (!IsWindow(target) || !IsWindowEnabled(target)) {
+    return false;
   }
   bool down = m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN ||
               m->message == WM_MBUTTONDOWN;

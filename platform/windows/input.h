@@ -103,10 +103,11 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 // Host input, as a backend delivers it (headless tests call these directly
 // or schedule them on the virtual clock, see headless.h). Each updates the
-// asynchronous state at once and queues the input; the message is made when
-// the program takes it from the queue: mouse input is hit-tested then
-// (WM_NCHITTEST to the window under the pointer) and becomes a client or
-// non-client message; key input goes to the focus window.
+// asynchronous state at once and queues the input. Mouse input is hit
+// tested as it arrives (WM_NCHITTEST to the window under the pointer), so
+// an event never sees the state of a later one; it becomes a client or
+// non-client message of that window when the program takes it. Key input
+// goes to the window that has the focus when the program takes it.
 void InputKeyEvent(UINT vk, BOOL down);
 // The queue took a message that came from host input: GetKeyState follows
 // its key.

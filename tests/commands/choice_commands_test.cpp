@@ -115,12 +115,17 @@ TEST_F(ChoiceCommands, KeyTablesByCommand) {
 }
 
 TEST_F(ChoiceCommands, KeyWarpTakesTheChoiceUnderAHeldButtonAtOnce) {
-  Script s;
-  TwoChoices(s);
-  s.Op(OpKeyWarpOn);
-  s.Op(OpSelect).Ref(Result).Value(On | Async).Value(0).Value(10).Value(10).Value(200).Value(100);
+  // The button goes down (and is hit tested as it arrives) while the
+  // option is on, and is still held when the selection starts.
+  Script on;
+  on.Op(OpKeyWarpOn);
+  ASSERT_TRUE(Run(on));
   MoveTo(20, 10 + 30);  // below the first line: the second choice
   InputButtonEvent(VK_LBUTTON, TRUE);
+  Pump();
+  Script s;
+  TwoChoices(s);
+  s.Op(OpSelect).Ref(Result).Value(On | Async).Value(0).Value(10).Value(10).Value(200).Value(100);
   ASSERT_EQ(RunToYield(s), 1);
   EXPECT_EQ(CurrentWaitState, WaitRun);
   EXPECT_EQ(GetVar(Result), 2);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/script/events.h"
 #include "core/app/frame.h"
 #include "core/app/input.h"
@@ -21,6 +23,7 @@
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/host/headless.h"
+#include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/windows/user_action.h"
 #include "tests/support/script_builder.h"
@@ -341,6 +344,77 @@ TEST_F(WndProc, PopupDragBandShrinksToAQuarter) {
   POINT p = ScreenPointOf(1, 80, 60);
   EXPECT_EQ(SendMessage(popup, WM_NCHITTEST, 0, (LPARAM)MakeLong((WORD)p.x, (WORD)p.y)), HTCAPTION);
   InputButtonEvent(VK_LBUTTON, FALSE);
+}
+
+// A move and a press that arrive before the program takes either are hit
+// tested as they arrive: the move with the button still up, so a draggable
+// popup hears the press once.
+TEST_F(WndProc, MoveAndPressQueuedTogetherOnADraggablePopupPressOnce) {
+  ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
+  WindowTable[1].dragFlag = 1;
+  WatchLeftPress();
+  // Fed directly, and from the timeline at one moment (the hit test's own
+  // look at the key state must not feed the press early).
+  for (bool scheduled : {false, true}) {
+    POINT p = ScreenPointOf(1, 50, 50);
+    if (scheduled) {
+      DWORD now = timeGetTime();
+      HeadlessScheduleMouseMove(now, p.x, p.y);
+      HeadlessScheduleButton(now, VK_LBUTTON, TRUE);
+    } else {
+      InputMouseMoveEvent(p.x, p.y);
+      InputButtonEvent(VK_LBUTTON, TRUE);
+    }
+    std::vector<UINT> got;
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_TIMER) continue;
+      if (m.hwnd == RecordWindow(1) && m.message != WM_PAINT) got.push_back(m.message);
+      DispatchMessage(&m);
+    }
+    EXPECT_EQ(SocStackDepth, 1) << scheduled;
+    EXPECT_EQ(got, (std::vector<UINT>{WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN})) << scheduled;
+    InputButtonEvent(VK_LBUTTON, FALSE);
+    Pump();
+    SocStackDepth = 0;
+    ResetWaitState();
+    ButtonOwner[0] = 0;
+    HeadlessAdvanceClock(1000);  // no double click
+  }
+}
+
+// A popup dragged by the pointer ends exactly where the pointer went,
+// however the moves and the press fall between the program's looks at the
+// queue.
+TEST_F(WndProc, DraggedPopupFollowsThePointerExactly) {
+  // 1: the program looks after this step.
+  struct {
+    bool afterPress, afterFirst;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(MakePopup(1, 100, 100, 160, 120));
+    WindowTable[1].dragFlag = 1;
+    HWND popup = RecordWindow(1);
+    RECT before;
+    GetWindowRect(popup, &before);
+    POINT p = ScreenPointOf(1, 50, 50);
+    InputMouseMoveEvent(p.x, p.y);
+    Pump();
+    InputButtonEvent(VK_LBUTTON, TRUE);
+    if (c.afterPress) Pump();
+    InputMouseMoveEvent(p.x + 40, p.y + 20);
+    if (c.afterFirst) Pump();
+    InputMouseMoveEvent(p.x + 80, p.y + 50);
+    Pump();
+    InputButtonEvent(VK_LBUTTON, FALSE);
+    Pump();
+    RECT after;
+    GetWindowRect(popup, &after);
+    EXPECT_EQ(after.left - before.left, 80) << c.afterPress << c.afterFirst;
+    EXPECT_EQ(after.top - before.top, 50) << c.afterPress << c.afterFirst;
+    SocStackDepth = 0;
+    ResetWaitState();
+  }
 }
 
 // A press in a popup that then moves more than the slop (3 pixels unless a

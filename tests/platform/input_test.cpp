@@ -127,15 +127,18 @@ TEST_F(InputTest, BusyWaitOnKeyStateEnds) {
 
 TEST_F(InputTest, MouseEventUpdatesStateThenHitTestsThenDelivers) {
   POINT p = ClientPoint(30, 40);
+  // Each event is hit tested as it arrives: the move's hit test sees the
+  // button up, the press's sees it down; the messages come when taken.
   InputMouseMoveEvent(p.x, p.y);
+  ASSERT_EQ(Log.size(), 1u);
+  EXPECT_EQ(Log[0].lbutton, 0);
   InputButtonEvent(VK_LBUTTON, 1);
   Drain();
-  // The hit test of the press already sees the button down.
   ASSERT_GE(Log.size(), 4u);
   std::vector<UINT> msgs;
   for (const Seen& s : Log) msgs.push_back(s.msg);
-  EXPECT_EQ(msgs, (std::vector<UINT>{WM_NCHITTEST, WM_MOUSEMOVE, WM_NCHITTEST, WM_LBUTTONDOWN}));
-  EXPECT_EQ(Log[2].lbutton, 1);
+  EXPECT_EQ(msgs, (std::vector<UINT>{WM_NCHITTEST, WM_NCHITTEST, WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+  EXPECT_EQ(Log[1].lbutton, 1);
   EXPECT_EQ(LoWord((DWORD)Log[3].l), 30);
   EXPECT_EQ(HiWord((DWORD)Log[3].l), 40);
   EXPECT_EQ(Log[3].w & MK_LBUTTON, MK_LBUTTON);
@@ -168,8 +171,9 @@ TEST_F(InputTest, CaptionDoubleClickAndClientDoubleClick) {
   for (const MSG& m : got)
     if (m.message != WM_NCMOUSEMOVE && m.message != WM_PAINT) msgs.push_back(m.message);
   // The first press starts a caption drag that eats its release; the second
-  // release lands in the client area of the window it maximised.
-  EXPECT_EQ(msgs, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_LBUTTONUP}));
+  // release was hit tested on the caption when it came, before the double
+  // click maximised the window.
+  EXPECT_EQ(msgs, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP}));
   EXPECT_TRUE(IsZoomed(main));
 }
 

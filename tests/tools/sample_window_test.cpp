@@ -135,13 +135,17 @@ class SampleWindow : public ::testing::Test {
   }
 
   // Takes screenshots until the client area's corners and centre show
-  // `colour`, for up to `ms`.
-  bool WaitForColour(int x, int y, int w, int h, uint32_t colour, int ms, xt::Screenshot* shot) {
+  // `colour`, for up to `ms`. The window's place is read on every look and
+  // left in x, y, w, h: the host sizes a window and then moves it, so a
+  // place read once can be the one it had before it moved.
+  bool WaitForColour(unsigned long window, int* x, int* y, int* w, int* h, uint32_t colour, int ms,
+                     xt::Screenshot* shot) {
     int64_t end = xt::NowMs() + ms;
     std::string why;
     do {
-      if (xt::Capture(&display, shot, &why) && shot->At(x, y) == colour && shot->At(x + w - 1, y + h - 1) == colour &&
-          shot->At(x + w / 2, y + h / 2) == colour)
+      if (xt::WindowRect(&display, window, x, y, w, h) && xt::Capture(&display, shot, &why) &&
+          shot->At(*x, *y) == colour && shot->At(*x + *w - 1, *y + *h - 1) == colour &&
+          shot->At(*x + *w / 2, *y + *h / 2) == colour)
         return true;
       usleep(50 * 1000);
     } while (xt::NowMs() < end);
@@ -149,13 +153,15 @@ class SampleWindow : public ::testing::Test {
   }
 };
 
-// Takes screenshots until the text area of the client at (x, y) shows white
-// text pixels (or, with `present` false, none), for up to `ms`.
-bool SampleWindowWaitForText(xt::Display* display, int x, int y, bool present, int ms, xt::Screenshot* shot) {
+// Takes screenshots until the text area of the window's client shows white
+// text pixels (or, with `present` false, none), for up to `ms`; the place is
+// read on every look.
+bool SampleWindowWaitForText(xt::Display* display, unsigned long window, bool present, int ms, xt::Screenshot* shot) {
   int64_t end = xt::NowMs() + ms;
   std::string why;
   do {
-    if (xt::Capture(display, shot, &why)) {
+    int x, y, w, h;
+    if (xt::WindowRect(display, window, &x, &y, &w, &h) && xt::Capture(display, shot, &why)) {
       int white = 0;
       for (int j = 480; j < 576; j++)
         for (int i = 40; i < 760; i++) white += shot->At(x + i, y + j) == 0xFFFFFFu;
@@ -166,22 +172,23 @@ bool SampleWindowWaitForText(xt::Display* display, int x, int y, bool present, i
   return false;
 }
 
-// Takes screenshots until the choice screen at (x, y) shows its current
+// Takes screenshots until the choice screen of the window shows its current
 // choice: the hover look's box fills the first line's full width, so the
 // column at the area's right end shows the box colour for that line's
-// height, which goes to `*lineH`.
-bool SampleWindowWaitForChoices(xt::Display* display, int x, int y, uint32_t background, int ms, int* lineH,
+// height, which goes to `*lineH`. The place is read on every look.
+bool SampleWindowWaitForChoices(xt::Display* display, unsigned long window, uint32_t background, int ms, int* lineH,
                                 xt::Screenshot* shot) {
   int64_t end = xt::NowMs() + ms;
   std::string why;
-  int cx = x + ChoiceX + ChoiceW - 3;
   do {
-    if (xt::Capture(display, shot, &why)) {
+    int x, y, w, h;
+    if (xt::WindowRect(display, window, &x, &y, &w, &h) && xt::Capture(display, shot, &why)) {
+      int cx = x + ChoiceX + ChoiceW - 3;
       uint32_t box = shot->At(cx, y + ChoiceY);
-      int h = 0;
-      while (h < 100 && shot->At(cx, y + ChoiceY + h) == box) h++;
-      if (box != background && h >= 8 && h < 100) {
-        *lineH = h;
+      int n = 0;
+      while (n < 100 && shot->At(cx, y + ChoiceY + n) == box) n++;
+      if (box != background && n >= 8 && n < 100) {
+        *lineH = n;
         return true;
       }
     }
@@ -191,9 +198,6 @@ bool SampleWindowWaitForChoices(xt::Display* display, int x, int y, uint32_t bac
 }
 
 TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
-  auto WaitForText = [&](int x, int y, bool present, int ms, xt::Screenshot* shot) {
-    return SampleWindowWaitForText(&display, x, y, present, ms, shot);
-  };
   StartPlayer();
   unsigned long window = xt::FindWindow(&display, "tarvi sample", StepMs);
   ASSERT_NE(window, 0u) << "no window appeared";
@@ -204,36 +208,40 @@ TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   EXPECT_EQ(h, 600);
 
   xt::Screenshot shot;
-  ASSERT_TRUE(WaitForColour(x, y, w, h, FadedRed, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+  ASSERT_TRUE(WaitForColour(window, &x, &y, &w, &h, FadedRed, StepMs, &shot))
+      << std::hex << shot.At(x + w / 2, y + h / 2) << " at " << std::dec << x << "," << y;
   // Nothing is drawn outside the client area.
   EXPECT_EQ(shot.At(x - 1, y - 1), 0u);
   EXPECT_EQ(shot.At(x + w, y + h), 0u);
 
   // The message: white text pixels inside the text area (40, 480, 720, 96).
-  EXPECT_TRUE(WaitForText(x, y, true, StepMs, &shot));
+  EXPECT_TRUE(SampleWindowWaitForText(&display, window, true, StepMs, &shot));
 
   // Without the X test extension no key can be typed.
   uint32_t shown = FadedRed;
   if (xt::PressKey(&display, window, 0x20)) {
-    EXPECT_TRUE(WaitForColour(x, y, w, h, FadedGreen, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+    EXPECT_TRUE(WaitForColour(window, &x, &y, &w, &h, FadedGreen, StepMs, &shot))
+        << std::hex << shot.At(x + w / 2, y + h / 2);
     shown = FadedGreen;
     // Return ends the click wait; the script goes on and clears the message.
-    EXPECT_TRUE(WaitForText(x, y, true, StepMs, &shot));
+    EXPECT_TRUE(SampleWindowWaitForText(&display, window, true, StepMs, &shot));
     ASSERT_TRUE(xt::PressKey(&display, window, 0xFF0D));
-    EXPECT_TRUE(WaitForText(x, y, false, StepMs, &shot));
+    EXPECT_TRUE(SampleWindowWaitForText(&display, window, false, StepMs, &shot));
 
     // Two choices follow; a click on the second line turns the window blue.
     int lineH = 0;
-    ASSERT_TRUE(SampleWindowWaitForChoices(&display, x, y, FadedGreen, StepMs, &lineH, &shot));
+    ASSERT_TRUE(SampleWindowWaitForChoices(&display, window, FadedGreen, StepMs, &lineH, &shot));
+    ASSERT_TRUE(xt::WindowRect(&display, window, &x, &y, &w, &h));
     std::string cx = std::to_string(x + ChoiceX + 20), cy = std::to_string(y + ChoiceY + lineH + lineH / 2);
     ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", cx, cy, "click", "1"}));
-    EXPECT_TRUE(WaitForColour(x, y, w, h, FadedBlue, StepMs, &shot)) << std::hex << shot.At(x + w / 2, y + h / 2);
+    EXPECT_TRUE(WaitForColour(window, &x, &y, &w, &h, FadedBlue, StepMs, &shot))
+        << std::hex << shot.At(x + w / 2, y + h / 2);
     // The next choice screen ends by F1; it may not have started when the
     // colour changed, so F1 is pressed until the window turns yellow.
     bool yellow = false;
     for (int64_t end = xt::NowMs() + StepMs; !yellow && xt::NowMs() < end;) {
       ASSERT_TRUE(xt::PressKey(&display, window, KeyF1));
-      yellow = WaitForColour(x, y, w, h, FadedYellow, 1000, &shot);
+      yellow = WaitForColour(window, &x, &y, &w, &h, FadedYellow, 1000, &shot);
     }
     EXPECT_TRUE(yellow) << std::hex << shot.At(x + w / 2, y + h / 2);
     shown = FadedYellow;
@@ -245,7 +253,7 @@ TEST_F(SampleWindow, ShowsTheSurfaceAndTakesKeysAndTheCloseBox) {
   WaitForSize(window, 1000, 750, &x, &y, &w, &h);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 750);
-  EXPECT_TRUE(WaitForColour(x, y, w, h, shown, StepMs, &shot)) << std::hex << shot.At(x + w - 1, y + h - 1);
+  EXPECT_TRUE(WaitForColour(window, &x, &y, &w, &h, shown, StepMs, &shot)) << std::hex << shot.At(x + w - 1, y + h - 1);
 
   ASSERT_TRUE(xt::RequestClose(&display, window));
   EXPECT_EQ(WaitPlayer(StepMs), 0);
