@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_window.h"
 #include "core/base/script_vars.h"
 #include "graphics/blend_tables.h"
 #include "graphics/palette.h"
@@ -27,25 +28,13 @@ namespace {
 
 const int W = 800, H = 600, AreaW = 400, AreaH = 480, Items = 20;
 
-LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 void SetUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  HeadlessReset();
-  AllocScriptVars(ScriptVarMinimum);
-  SetSystemVarStartValues();
+  HWND main = OpenBenchWindow(W, H);
   InitBlendTables();
-  WNDCLASS wc{};
-  wc.lpfnWndProc = BenchProc;
-  wc.cbWndExtra = 4;
-  wc.lpszClassName = "TARVI_Main";
-  RegisterClass(&wc);
-  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
-  ShowWindow(main, SW_SHOW);
-  AttachMainWindow(main);
-  BuildIdentityPalette();
   WindowRecord& rec = WindowTable[MainWindowRecord];
   rec.kind = 1;
   rec.width = W;

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_window.h"
 #include "core/base/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
@@ -138,7 +139,6 @@ BENCHMARK(BM_Copy24)->ArgsProduct({{0, 1}, {0, 1, 2, 3}});
 // Window records on the headless platform: record 0 shown in the main
 // window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
 // 8-bit popup (14).
-LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 void MakeRecord(HWND main, int n, int kind, int w, int h, int bpp) {
   WindowRecord& rec = WindowTable[n];
@@ -154,23 +154,10 @@ void SetUpRecords() {
   static bool done = false;
   if (done) return;
   done = true;
-  HeadlessReset();
-  AllocScriptVars(ScriptVarMinimum);
-  SetSystemVarStartValues();
-  for (const char* name : {"TARVI_Main", "TARVI_SubWin"}) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = BenchProc;
-    wc.cbWndExtra = 4;
-    wc.lpszClassName = name;
-    RegisterClass(&wc);
-  }
-  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
-  ShowWindow(main, SW_SHOW);
-  AttachMainWindow(main);
+  HWND main = OpenBenchWindow(W, H);
   WindowTable[0].kind = 1;
   WindowTable[0].width = W;
   WindowTable[0].height = H;
-  BuildIdentityPalette();
   CreateDIB(main, 0, EngineColourTable, 8);
   MakeRecord(main, 10, 0, W, H, 8);
   MakeRecord(main, 11, 0, W, H, 8);

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_window.h"
 #include "core/base/script_vars.h"
 #include "graphics/bmp_read.h"
 #include "graphics/grph.h"
@@ -57,24 +58,13 @@ struct Plain {
   }
 };
 
-LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 // One off-screen 24-bit record for DrawDib24.
 void SetUpRecord() {
   static bool done = false;
   if (done) return;
   done = true;
-  HeadlessReset();
-  AllocScriptVars(ScriptVarMinimum);
-  SetSystemVarStartValues();
-  WNDCLASS wc{};
-  wc.lpfnWndProc = BenchProc;
-  wc.cbWndExtra = 4;
-  wc.lpszClassName = "TARVI_Main";
-  RegisterClass(&wc);
-  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
-  AttachMainWindow(main);
-  BuildIdentityPalette();
+  HWND main = OpenBenchWindow(W, H);
   WindowRecord& rec = WindowTable[Rec24];
   rec.kind = 0, rec.width = W, rec.height = H, rec.style = (int32_t)WS_POPUP;
   PlaceWindow(main, Rec24, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_window.h"
 #include "core/base/script_vars.h"
 #include "graphics/anime.h"
 #include "graphics/chips.h"
@@ -23,7 +24,6 @@ namespace {
 
 const int W = 800, H = 600;
 
-LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 void MakeRecord(HWND main, int n, int w, int h, int bpp) {
   WindowRecord& rec = WindowTable[n];
@@ -42,23 +42,10 @@ void SetUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  HeadlessReset();
-  AllocScriptVars(ScriptVarMinimum);
-  SetSystemVarStartValues();
-  for (const char* name : {"TARVI_Main", "TARVI_SubWin"}) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = BenchProc;
-    wc.cbWndExtra = 4;
-    wc.lpszClassName = name;
-    RegisterClass(&wc);
-  }
-  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
-  ShowWindow(main, SW_SHOW);
-  AttachMainWindow(main);
+  HWND main = OpenBenchWindow(W, H);
   WindowTable[0].kind = 1;
   WindowTable[0].width = W;
   WindowTable[0].height = H;
-  BuildIdentityPalette();
   CreateDIB(main, 0, EngineColourTable, 8);
   MakeRecord(main, 10, W, H, 8);
   MakeRecord(main, 11, W, H, 8);

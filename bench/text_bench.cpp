@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_window.h"
 #include "core/base/script_vars.h"
 #include "graphics/blend_tables.h"
 #include "graphics/palette.h"
@@ -31,25 +32,13 @@ namespace {
 
 const int W = 800, H = 600, Rec = 12, Chars = 400;
 
-LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 void SetUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  HeadlessReset();
-  AllocScriptVars(ScriptVarMinimum);
-  SetSystemVarStartValues();
+  HWND main = OpenBenchWindow(W, H);
   InitBlendTables();
-  WNDCLASS wc{};
-  wc.lpfnWndProc = BenchProc;
-  wc.cbWndExtra = 4;
-  wc.lpszClassName = "TARVI_Main";
-  RegisterClass(&wc);
-  HWND main = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP, 0, 0, W, H, 0, 0, 0, nullptr);
-  ShowWindow(main, SW_SHOW);
-  AttachMainWindow(main);
-  BuildIdentityPalette();
   WindowRecord& rec = WindowTable[Rec];
   rec.kind = 0;
   rec.width = W;

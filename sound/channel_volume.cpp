@@ -8,6 +8,7 @@
 #include "core/base/script_vars.h"
 #include "core/app/wndproc.h"
 #include "sound/channels.h"
+#include "sound/fader_step.h"
 
 static ChannelVolumeState Volumes[SoundChannelCount];
 static VolumeSliderState Sliders[MaxVolumeSliders];
@@ -117,29 +118,9 @@ void ApplyChannelVolumes() {
 
 void ChannelFaderTick() {
   for (int c = 0; c < SoundChannelCount; c++) {
-    ChannelVolumeState& v = Volumes[c];
-    if (v.faderCounter == 0) continue;
-    if (--v.faderCounter != 0) continue;
-    v.faderCounter = v.faderReload;
-    int64_t sum = (int64_t)v.faderLevel + v.faderStep;
-    bool limit = false;
-    if (sum > 65535) {
-      v.faderLevel = 65535;
-      limit = true;
-    } else if (sum < 0) {
-      v.faderLevel = 0;
-      limit = true;
-    } else {
-      v.faderLevel = (int32_t)sum;
-    }
+    FaderStepResult r = StepFader(Volumes[c]);
+    if (r == FaderIdle) continue;
     if (ActiveFlag) SetChannelVolume(c);
-    if (limit) {
-      if (v.faderEndAction == 0) {
-        v.faderCounter = 0;
-      } else if (v.faderEndAction == 1) {
-        v.faderCounter = 0;
-        StopSoundChannel(c);
-      }
-    }
+    if (r == FaderStopSound) StopSoundChannel(c);
   }
 }

@@ -8,6 +8,7 @@
 #include "sound/channel_volume.h"
 #include "sound/channels.h"
 #include "sound/cd_audio.h"
+#include "sound/fader_step.h"
 #include "sound/midi_music.h"
 #include "sound/volume_routes.h"
 
@@ -84,29 +85,10 @@ static void StopSourceSound(int s) {
 }
 
 static void FaderTick(int s) {
-  VolumeSourceState& v = Sources[s];
-  if (v.faderCounter == 0) return;
-  if (--v.faderCounter != 0) return;
-  v.faderCounter = v.faderReload;
-  int64_t sum = (int64_t)v.faderLevel + v.faderStep;
-  bool limit = false;
-  if (sum >= 65536) {
-    v.faderLevel = 65535;
-    limit = true;
-  } else if (sum < 0) {
-    v.faderLevel = 0;
-    limit = true;
-  } else {
-    v.faderLevel = (int32_t)sum;
-  }
+  FaderStepResult r = StepFader(Sources[s]);
+  if (r == FaderIdle) return;
   if (ActiveFlag) SetSource(s);
-  if (!limit) return;
-  if (v.faderEndAction == 0) {
-    v.faderCounter = 0;
-  } else if (v.faderEndAction == 1) {
-    v.faderCounter = 0;
-    StopSourceSound(s);
-  }
+  if (r == FaderStopSound) StopSourceSound(s);
 }
 
 void InitMainVolume() { InitSource(VolumeMain); }
