@@ -33,6 +33,13 @@ char* StringDest(int32_t n, int32_t k, int32_t size, DWORD* room) {
   return p;
 }
 
+char* DialogBuffer(int32_t n, int32_t k, int32_t max, uint32_t* size) {
+  DWORD room = 0;
+  char* dest = max > 0 ? StringDest(n, k, max, &room) : nullptr;
+  *size = dest ? room : 0;
+  return dest;
+}
+
 void CopyCut(char* dest, DWORD room, const char* text) {
   if (!dest || room == 0) return;
   size_t n = strlen(text);

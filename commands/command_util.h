@@ -16,6 +16,9 @@ BYTE* VarBytes(int32_t first, DWORD* room);
 // String n at byte k as a destination for at most `size` bytes (clamped to
 // the array); null when the position is outside. `*room` is the usable size.
 char* StringDest(int32_t n, int32_t k, int32_t size, DWORD* room);
+// The buffer of a text dialog: string n at byte k, `max` bytes at most and
+// never past the array; null (size 0) when there is none.
+char* DialogBuffer(int32_t n, int32_t k, int32_t max, uint32_t* size);
 // Copies `text` into a destination of `room` bytes, cut and NUL-terminated.
 void CopyCut(char* dest, DWORD room, const char* text);
 

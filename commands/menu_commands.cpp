@@ -171,15 +171,6 @@ int32_t _about_box() {
   return EndDialogCommand(0);
 }
 
-// The buffer of a text dialog: string n at byte k, `max` bytes at most and
-// never past the string array.
-char* DialogBuffer(int32_t n, int32_t k, int32_t max, uint32_t* size) {
-  DWORD room = 0;
-  char* dest = max > 0 ? StringDest(n, k, max, &room) : nullptr;
-  *size = dest ? room : 0;
-  return dest;
-}
-
 // 76: &v, n, k, max, title, prompt (both as written).
 int32_t _input_dialog_path() {
   SkipCommandHeader();

@@ -27,6 +27,8 @@ int32_t RefreshRateOption = 0;
 int32_t RefreshRateList[RefreshRateListSize];
 int32_t RefreshRateCount = 0;
 int32_t RefreshRateRemember = 0;
+
+void SetRefreshRateOption(int32_t on) { RefreshRateOption = on; }
 DEVMODE DesktopMode;
 WindowRecord SavedMainRecord;
 

@@ -16,6 +16,7 @@
 extern int32_t FullScreenMenuMode;
 // 1: offer a choice of refresh rates (NT family only).
 extern int32_t RefreshRateOption;
+void SetRefreshRateOption(int32_t on);
 constexpr int RefreshRateListSize = 256;
 extern int32_t RefreshRateList[RefreshRateListSize];
 extern int32_t RefreshRateCount;

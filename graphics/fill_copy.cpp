@@ -19,6 +19,7 @@
 int32_t MmxAvailable = 0;
 
 void DetectMmx() { MmxAvailable = CpuHasMmx(); }
+void SetMmxAvailable(int32_t on) { MmxAvailable = on; }
 
 bool ClipCopyRect(int* sx, int* sy, int* dx, int* dy, int* w, int* h, int sw, int sh, int dw, int dh) {
   int64_t SX = *sx, SY = *sy, DX = *dx, DY = *dy, W = *w, H = *h;

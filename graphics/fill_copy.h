@@ -13,6 +13,7 @@
 // 1: the vector paths are used. Set by DetectMmx; scripts may change it.
 extern int32_t MmxAvailable;
 void DetectMmx();
+void SetMmxAvailable(int32_t on);
 
 // Fills (x, y, w, h) of record n with a palette index, or with the script
 // colour 0x00BBGGRR when isRgb is 1 (24-bit records; an 8-bit record warns

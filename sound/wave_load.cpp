@@ -21,6 +21,7 @@ int Wave32kSupported = 0;
 int NoUpsample22k = 1;
 
 void SetNoUpsample22k(int value) { NoUpsample22k = value; }
+void SetWave32kSupported(int value) { Wave32kSupported = value; }
 
 static DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
 static WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }

@@ -14,6 +14,7 @@ SoundFileKind SoundKindOf(const BYTE* head, size_t size);
 
 // 1 when the wave device plays 32000 Hz as it is (ProbeWave32k sets it).
 extern int Wave32kSupported;
+void SetWave32kSupported(int value);
 // While not 0, 22050 Hz sounds stay as they are (start value 1).
 extern int NoUpsample22k;
 void SetNoUpsample22k(int value);

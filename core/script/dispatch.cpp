@@ -2,6 +2,7 @@
 // opcode, length and start are kept here: the dispatcher is their only writer.
 #include "core/script/dispatch.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/base/error.h"
@@ -23,5 +24,10 @@ int32_t BrokenInstruction(uint32_t pc) {
 }
 
 void CountRunAhead() { RunAheadCount++; }
+
+void AddRunAhead(int32_t count) {
+  int64_t sum = (int64_t)RunAheadCount + count;
+  RunAheadCount = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : (int32_t)sum;
+}
 
 void ClearRunAhead() { RunAheadCount = 0; }

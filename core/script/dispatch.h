@@ -41,5 +41,7 @@ inline int32_t StepInstruction() {
 // An event entry or a call: the instructions it starts run ahead of the
 // timer's pace.
 void CountRunAhead();
+// A script adds `count` (negative: fewer); the count stays within 32 bits.
+void AddRunAhead(int32_t count);
 // The engine reset: nothing runs ahead.
 void ClearRunAhead();

@@ -38,6 +38,7 @@ extern const LibRowGroup MesLibRowGroup;             // commands/mes_lib.cpp
 extern const LibRowGroup IconLibRowGroup;            // commands/icon_lib.cpp
 extern const CommandGroup ChoiceCommandGroup;        // commands/choice_commands.cpp
 extern const LibRowGroup MixerLibRowGroup;           // commands/mixer_lib.cpp
+extern const LibRowGroup SystemStatusLibRowGroup;    // commands/system_status_lib.cpp
 extern const CommandGroup SoundCommandGroup;         // commands/sound_commands.cpp
 extern const LibRowGroup FileTimeLibRowGroup;        // commands/file_time_lib.cpp
 extern const LibRowGroup SystemMouseLibRowGroup;     // commands/system_mouse_lib.cpp
@@ -80,6 +81,7 @@ static const LibRowGroup* const LibRowGroups[] = {
     &MesLibRowGroup,
     &IconLibRowGroup,
     &MixerLibRowGroup,
+    &SystemStatusLibRowGroup,
     &FileTimeLibRowGroup,
     &SystemMouseLibRowGroup,
     &SystemMouse2LibRowGroup,

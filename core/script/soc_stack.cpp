@@ -17,3 +17,7 @@ int SocPop(int32_t& value) {
 }
 
 void ClearSocStack() { SocStackDepth = 0; }
+
+void CutSocStack(int depth) {
+  if (depth >= 0 && depth <= SocStackDepth) SocStackDepth = depth;
+}

@@ -10,6 +10,8 @@ extern int32_t SocStack[SocStackSize];
 extern int SocStackDepth;  // entries in use, 0 = empty
 // Empties the stack (the reset of the script stacks).
 void ClearSocStack();
+// Drops the entries above `depth` (0 <= depth <= SocStackDepth; else nothing).
+void CutSocStack(int depth);
 
 // 1 pushed; 0 when the stack is full (nothing written).
 int SocPush(int32_t value);

@@ -230,6 +230,7 @@ void HeadlessReset() {
   BoxLogClear();
   DisplayReset();
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
+  HeadlessSetCsdVersion("");
   MciReset();
   AudioReset();
   HeadlessSetFontFamilies(nullptr);

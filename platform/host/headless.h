@@ -68,6 +68,8 @@ void HeadlessRefuseWindowMoves(int count, int after = 0);
 void HeadlessSetScreen(int width, int height);
 // The version GetVersionEx reports (default NT 5.1 build 2600).
 void HeadlessSetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build);
+// Its service-pack string (default empty), cut to 127 bytes.
+void HeadlessSetCsdVersion(const char* text);
 // Switches the application's activation as a user would by leaving and
 // coming back to it (WM_ACTIVATEAPP and friends).
 void HeadlessSetAppActive(BOOL active);

@@ -175,6 +175,10 @@ void HeadlessSetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build)
   Version.dwBuildNumber = build;
 }
 
+void HeadlessSetCsdVersion(const char* text) {
+  snprintf(Version.szCSDVersion, sizeof Version.szCSDVersion, "%s", text ? text : "");
+}
+
 BOOL GetVersionEx(OSVERSIONINFO* info) {
   if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFO)) return 0;
   *info = Version;
