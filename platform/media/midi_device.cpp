@@ -3,8 +3,8 @@
 // input. The synthesizer's player keeps time by the samples it renders, so
 // a play lasts exactly as long as the mix that pulls it, on the virtual
 // clock too. One synthesizer serves the process (its SoundFont is loaded
-// once); the device that plays owns its player.
-#include <fluidsynth.h>
+// once); the device that plays owns its player. FluidSynth is reached
+// through the MIDI module, loaded when the first device opens.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,27 +14,28 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
+#include "platform/host/layer_module.h"
 #include "platform/kernel/path.h"
 #include "platform/media/mci.h"
 #include "platform/media/midi_file.h"
+#include "platform/media/midi_module.h"
 #include "platform/media/midi_synth.h"
 
 namespace {
 
+const char ModuleFile[] = "libtarvi_midi.so";
+
 // Taken inside the mixer's lock (by the fill): nothing holding it calls
 // into the mixer.
 std::mutex SynthLock;
-fluid_settings_t* Settings = nullptr;
-fluid_synth_t* Synth = nullptr;
+const MidiModuleEntries* Synth = nullptr;  // set once the synthesizer started
 bool SynthTried = false;
 std::string FontPath;
-fluid_player_t* Player = nullptr;
+bool Playing = false;
 MCIDEVICEID Owner = 0;
 uint64_t Rendered = 0;  // frames of the current play
 uint64_t PlayFrames = 0;  // the file's length in frames
 bool Paused = false;
-
-void QuietLog(int, const char*, void*) {}
 
 // Callers hold SynthLock.
 bool SynthReadyLocked() {
@@ -43,31 +44,16 @@ bool SynthReadyLocked() {
   SynthTried = true;
   FontPath = MidiSoundFontPath();
   if (FontPath.empty()) return false;
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-    fluid_set_log_function(level, QuietLog, nullptr);
-  Settings = new_fluid_settings();
-  fluid_settings_setnum(Settings, "synth.sample-rate", MixRate);
-  fluid_settings_setstr(Settings, "player.timing-source", "sample");
-  fluid_settings_setint(Settings, "synth.cpu-cores", 1);
-  Synth = new_fluid_synth(Settings);
-  if (!Synth || fluid_synth_sfload(Synth, FontPath.c_str(), 1) == FLUID_FAILED) {
-    if (Synth) delete_fluid_synth(Synth);
-    delete_fluid_settings(Settings);
-    Synth = nullptr;
-    Settings = nullptr;
-    return false;
-  }
+  const MidiModuleEntries* m = MidiModule();
+  if (!m || !m->synthStart(MixRate, FontPath.c_str())) return false;
+  Synth = m;
   return true;
 }
 
 // Callers hold SynthLock.
 void DropPlayerLocked() {
-  if (Player) {
-    fluid_player_stop(Player);
-    delete_fluid_player(Player);
-    Player = nullptr;
-  }
-  if (Synth) fluid_synth_system_reset(Synth);
+  if (Synth) Synth->playerStop();
+  Playing = false;
   Owner = 0;
   Paused = false;
 }
@@ -76,13 +62,13 @@ void Fill(int16_t* out, int frames, void*) {
   MCIDEVICEID ended = 0;
   {
     std::lock_guard<std::mutex> lock(SynthLock);
-    if (!Player || Paused) return;
+    if (!Playing || Paused) return;
     // The play ends at the file's last event, as the reader measured it;
     // the synthesizer's player would idle on for a grace time.
     int n = (int)std::min<uint64_t>((uint64_t)frames, PlayFrames > Rendered ? PlayFrames - Rendered : 0);
-    if (n > 0) fluid_synth_write_s16(Synth, n, out, 0, 2, out, 1, 2);
+    if (n > 0) Synth->render(out, n);
     Rendered += (uint64_t)n;
-    if (Rendered >= PlayFrames || fluid_player_get_status(Player) == FLUID_PLAYER_DONE) {
+    if (Rendered >= PlayFrames || Synth->playerDone()) {
       ended = Owner;
       DropPlayerLocked();
     }
@@ -132,17 +118,16 @@ MCIERROR Open(MCIDEVICEID id, DWORD flags, const MciParams& p, void** device) {
 MCIERROR Play(Device* d) {
   {
     std::lock_guard<std::mutex> lock(SynthLock);
-    if (Owner == d->id && Player && Paused) {
+    if (Owner == d->id && Playing && Paused) {
       Paused = false;
       return 0;
     }
     DropPlayerLocked();
-    Player = new_fluid_player(Synth);
-    if (!Player || fluid_player_add_mem(Player, d->info.smf, d->info.smfSize) != FLUID_OK ||
-        fluid_player_play(Player) != FLUID_OK) {
+    if (!Synth || !Synth->playerStart(d->info.smf, d->info.smfSize)) {
       DropPlayerLocked();
       return MCIERR_INVALID_FILE;
     }
+    Playing = true;
     Owner = d->id;
     Rendered = 0;
     PlayFrames = (uint64_t)(d->info.lengthMs * MixRate / 1000.0 + 0.5);
@@ -164,7 +149,7 @@ MCIERROR Command(void* device, MCIDEVICEID id, UINT command, DWORD flags, MciPar
       if (Owner == id) {
         if (command == MCI_PAUSE) {
           Paused = true;
-          if (Synth) fluid_synth_all_sounds_off(Synth, -1);
+          if (Synth) Synth->soundsOff();
         } else {
           DropPlayerLocked();
         }
@@ -182,7 +167,7 @@ MCIERROR Command(void* device, MCIDEVICEID id, UINT command, DWORD flags, MciPar
     case MCI_STATUS: {
       if (!(flags & MCI_STATUS_ITEM)) return MCIERR_MISSING_PARAMETER;
       std::lock_guard<std::mutex> lock(SynthLock);
-      bool playing = Owner == id && Player;
+      bool playing = Owner == id && Playing;
       switch (p->item) {
         case MCI_STATUS_LENGTH: p->result = (DWORD)(d->info.lengthMs + 0.5); return 0;
         case MCI_STATUS_POSITION: p->result = playing ? (DWORD)(Rendered * 1000 / MixRate) : 0; return 0;
@@ -226,6 +211,13 @@ std::string MidiSoundFontPath() {
   }
   return best;
 }
+
+const MidiModuleEntries* MidiModule() {
+  auto entry = (const MidiModuleEntries* (*)())LayerModuleEntry(ModuleFile, "TarviMidiModuleEntries");
+  return entry ? entry() : nullptr;
+}
+
+bool MidiModuleLoaded() { return LayerModuleLoaded(ModuleFile); }
 
 extern const MciKind SequencerKind = {"sequencer", Open, Command, Close};
 

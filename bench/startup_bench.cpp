@@ -1,0 +1,123 @@
+// A headless run of the player from its start to its first instruction: the
+// program spawned on a tiny game whose first script ends after one
+// instruction, waited for to the end. The yardstick in the same run is an
+// empty process start (spawning /bin/true and waiting for it); the
+// difference is what loading, linking and starting the engine costs.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/script_builder.h"
+
+extern char** environ;
+
+namespace {
+
+std::string BuildDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, (size_t)n);
+  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
+  return p;
+}
+
+void PutFile(const std::string& path, const void* data, size_t size) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return;
+  fwrite(data, 1, size, f);
+  fclose(f);
+}
+
+// A game folder: the configuration file and a first script of one
+// instruction (a variable set), after which the text ends and so does the run.
+std::string MakeGame() {
+  static std::string dir;
+  if (!dir.empty()) return dir;
+  char tmpl[] = "/tmp/tarvi-startbench-XXXXXX";
+  if (!mkdtemp(tmpl)) return "";
+  dir = tmpl;
+  mkdir((dir + "/game").c_str(), 0755);
+  mkdir((dir + "/run").c_str(), 0700);
+  sb::Script s;
+  s.Op(0x200).Ref(100).Value(1);
+  std::vector<uint8_t> text = s.BuildFile();
+  PutFile(dir + "/game/INIT.SO4", text.data(), text.size());
+  static const char* const entries[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4",
+                                          "",     "",      "",    "1632", "1204", "",      "1632",
+                                          "1204", "",      "tarvi", "disc", "",    "TARVI_STARTBENCH"};
+  static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+  std::string cfg;
+  for (int id : order) cfg += std::string(entries[id]) + "\r\n";
+  PutFile(dir + "/game/NAVRE.cfg", cfg.data(), cfg.size());
+  return dir;
+}
+
+// Spawns `argv` with stdout and stderr on /dev/null and waits; the exit
+// status or -1.
+int SpawnWait(const std::vector<std::string>& args, const std::vector<std::string>& envText) {
+  std::vector<char*> argv, env;
+  std::vector<std::string> a = args, e = envText;
+  for (std::string& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (std::string& s : e) env.push_back(s.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (r != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::vector<std::string> RunEnv(const std::string& dir) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++) {
+    if (strncmp(*e, "XDG_", 4) == 0 || strncmp(*e, "LANG=", 5) == 0 || strncmp(*e, "LC_", 3) == 0) continue;
+    env.push_back(*e);
+  }
+  env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+  env.push_back("XDG_DATA_HOME=" + dir + "/data");
+  env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+  env.push_back("LANG=ja_JP.UTF-8");
+  return env;
+}
+
+void BM_EmptyProcess(benchmark::State& state) {
+  std::vector<std::string> env = RunEnv(MakeGame());
+  for (auto _ : state)
+    if (SpawnWait({"/bin/true"}, env) != 0) state.SkipWithError("/bin/true failed");
+}
+BENCHMARK(BM_EmptyProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeadlessFirstInstruction(benchmark::State& state) {
+  std::string dir = MakeGame();
+  std::string navre = BuildDir() + "/navre";
+  std::vector<std::string> env = RunEnv(dir);
+  for (auto _ : state) {
+    int code = SpawnWait({navre, "--headless", "--game-dir", dir + "/game"}, env);
+    if (code != 0) {
+      state.SkipWithError("the player failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_HeadlessFirstInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
