@@ -1,7 +1,8 @@
 // Fills and copies of a full 800 x 600 surface against memcpy of the same
-// bytes: the kernels alone and through ClsWindow and CopyWindowRect on
-// window records; and one step of a palette fade with the main window and
-// a popup shown.
+// bytes: the kernels alone at each vector width the processor has (0 one by
+// one, 1 SSE2, 2 AVX2, 3 AVX-512) and through ClsWindow and CopyWindowRect
+// on window records; and one step of a palette fade with the main window
+// and a popup shown.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,6 +41,19 @@ void Sprite(Surface& s) {
     }
 }
 
+// Takes the kernels' vector width from the benchmark's argument `arg`; the
+// `fast` flag to pass them, or -1 (the run is skipped) when the processor
+// lacks that width.
+int UseWidth(benchmark::State& state, int arg) {
+  int level = (int)state.range(arg);
+  if (level == 0) return 0;
+  if (SetPixelVectorLevel(level) != level) {
+    state.SkipWithError("the processor lacks this vector width");
+    return -1;
+  }
+  return 1;
+}
+
 void BM_Memcpy(benchmark::State& state) {
   size_t n = (size_t)W * H * state.range(0) / 8;
   std::vector<BYTE> a(n, 1), b(n);
@@ -64,25 +78,30 @@ BENCHMARK(BM_Fill8);
 void BM_Fill24(benchmark::State& state) {
   Surface d(24);
   BYTE c[3] = {1, 2, 3};
+  int fast = UseWidth(state, 0);
+  if (fast < 0) return;
   for (auto _ : state) {
-    FillRect24(d.px.data(), d.stride, W, H, c, 1);
+    FillRect24(d.px.data(), d.stride, W, H, c, fast);
     benchmark::DoNotOptimize(d.px.data());
   }
   state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
 }
-BENCHMARK(BM_Fill24);
+BENCHMARK(BM_Fill24)->DenseRange(0, 3);
 
 void BM_Copy8(benchmark::State& state) {
   Surface s(8), d(8);
   Sprite(s);
   int key = (int)state.range(0);
+  int fast = UseWidth(state, 1);
+  if (fast < 0) return;
   for (auto _ : state) {
-    CopyRect8(d.px.data(), d.stride, s.px.data(), s.stride, W, H, key, 1);
+    CopyRect8(d.px.data(), d.stride, s.px.data(), s.stride, W, H, key, fast);
     benchmark::DoNotOptimize(d.px.data());
   }
   state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
 }
-BENCHMARK(BM_Copy8)->Arg(-1)->Arg(0);
+// Arguments: key, vector width.
+BENCHMARK(BM_Copy8)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
 
 void BM_Copy8To24(benchmark::State& state) {
   Surface s(8), d(24);
@@ -90,26 +109,31 @@ void BM_Copy8To24(benchmark::State& state) {
   uint32_t pal[256];
   for (int i = 0; i < 256; i++) pal[i] = (uint32_t)i * 0x010203;
   int key = (int)state.range(0);
+  int fast = UseWidth(state, 1);
+  if (fast < 0) return;
   for (auto _ : state) {
-    CopyRect8To24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, pal, key, 1);
+    CopyRect8To24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, pal, key, fast);
     benchmark::DoNotOptimize(d.px.data());
   }
   state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
 }
-BENCHMARK(BM_Copy8To24)->Arg(-1)->Arg(0);
+BENCHMARK(BM_Copy8To24)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
 
 void BM_Copy24(benchmark::State& state) {
   Surface s(24), d(24);
   Sprite(s);
   BYTE key[3] = {0, 0, 0};
   const BYTE* k = state.range(0) ? key : nullptr;
+  int fast = UseWidth(state, 1);
+  if (fast < 0) return;
   for (auto _ : state) {
-    CopyRect24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, k, 1);
+    CopyRect24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, k, fast);
     benchmark::DoNotOptimize(d.px.data());
   }
   state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
 }
-BENCHMARK(BM_Copy24)->Arg(0)->Arg(1);
+// Arguments: keyed, vector width.
+BENCHMARK(BM_Copy24)->ArgsProduct({{0, 1}, {0, 1, 2, 3}});
 
 // Window records on the headless platform: record 0 shown in the main
 // window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
@@ -154,6 +178,7 @@ void SetUpRecords() {
   MakeRecord(main, 13, 0, W, H, 24);
   MakeRecord(main, 14, 1, 400, 300, 8);
   DetectMmx();
+  SetPixelVectorLevel(PixelVectorAvx512);
   // Sources: the keyed disc picture.
   for (int n : {10, 12}) {
     const WindowSurface* s = RecordSurface(n);

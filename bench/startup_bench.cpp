@@ -3,6 +3,8 @@
 // instruction, waited for to the end. The yardstick in the same run is an
 // empty process start (spawning /bin/true and waiting for it); the
 // difference is what loading, linking and starting the engine costs.
+// TARVI_OTHER_PLAYER=PATH adds the same run of another build of the player
+// (say, an older one) for a comparison in the same run.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -106,9 +108,8 @@ void BM_EmptyProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_HeadlessFirstInstruction(benchmark::State& state) {
+void RunPlayer(benchmark::State& state, const std::string& navre) {
   std::string dir = MakeGame();
-  std::string navre = BuildDir() + "/navre";
   std::vector<std::string> env = RunEnv(dir);
   for (auto _ : state) {
     int code = SpawnWait({navre, "--headless", "--game-dir", dir + "/game"}, env);
@@ -118,6 +119,18 @@ void BM_HeadlessFirstInstruction(benchmark::State& state) {
     }
   }
 }
+
+void BM_HeadlessFirstInstruction(benchmark::State& state) { RunPlayer(state, BuildDir() + "/navre"); }
 BENCHMARK(BM_HeadlessFirstInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OtherPlayerFirstInstruction(benchmark::State& state) {
+  const char* other = getenv("TARVI_OTHER_PLAYER");
+  if (!other || !*other) {
+    state.SkipWithError("TARVI_OTHER_PLAYER is not set");
+    return;
+  }
+  RunPlayer(state, other);
+}
+BENCHMARK(BM_OtherPlayerFirstInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

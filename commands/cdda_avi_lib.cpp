@@ -10,8 +10,35 @@
 #include "core/base/wait_state.h"
 #include "core/script/expr.h"
 #include "dialogs/script_dialogs.h"
+#include "sound/cd_audio.h"
 #include "sound/dshow_player.h"
 #include "sound/mci_movie.h"
+
+// 0: &v result. 0, the MCI error, or -1 when the table cannot be held.
+static int32_t _cd_read_toc() {
+  int32_t v = EvalExprRef();
+  SetVar((uint32_t)v, CdReadToc());
+  return 0;
+}
+
+// 1: &v.
+static int32_t _cd_get_track_count() {
+  int32_t v = EvalExprRef();
+  SetVar((uint32_t)v, CdGetTrackCount());
+  return 0;
+}
+
+// 2: &v start, &v length, track (from 1).
+static int32_t _cd_get_track() {
+  int32_t start = EvalExprRef();
+  int32_t length = EvalExprRef();
+  int32_t track = EvalExpr();
+  DWORD len = 0;
+  DWORD at = CdGetTrack(track, &len);
+  SetVar((uint32_t)start, (int32_t)at);
+  SetVar((uint32_t)length, (int32_t)len);
+  return 0;
+}
 
 // 3: &v result, name, window, x, y, w, h, mpeg, mode, repeat.
 static int32_t _movie_play() {
@@ -79,6 +106,26 @@ static int32_t _cdda_drive_dialog() {
   return EndDialogCommand(0);
 }
 
+// 10: &v; -1 lets the device choose.
+static int32_t _cd_get_drive() {
+  int32_t v = EvalExprRef();
+  SetVar((uint32_t)v, CdGetDrive());
+  return 0;
+}
+
+// 11: drive.
+static int32_t _cd_set_drive() {
+  CdSetDrive(EvalExpr());
+  return 0;
+}
+
+// 12: &v; the first drive whose table can be read, or -1.
+static int32_t _cd_find_drive() {
+  int32_t v = EvalExprRef();
+  SetVar((uint32_t)v, CdFindDrive());
+  return 0;
+}
+
 // 13.
 static int32_t _dshow_shutdown() {
   DShowShutdown();
@@ -135,8 +182,10 @@ static int32_t _dshow_wait_skip() {
 }
 
 static const LibRowEntry CddaAviRows[] = {
+    {0, _cd_read_toc},        {1, _cd_get_track_count}, {2, _cd_get_track},
     {3, _movie_play},         {4, _movie_test},       {5, _movie_close},     {6, _movie_wait},
     {7, _movie_is_playing},   {8, _mci_error_text},   {9, _cdda_drive_dialog},
+    {10, _cd_get_drive},      {11, _cd_set_drive},    {12, _cd_find_drive},
     {13, _dshow_shutdown},    {14, _dshow_init},      {15, _dshow_is_ready}, {16, _dshow_play},
     {17, _dshow_stop},        {18, _dshow_wait},      {19, _dshow_is_playing},
     {20, _dshow_wait_skip},

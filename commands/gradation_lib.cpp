@@ -8,6 +8,7 @@
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
+#include "commands/picture_args.h"
 #include "core/base/script_vars.h"
 #include "core/script/expr.h"
 #include "graphics/fill_copy.h"
@@ -165,14 +166,6 @@ int32_t BlendSelfDest() {
   return 0;
 }
 
-// The picture commands' conventions, as the window and picture commands map
-// them: posmode 0 (the file's place), 1 (the given point), 2 (the given
-// point plus the file's) become the loader's -1, 0, 1 (other values act as
-// 1); key -1 (none) becomes the loader's -2, key -2 its -1 (the key stored
-// in the picture), other keys pass on.
-int LoaderPosition(int32_t posmode) { return posmode == 0 ? -1 : posmode == 2 ? 1 : 0; }
-int32_t LoaderKey(int32_t key) { return key == -1 ? -2 : key == -2 ? -1 : key; }
-
 int32_t LoadPic8To24() {
   Operands<5> o;
   int32_t n = o[0], key = o[1], mode = o[2];
@@ -182,7 +175,7 @@ int32_t LoadPic8To24() {
   bool results = LibOperandPresent();
   if (results)
     for (int32_t& r : refs) r = EvalExprRef();
-  if (!LoadPicture8To24(name, n, LoaderKey(key), LoaderPosition(mode))) {
+  if (!LoadPicture8To24(name, n, PictureKeyArg(key), PicturePositionArg(mode))) {
     QuitProgram();
     return -1;
   }

@@ -1,11 +1,41 @@
 // Rectangle kernels: the row walk, the one-by-one paths and the choice of
-// the vector rows in pixel_ops_fast.cpp. A row whose destination starts
+// the vector rows (pixel_ops_fast.cpp for SSE2, pixel_ops_avx2.cpp,
+// pixel_ops_avx512.cpp), by the widest the processor offers. A row whose destination starts
 // inside its own source (a copy to the right within one row of one surface)
 // always goes one by one, since moving blocks would not repeat the pixels
 // the way the one-by-one order does.
 #include "graphics/pixel_ops.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "platform/pixels/cpu.h"
+
+static const PixelRows* RowsOf(int level) {
+  switch (level) {
+    case PixelVectorAvx512: return &PixelRowsAvx512;
+    case PixelVectorAvx2: return &PixelRowsAvx2;
+    default: return &PixelRowsSse2;
+  }
+}
+
+static std::atomic<int> Level{-1};
+
+int SetPixelVectorLevel(int level) {
+  int widest = CpuVectorLevel();
+  if (level < PixelVectorSse2 || level > widest) level = widest;
+  // Without SSE2 the SSE2 rows are portable code.
+  if (level < PixelVectorSse2) level = PixelVectorSse2;
+  Level = level;
+  return level;
+}
+
+int PixelVectorLevel() {
+  int level = Level.load(std::memory_order_relaxed);
+  return level >= 0 ? level : SetPixelVectorLevel(PixelVectorAvx512);
+}
+
+static inline const PixelRows* Vector() { return RowsOf(PixelVectorLevel()); }
 
 // True when writing [d, d + n) front to back would overwrite source bytes
 // not read yet.
@@ -34,7 +64,7 @@ static void FillRow24(BYTE* d, int w, const BYTE bgr[3]) {
 void FillRect24(BYTE* d, int dstride, int w, int h, const BYTE bgr[3], int fast) {
   for (int y = 0; y < h; y++, d += dstride) {
     if (fast)
-      FillRow24Fast(d, w, bgr);
+      Vector()->fill24(d, w, bgr);
     else
       FillRow24(d, w, bgr);
   }
@@ -69,7 +99,7 @@ void CopyRect8(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, i
   }
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     if (fast && !ForwardHazard(d, s, (size_t)w))
-      CopyRow8KeyedFast(d, s, w, (BYTE)key);
+      Vector()->keyed8(d, s, w, (BYTE)key);
     else
       CopyRow8Keyed(d, s, w, (BYTE)key);
   }
@@ -86,11 +116,31 @@ static void CopyRow8To24(BYTE* d, const BYTE* s, int w, const uint32_t* palette,
   }
 }
 
+// The bytes from the first to the last of `h` rows of `n` bytes.
+static void Span(const BYTE* p, int stride, size_t n, int h, const BYTE** lo, size_t* size) {
+  const BYTE* last = p + (ptrdiff_t)stride * (h - 1);
+  *lo = stride < 0 ? last : p;
+  *size = (size_t)(stride < 0 ? -(ptrdiff_t)stride : stride) * (size_t)(h - 1) + n;
+}
+
 void CopyRect8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h,
                    const uint32_t* palette, int key, int fast) {
+  if (w <= 0 || h <= 0) return;
+  if (fast) {
+    // Between two surfaces (the usual case) the vector rows take the whole
+    // rectangle at once.
+    const BYTE *dlo, *slo;
+    size_t dn, sn;
+    Span(d, dstride, 3 * (size_t)w, h, &dlo, &dn);
+    Span(s, sstride, (size_t)w, h, &slo, &sn);
+    if (!Overlaps(dlo, dn, slo, sn)) {
+      Vector()->to24(d, dstride, s, sstride, w, h, palette, key);
+      return;
+    }
+  }
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     if (fast && !Overlaps(d, 3 * (size_t)w, s, (size_t)w))
-      CopyRow8To24Fast(d, s, w, palette, key);
+      Vector()->to24(d, dstride, s, sstride, w, 1, palette, key);
     else
       CopyRow8To24(d, s, w, palette, key);
   }
@@ -115,7 +165,7 @@ void CopyRect24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h,
   }
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     if (fast && !ForwardHazard(d, s, n))
-      CopyRow24KeyedFast(d, s, w, keyBgr);
+      Vector()->keyed24(d, s, w, keyBgr);
     else
       CopyRow24Keyed(d, s, w, keyBgr);
   }

@@ -5,7 +5,8 @@
 // right, so a copy within one surface behaves as if pixels were moved one by
 // one in that order (a copy to the right inside the same row repeats the
 // first pixels). Two paths produce identical bytes: the plain one and the
-// vector one chosen by `fast` (the engine passes its MMX flag).
+// vector one chosen by `fast` (the engine passes its MMX flag), at the
+// widest vectors the processor has.
 #pragma once
 #include <cstdint>
 
@@ -30,9 +31,27 @@ void CopyRect8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int 
 void CopyRect24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h,
                 const BYTE* keyBgr, int fast);
 
-// The vector halves of the kernels above, for rows that allow them; the
-// public kernels decide. Declared here so the vector file stays separate.
-void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]);
-void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key);
-void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* palette, int key);
-void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE keyBgr[3]);
+// The vector paths come in widths; the widest the processor offers is
+// chosen at first use. Every width gives the same bytes as the one-by-one
+// path.
+enum PixelVector { PixelVectorNone = 0, PixelVectorSse2 = 1, PixelVectorAvx2 = 2, PixelVectorAvx512 = 3 };
+// The width in use.
+int PixelVectorLevel();
+// Uses `level` when the processor offers it (else the widest it offers);
+// the width now in use. For tests and benchmarks.
+int SetPixelVectorLevel(int level);
+
+// One width's rows, for rows that allow them; the public kernels decide.
+// Each width has its own file.
+struct PixelRows {
+  void (*fill24)(BYTE* d, int w, const BYTE bgr[3]);
+  // Rows whose destination does not start inside their source.
+  void (*keyed8)(BYTE* d, const BYTE* s, int w, BYTE key);
+  void (*keyed24)(BYTE* d, const BYTE* s, int w, const BYTE keyBgr[3]);
+  // `h` rows of 8-bit indexes to 24-bit pixels, no destination row
+  // overlapping any source row; `key` as for CopyRect8.
+  void (*to24)(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, const uint32_t* palette, int key);
+};
+extern const PixelRows PixelRowsSse2;
+extern const PixelRows PixelRowsAvx2;
+extern const PixelRows PixelRowsAvx512;

@@ -1,5 +1,5 @@
-// The vector rows of the pixel kernels: 16 pixels per step in SSE2
-// registers, the rest of a row one by one. Each row gives the same bytes as
+// The SSE2 rows of the pixel kernels (the narrowest vectors, which every
+// x86-64 processor has): 16 pixels per step, the rest of a row one by one. Each row gives the same bytes as
 // the one-by-one rows of pixel_ops.cpp; the caller only hands over rows whose
 // destination does not start inside their source. Without SSE2 the rows fall
 // back to word-at-a-time portable code with the same results.
@@ -19,7 +19,7 @@ static inline void PutPixel(BYTE* d, uint32_t c) {
 
 #if defined(__SSE2__)
 
-void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]) {
+static void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]) {
   alignas(16) BYTE pattern[48];
   for (int j = 0; j < 48; j++) pattern[j] = bgr[j % 3];
   __m128i p0 = _mm_load_si128((const __m128i*)pattern);
@@ -50,7 +50,7 @@ static inline void Keyed16(BYTE* d, __m128i sv, __m128i m, int bits) {
 }
 
 // Runs of 64 pixels first, so plain stretches cost one test per run.
-void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key) {
+static void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key) {
   __m128i k = _mm_set1_epi8((char)key);
   int i = 0;
   for (; i + 64 <= w; i += 64) {
@@ -89,7 +89,7 @@ void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key) {
 // pixel whose right neighbour is written next may go this way.
 static inline void PutPixelWide(BYTE* d, uint32_t c) { memcpy(d, &c, 4); }
 
-void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* pal, int key) {
+static void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* pal, int key) {
   int i = 0;
   if (key < 0) {
     for (; i + 8 < w; i += 8) {
@@ -126,7 +126,7 @@ void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* pal, int ke
 // Sixteen pixels per step: a pixel matches the key when all three of its
 // byte comparisons do; blocks with no match are stored whole, blocks that
 // match everywhere are skipped, mixed blocks go pixel by pixel.
-void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
+static void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
   alignas(16) BYTE pattern[48];
   for (int j = 0; j < 48; j++) pattern[j] = k[j % 3];
   __m128i k0 = _mm_load_si128((const __m128i*)pattern);
@@ -161,7 +161,7 @@ void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
 
 #else  // portable rows
 
-void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]) {
+static void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]) {
   for (int i = 0; i < w; i++, d += 3) {
     d[0] = bgr[0];
     d[1] = bgr[1];
@@ -169,17 +169,17 @@ void FillRow24Fast(BYTE* d, int w, const BYTE bgr[3]) {
   }
 }
 
-void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key) {
+static void CopyRow8KeyedFast(BYTE* d, const BYTE* s, int w, BYTE key) {
   for (int i = 0; i < w; i++)
     if (s[i] != key) d[i] = s[i];
 }
 
-void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* pal, int key) {
+static void CopyRow8To24Fast(BYTE* d, const BYTE* s, int w, const uint32_t* pal, int key) {
   for (int i = 0; i < w; i++)
     if (s[i] != key) PutPixel(d + 3 * i, pal[s[i]]);
 }
 
-void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
+static void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
   for (int i = 0; i < w; i++, d += 3, s += 3) {
     if (s[0] == k[0] && s[1] == k[1] && s[2] == k[2]) continue;
     d[0] = s[0];
@@ -189,3 +189,10 @@ void CopyRow24KeyedFast(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
 }
 
 #endif
+
+static void CopyRows8To24Fast(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, const uint32_t* pal,
+                              int key) {
+  for (int y = 0; y < h; y++, d += dstride, s += sstride) CopyRow8To24Fast(d, s, w, pal, key);
+}
+
+const PixelRows PixelRowsSse2 = {FillRow24Fast, CopyRow8KeyedFast, CopyRow24KeyedFast, CopyRows8To24Fast};

@@ -47,7 +47,7 @@ static bool InPass = false;
 // host clock is read after every instruction that is not quick and after
 // every `QuickRun` quick ones in a row: reading it costs more than a quick
 // statement, and a run of them ends within microseconds anyway.
-static constexpr int QuickRun = 32;
+static constexpr int QuickRun = 256;
 
 static int RunSlice(HWND hwnd) {
   SliceDeadline = timeGetTime() + MainTimerInterval;

@@ -52,8 +52,30 @@ static u32 ModS(u32 a, u32 b) {
 using BinaryOp = u32 (*)(u32, u32);
 
 // var[r] := op(a, b) for the value forms; the table gives each opcode its op.
+// The commonest shape, a variable and two lone operands (22 bytes), is read
+// straight from the text: the dispatcher has checked that the instruction
+// lies inside it.
+static inline bool LoneOperand(const uint8_t* p) {
+  return (p[0] == ExprConst || p[0] == ExprVar) && p[5] == ExprEnd;
+}
+static inline u32 LoneValue(const uint8_t* p) {
+  u32 operand = ReadDwordAt(p + 1);
+  return p[0] == ExprConst ? operand : (u32)GetVar(operand);
+}
+
 template <BinaryOp Op>
 static int32_t ValueForm() {
+  uint32_t pc = ScriptPc;
+  if (CommandLength == 22 && CommandStart == pc) {
+    const uint8_t* p = ScriptText + pc + 4;
+    if (p[0] == ExprVar && p[5] == ExprEnd && LoneOperand(p + 6) && LoneOperand(p + 12)) {
+      u32 a = LoneValue(p + 6);
+      u32 b = LoneValue(p + 12);
+      ScriptPc = pc + 22;
+      SetVar(ReadDwordAt(p + 1), (int32_t)Op(a, b));
+      return 0;
+    }
+  }
   ScriptPc += 4;
   int32_t r = EvalExprRef();
   u32 a = (u32)EvalExpr();

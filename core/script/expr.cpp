@@ -65,20 +65,10 @@ static bool IsOperand(uint8_t code) { return code == ExprConst || code == ExprVa
 static int32_t StackValue[ExprStackSize];
 static int32_t StackIndex[ExprStackSize];
 
-static ExprEntry Evaluate() {
+[[gnu::noinline]] static ExprEntry Evaluate() {
   const uint8_t* text = ScriptText;
   const uint32_t size = ScriptText ? ScriptTextSize : 0;
   uint32_t pc = ScriptPc;
-
-  // Two operands and an operator, the commonest expression after a lone
-  // operand, go without the stack.
-  if (pc < size && size - pc >= 12 && text[pc + 11] == ExprEnd && IsOperand(text[pc]) &&
-      IsOperand(text[pc + 5]) && IsBinary(text[pc + 10])) {
-    ExprEntry a = Operand(text + pc);
-    ExprEntry b = Operand(text + pc + 5);
-    ScriptPc = pc + 12;
-    return {Binary(text[pc + 10], a.value, a.index, b.value), -1};
-  }
 
   // Entry 0 is the base: what an empty expression yields. `top` counts the
   // entries above it; entry `top` is (value, index), entry `top` - 1 is
@@ -151,5 +141,29 @@ static ExprEntry Evaluate() {
   return {value, index};
 }
 
-int32_t EvalExprFull() { return Evaluate().value; }
-int32_t EvalExprRefFull() { return Evaluate().index; }
+// Two operands and an operator, the commonest expression after a lone
+// operand, go without the stack (and without the evaluator's frame).
+static inline bool PairOperands(ExprEntry* out) {
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptText ? ScriptTextSize : 0;
+  uint32_t pc = ScriptPc;
+  if (pc >= size || size - pc < 12 || text[pc + 11] != ExprEnd || !IsOperand(text[pc]) ||
+      !IsOperand(text[pc + 5]) || !IsBinary(text[pc + 10]))
+    return false;
+  ExprEntry a = Operand(text + pc);
+  ExprEntry b = Operand(text + pc + 5);
+  ScriptPc = pc + 12;
+  *out = {Binary(text[pc + 10], a.value, a.index, b.value), -1};
+  return true;
+}
+
+int32_t EvalExprFull() {
+  ExprEntry e;
+  if (PairOperands(&e)) return e.value;
+  return Evaluate().value;
+}
+int32_t EvalExprRefFull() {
+  ExprEntry e;
+  if (PairOperands(&e)) return e.index;
+  return Evaluate().index;
+}

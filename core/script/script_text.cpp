@@ -89,13 +89,7 @@ uint8_t FetchByte() {
   return ScriptText[ScriptPc++];
 }
 
-uint32_t FetchDword() {
-  uint32_t pc = ScriptPc;
-  if (pc < ScriptTextSize && ScriptTextSize - pc >= 4) {
-    ScriptPc = pc + 4;
-    return ReadDwordAt(ScriptText + pc);
-  }
-  // A word cut by the text's end: the missing bytes read as zero.
+uint32_t FetchDwordCut() {
   uint32_t value = 0;
   for (int i = 0; i < 4; i++) value |= (uint32_t)FetchByte() << (8 * i);
   return value;

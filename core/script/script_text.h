@@ -69,7 +69,9 @@ void SelectTextLevel(int level);
 
 // Operand readers at `ScriptPc`.
 uint8_t FetchByte();
-uint32_t FetchDword();
+// A word cut by the text's end: the missing bytes read as zero.
+uint32_t FetchDwordCut();
+// FetchDword (inline, below): the word at `ScriptPc`.
 // The inline NUL-terminated string at `ScriptPc`; moves past its terminator.
 const char* FetchString();
 
@@ -83,3 +85,13 @@ inline uint16_t ReadWordAt(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] <<
 inline uint32_t ReadDwordAt(const uint8_t* p) {
   return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
+
+inline uint32_t FetchDword() {
+  uint32_t pc = ScriptPc;
+  if (pc < ScriptTextSize && ScriptTextSize - pc >= 4) {
+    ScriptPc = pc + 4;
+    return ReadDwordAt(ScriptText + pc);
+  }
+  return FetchDwordCut();
+}
+

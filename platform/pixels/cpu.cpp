@@ -15,3 +15,17 @@ int CpuHasMmx() {
   return 0;
 #endif
 }
+
+int CpuVectorLevel() {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  // The compiler's probe also checks that the system saves the wide
+  // registers.
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2"))
+    return 3;
+  if (__builtin_cpu_supports("avx2")) return 2;
+  if (__builtin_cpu_supports("sse2")) return 1;
+#endif
+  return 0;
+}

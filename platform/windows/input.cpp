@@ -14,6 +14,11 @@
 static std::atomic<uint8_t> KeyDown[256];
 static std::atomic<uint8_t> KeyLatch[256];
 static std::atomic<uint8_t> KeyToggle[256];
+// The keys as the messages taken so far left them: what GetKeyState answers,
+// so a program that reads its queue late still sees the Shift that was down
+// when the key it modifies was pressed. Only the program's thread uses it.
+static uint8_t TakenDown[256];
+static uint8_t TakenToggle[256];
 static std::atomic<int> CursorX{0}, CursorY{0};
 
 struct LastClick {
@@ -34,6 +39,8 @@ void InputReset() {
     KeyDown[i] = 0;
     KeyLatch[i] = 0;
     KeyToggle[i] = 0;
+    TakenDown[i] = 0;
+    TakenToggle[i] = 0;
   }
   CursorX = 0;
   CursorY = 0;
@@ -52,9 +59,25 @@ SHORT GetAsyncKeyState(int vk) {
   return (SHORT)r;
 }
 
+static bool IsButton(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON; }
+
+// Keys follow the key messages taken; the buttons, whose messages may be
+// swapped or become non-client ones, keep the state of the moment.
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
-  return (SHORT)((KeyDown[vk] ? 0x8000 : 0) | (KeyToggle[vk] ? 1 : 0));
+  if (IsButton(vk)) return (SHORT)((KeyDown[vk] ? 0x8000 : 0) | (KeyToggle[vk] ? 1 : 0));
+  return (SHORT)((TakenDown[vk] ? 0x8000 : 0) | (TakenToggle[vk] ? 1 : 0));
+}
+
+static void SetTaken(UINT vk, bool down) {
+  if (down && !TakenDown[vk]) TakenToggle[vk] ^= 1;
+  TakenDown[vk] = down ? 1 : 0;
+}
+
+void InputMessageTaken(const MSG& m) {
+  bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
+  if ((down || up) && m.wParam > 0 && m.wParam < 256) SetTaken((UINT)m.wParam, down);
 }
 
 BOOL GetCursorPos(POINT* pt) {
@@ -98,6 +121,7 @@ static void SetKey(UINT vk, bool down) {
 void InputSetKeyState(UINT vk, bool down) {
   if (vk == 0 || vk > 255) return;
   SetKey(vk, down);
+  SetTaken(vk, down);
 }
 
 void InputKeyEvent(UINT vk, BOOL down) {

@@ -108,6 +108,9 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 // (WM_NCHITTEST to the window under the pointer) and becomes a client or
 // non-client message; key input goes to the focus window.
 void InputKeyEvent(UINT vk, BOOL down);
+// The queue took a message that came from host input: GetKeyState follows
+// its key.
+void InputMessageTaken(const MSG& m);
 void InputMouseMoveEvent(int screenX, int screenY);
 void InputButtonEvent(UINT vkButton, BOOL down);      // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 void InputWheelEvent(int delta);                      // multiples of 120, forward positive

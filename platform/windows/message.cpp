@@ -191,6 +191,7 @@ static bool TakeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) 
       continue;
     }
     if (remove) EraseSeq(e.seq);
+    if (remove && e.fromInput) InputMessageTaken(e.msg);
     *out = e.msg;
     LastMessageTime = out->time;
     return true;

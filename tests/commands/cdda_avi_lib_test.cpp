@@ -4,7 +4,13 @@
 // dialog's answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/base/string_access.h"
+#include "platform/media/cd_drive.h"
+#include "platform/media/mci.h"
+#include "sound/cd_audio.h"
+#include "tests/support/cd_image_writer.h"
 #include "platform/windows/input.h"
 #include "sound/mci_movie.h"
 #include "tests/sound/movie_fixture.h"
@@ -165,6 +171,54 @@ TEST_F(CddaAviLibTest, ErrorTextsStayInsideTheStringArray) {
   ASSERT_TRUE(RunScript(s, 1000));
   EXPECT_LE(strlen(StringVarText(9, 0)), 5u);
   EXPECT_GT(strlen(StringVarText(9, 0)), 0u);
+}
+
+// The CD rows on a drive without a disc, then with an image of three
+// tracks: the read's error turns into the device's text; the table, the
+// tracks (outside ones zero), the drive choice and the search.
+TEST_F(CddaAviLibTest, CdTableTracksAndDrive) {
+  CdPlayerReset();
+  char tmpl[] = "/tmp/tarvi-cdrows-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  ASSERT_TRUE(CdDriveSetSource("/dev/null"));
+  Script s;
+  s.Op(Lib).Byte(0).Ref(10);
+  s.Op(Lib).Byte(8).Value(3).Value(0).Value(200).Value(Var(10));
+  s.Op(Lib).Byte(1).Ref(11);
+  ASSERT_TRUE(RunScript(s, 1000));
+  EXPECT_EQ(GetVar(10), (int32_t)MCIERR_DEVICE_NOT_READY);
+  char text[200];
+  mciGetErrorString(MCIERR_DEVICE_NOT_READY, text, sizeof text);
+  EXPECT_STREQ(StringVarText(3, 0), text);
+  EXPECT_EQ(GetVar(11), 0);
+
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", {{75, true}, {150, true}, {75, true}}).c_str()));
+  Script t;
+  t.Op(Lib).Byte(0).Ref(10);
+  t.Op(Lib).Byte(1).Ref(11);
+  t.Op(Lib).Byte(2).Ref(12).Ref(13).Value(2);
+  t.Op(Lib).Byte(2).Ref(14).Ref(15).Value(4);  // no such track
+  t.Op(Lib).Byte(11).Value(5);
+  t.Op(Lib).Byte(10).Ref(16);
+  t.Op(Lib).Byte(12).Ref(17);
+  t.Op(Lib).Byte(11).Value(-1);
+  t.Op(Lib).Byte(10).Ref(18);
+  SetVar(14, 7);
+  SetVar(15, 7);
+  ASSERT_TRUE(RunScript(t, 1000));
+  EXPECT_EQ(GetVar(10), 0);
+  EXPECT_EQ(GetVar(11), 3);
+  EXPECT_EQ((DWORD)GetVar(12), MciMakeMsf(0, 3, 0));
+  EXPECT_EQ((DWORD)GetVar(13), MciMakeMsf(0, 2, 0));
+  EXPECT_EQ(GetVar(14), 0);
+  EXPECT_EQ(GetVar(15), 0);
+  EXPECT_EQ(GetVar(16), 5);
+  EXPECT_EQ(GetVar(17), 3);  // D:
+  EXPECT_EQ(GetVar(18), -1);
+  CdPlayerReset();
+  CdDriveSetSource(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CddaAviLibTest, TheDriveDialogSetsTheDriveOnlyAfterOk) {

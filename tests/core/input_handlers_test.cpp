@@ -11,6 +11,7 @@
 #include "core/base/wait_state.h"
 #include "core/app/wndproc.h"
 #include "graphics/window_surface.h"
+#include "platform/host/backend.h"
 #include "platform/windows/input.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
@@ -267,7 +268,7 @@ TEST_F(InputHandlers, HotKeysNeedShift) {
   Wait(WaitRun);
   OnKeyDown(main, 'P', 0);
   EXPECT_FALSE(RecordInUse(259));
-  InputKeyEvent(VK_SHIFT, 1);
+  InputSetKeyState(VK_SHIFT, true);  // held since before these keys
   OnKeyDown(main, 'P', 0);
   EXPECT_TRUE(RecordInUse(259));
   // In a click wait the hot key acts (here closing the window again) only
@@ -295,7 +296,7 @@ TEST_F(InputHandlers, HotKeysNeedShift) {
     EXPECT_EQ(RecordInUse(259) != before, c.toggles) << c.state;
     EXPECT_EQ(CurrentWaitState, c.pops ? WaitRun : c.state) << c.state;
   }
-  InputKeyEvent(VK_SHIFT, 0);
+  InputSetKeyState(VK_SHIFT, false);
 }
 
 TEST_F(InputHandlers, FlushTakesOneMessageOfEachKind) {

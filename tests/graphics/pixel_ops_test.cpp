@@ -1,6 +1,7 @@
 // The rectangle kernels against a pixel-by-pixel reference: random surfaces,
 // odd positions and widths, copies within one surface that overlap, both
-// paths (vector and one by one).
+// paths (vector and one by one); and every vector width the processor has
+// against the one-by-one path on wide rows.
 #include "graphics/pixel_ops.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,63 @@ TEST(PixelOps, FourWideFillAtTheLeftEdgeEqualsPixelByPixel) {
   FillRect24(s.At(0, 0), s.stride, 4, 4, c, 1);
   RefFill(want, 0, 0, 4, 4, c);
   EXPECT_EQ(want.px, s.px);
+}
+
+// Every vector width this processor offers against the one-by-one path:
+// random rows up to several vector steps wide, odd widths, starts at every
+// offset from an aligned block, a few rows with their own strides, in
+// exactly sized buffers.
+TEST(PixelOps, EveryVectorWidthEqualsTheOneByOnePath) {
+  std::mt19937 rng(2024);
+  uint32_t pal[256];
+  for (uint32_t& c : pal) c = rng() & 0xFFFFFF;
+  int tested = 0;
+  for (int level : {PixelVectorSse2, PixelVectorAvx2, PixelVectorAvx512}) {
+    if (SetPixelVectorLevel(level) != level) continue;
+    tested++;
+    // Kinds: 8-bit keyed, 8 to 24 bits keyed or not, 24-bit keyed or not,
+    // 8 to 24 bits plain, 24-bit fill.
+    for (int kind = 0; kind < 5; kind++)
+      for (int round = 0; round < 300; round++) {
+        int w = 1 + (int)(rng() % 700);
+        if (w % 2 == 0 && rng() % 2) w--;
+        if (round % 5 == 0) w = 60 + (int)(rng() % 10);  // around one step
+        int h = 1 + (int)(rng() % 3);
+        int sBpp = kind == 2 || kind == 4 ? 24 : 8;  // a fill reads no source
+        int dBpp = kind == 0 ? 8 : 24;
+        int sOff = (int)(rng() % 64), dOff = (int)(rng() % 64);
+        int sStride = w * sBpp / 8 + (int)(rng() % 9), dStride = w * dBpp / 8 + (int)(rng() % 9);
+        std::vector<BYTE> src((size_t)sOff + (size_t)sStride * (h - 1) + (size_t)w * sBpp / 8);
+        std::vector<BYTE> dst((size_t)dOff + (size_t)dStride * (h - 1) + (size_t)w * dBpp / 8);
+        int colours = round % 3 == 0 ? 256 : 2 + (int)(rng() % 2);
+        for (size_t i = 0; i < src.size();) {
+          size_t run = round % 2 ? 1 : 1 + rng() % 200;
+          BYTE v = (BYTE)(rng() % colours);
+          for (; run-- && i < src.size(); i++) src[i] = round % 3 == 0 ? (BYTE)rng() : v;
+        }
+        for (BYTE& b : dst) b = (BYTE)rng();
+        int key = rng() % 4 == 0 ? -1 : (int)(rng() % colours);
+        BYTE key24[3] = {(BYTE)(rng() % colours), (BYTE)(rng() % colours), (BYTE)(rng() % colours)};
+        if (rng() % 2) key24[1] = key24[2] = key24[0];
+        std::vector<BYTE> want = dst;
+        for (int fast = 0; fast <= 1; fast++) {
+          std::vector<BYTE>& out = fast ? dst : want;
+          BYTE* d = out.data() + dOff;
+          const BYTE* sp = src.data() + sOff;
+          switch (kind) {
+            case 0: CopyRect8(d, dStride, sp, sStride, w, h, key, fast); break;
+            case 1: CopyRect8To24(d, dStride, sp, sStride, w, h, pal, key, fast); break;
+            case 2: CopyRect24(d, dStride, sp, sStride, w, h, key < 0 ? nullptr : key24, fast); break;
+            case 3: CopyRect8To24(d, dStride, sp, sStride, w, h, pal, -1, fast); break;
+            case 4: FillRect24(d, dStride, w, h, key24, fast); break;
+          }
+        }
+        ASSERT_EQ(want, dst) << "width level " << level << " kind " << kind << " round " << round << " w " << w
+                             << " h " << h << " key " << key;
+      }
+  }
+  SetPixelVectorLevel(PixelVectorAvx512);
+  EXPECT_GE(tested, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // key routing, hooks, double clicks, the caption drag and message filters.
 #include "platform/kernel/clock.h"
 #include "platform/host/headless.h"
+#include "platform/host/backend.h"
 #include "platform/windows/input.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +81,34 @@ TEST_F(InputTest, AsyncStateKeepsDownBitAndLatch) {
   EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
   EXPECT_LT(GetKeyState(VK_SHIFT), 1);
   InputKeyEvent(VK_LSHIFT, 1);
-  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
   EXPECT_EQ(GetAsyncKeyState(-1), 0);
   EXPECT_EQ(GetAsyncKeyState(256), 0);
+}
+
+// GetKeyState follows the key messages the program has taken, not the
+// keys of the moment: Shift+D typed and released before the program reads
+// its queue still has Shift down while the D is handled.
+TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
+  InputKeyEvent(VK_LSHIFT, 1);
+  InputKeyEvent('D', 1);
+  InputKeyEvent('D', 0);
+  InputKeyEvent(VK_LSHIFT, 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);  // nothing taken yet
+  std::vector<SHORT> shiftAtD;
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_KEYDOWN && m.wParam == 'D') shiftAtD.push_back(GetKeyState(VK_SHIFT));
+    DispatchMessage(&m);
+  }
+  ASSERT_EQ(shiftAtD.size(), 1u);
+  EXPECT_LT(shiftAtD[0], 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  EXPECT_GE(GetKeyState('D'), 0);
+  // A state set directly, with no message, counts at once.
+  InputSetKeyState(VK_CONTROL, true);
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  InputSetKeyState(VK_CONTROL, false);
 }
 
 // A busy-wait that polls a button ends: each query costs virtual time and
