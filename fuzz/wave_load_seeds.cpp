@@ -1,8 +1,11 @@
 // Wave files of every layout the loader converts: mono and stereo, 8 and
-// 16 bits, 11, 22, 32 and 44 kHz, under each conversion mode byte.
+// 16 bits, 11, 22, 32 and 44 kHz, under each conversion mode byte; and Ogg
+// Vorbis files, mono and stereo, encoded here.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/wave_seeds.h"
+#include "tests/support/ogg_writer.h"
 
+#include <cmath>
 #include <string>
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
@@ -17,4 +20,15 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
           s.bytes.insert(s.bytes.end(), file.begin(), file.end());
           seeds->push_back(s);
         }
+  for (int channels : {1, 2})
+    for (long rate : {22050L, 44100L}) {
+      std::vector<int16_t> samples;
+      for (int i = 0; i < 1500; i++)
+        for (int c = 0; c < channels; c++) samples.push_back((int16_t)(std::sin(i * 0.05 + c) * 8000));
+      std::vector<uint8_t> ogg = EncodeOgg(samples, channels, rate);
+      if (ogg.empty()) continue;
+      FuzzSeed s{"ogg-c" + std::to_string(channels) + "-r" + std::to_string(rate), {2}};
+      s.bytes.insert(s.bytes.end(), ogg.begin(), ogg.end());
+      seeds->push_back(s);
+    }
 }

@@ -231,9 +231,14 @@ int ParseWinPath(const char* path, WinPath* out, bool wildLeaf) {
       if (!result.names.empty()) result.names.pop_back();
       continue;
     }
-    // Windows drops trailing dots and blanks ("FILE." is "FILE"); neither
-    // byte can be a trail byte, so trimming bytewise is safe.
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    // Windows drops trailing dots and blanks ("FILE." is "FILE"). Only
+    // single-byte ones: a broken double-byte character may end in either
+    // byte, and cutting it would leave a lead byte that takes the next
+    // separator as its trail when the path is read again.
+    size_t keep = 0;
+    for (size_t at = 0, k; (k = (size_t)SjisCharLen(name.c_str() + at)) != 0; at += k)
+      if (k == 2 || (name[at] != '.' && name[at] != ' ')) keep = at + k;
+    name.resize(keep);
     if (name.empty()) continue;
     bool isLast = true;
     for (size_t j = i + 1; j < raw.size(); j++)

@@ -37,6 +37,21 @@ TEST_F(PathTest, ParsesAgainstTheCurrentDirectory) {
   for (const auto& c : cases) EXPECT_EQ(c.out, Full(c.in)) << c.in;
 }
 
+// A broken double-byte character whose second byte is a dot or a blank
+// keeps it: trimming it would leave a lead byte that swallows the next
+// separator when the path's text is read again.
+TEST_F(PathTest, TrailingTrimKeepsDoubleByteCharactersWhole) {
+  for (const char* in : {"G:\\GAME\\DA\xF7.\\d", "G:\\GAME\\DA\xF7 \\d", "G:\\\x81.\\\x81 .\\x"}) {
+    WinPath p, again;
+    ASSERT_EQ(1, ParseWinPath(in, &p)) << in;
+    ASSERT_EQ(1, ParseWinPath(WinPathText(p).c_str(), &again)) << in;
+    EXPECT_EQ(p.names, again.names) << in;
+  }
+  WinPath p;
+  ASSERT_EQ(1, ParseWinPath("G:\\GAME\\DA\xF7.\\d", &p));
+  EXPECT_EQ((std::vector<std::string>{"GAME", "DA\xF7.", "d"}), p.names);
+}
+
 TEST_F(PathTest, RefusesBadPaths) {
   const struct { const char* in; DWORD error; } cases[] = {
       {"", ERROR_PATH_NOT_FOUND},
