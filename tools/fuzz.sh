@@ -46,10 +46,14 @@ if [ "$build" = 1 ]; then
   CC=clang CXX=clang++ cmake -S "$out/src" -B "$out/obj" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVI_TESTS=OFF -DTARVI_FUZZ=ON -DTARVI_LIBFUZZER=ON -DTARVI_SANITIZE=$sanitize >/dev/null
 fi
-if [ ${#names[@]} -eq 0 ]; then mapfile -t names < "$out/obj/fuzz/harnesses.txt"; fi
-if [ "$build" = 1 ]; then
+targets=(fuzzers)
+if [ ${#names[@]} -eq 0 ]; then
+  mapfile -t names < "$out/obj/fuzz/harnesses.txt"
+else
   targets=()
   for n in "${names[@]}"; do targets+=("${n}_fuzz"); done
+fi
+if [ "$build" = 1 ]; then
   cmake --build "$out/obj" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 fi
 
