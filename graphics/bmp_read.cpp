@@ -39,13 +39,15 @@ PictureTarget RecordTarget24(int n) {
 
 int ReadBmp8(const BYTE* image, size_t size, const PictureTarget& dest, uint32_t* target, int* width,
              int* height) {
-  const BYTE* info = image + BmpFileHeaderSize;
-  uint32_t biSize = size >= BmpFileHeaderSize + 4 ? Le32(info) : 0;
+  // An empty file may come as no pointer at all: nothing is read or pointed
+  // at before the size is known to hold the headers.
+  uint32_t biSize = size >= BmpFileHeaderSize + 4 ? Le32(image + BmpFileHeaderSize) : 0;
   if (size < BmpFileHeaderSize + BmpInfoHeaderSize || biSize < BmpInfoHeaderSize ||
       biSize > size - BmpFileHeaderSize) {
     ErrorBox(".bmp file が 壊れています", BoxFlags);
     return 0;
   }
+  const BYTE* info = image + BmpFileHeaderSize;
   uint32_t offBits = Le32(image + 10);
   int32_t w = (int32_t)Le32(info + 4), h = (int32_t)Le32(info + 8);
   if (Le16(info + 12) != 1) {

@@ -61,6 +61,8 @@ struct MovieDecoder {
   AVCodecContext* adec = nullptr;
   SwsContext* sws = nullptr;
   SwrContext* swr = nullptr;
+  // The sound form the resampler was made for.
+  int soundFormat = -1, soundRate = 0, soundChannels = 0;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   int width = 0, height = 0;
@@ -165,6 +167,9 @@ bool OpenSound(MovieDecoder* d) {
             swr_alloc_set_opts2(&d->swr, &out, AV_SAMPLE_FMT_S16, SoundRate, &in, d->adec->sample_fmt,
                                 d->adec->sample_rate, 0, nullptr) >= 0 &&
             swr_init(d->swr) >= 0;
+  d->soundFormat = d->adec->sample_fmt;
+  d->soundRate = d->adec->sample_rate;
+  d->soundChannels = in.nb_channels;
   av_channel_layout_uninit(&in);
   if (!ok) {
     swr_free(&d->swr);
@@ -174,6 +179,11 @@ bool OpenSound(MovieDecoder* d) {
 }
 
 void PushSound(MovieDecoder* d, const AVFrame* f) {
+  // A stream may change its sound midway; a frame in another form than the
+  // resampler was made for would be read as that form, so it is left out.
+  if (f && (f->format != d->soundFormat || f->sample_rate != d->soundRate ||
+            f->ch_layout.nb_channels != d->soundChannels))
+    return;
   int outMax = swr_get_out_samples(d->swr, f ? f->nb_samples : 0);
   if (outMax <= 0) return;
   d->convert.resize((size_t)outMax * 4);
