@@ -86,6 +86,18 @@ bool WaitForColour(xt::Display* d, int x, int y, xt::Screenshot* shot) {
   return false;
 }
 
+// The same at (dx, dy) inside `window`, whose place is read again on every
+// look: a window just found may still be on its way to where it was put.
+bool WaitForColourIn(xt::Display* d, unsigned long window, int dx, int dy, xt::Screenshot* shot, int* x, int* y) {
+  std::string why;
+  int w = 0, h = 0;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000))
+    if (xt::WindowRect(d, window, x, y, &w, &h) && xt::Capture(d, shot, &why) &&
+        ColourNear(shot->At(*x + dx, *y + dy), Colour))
+      return true;
+  return false;
+}
+
 TEST(MovieWindow, PlaysInAWindowThenFullScreenToItsEnd) {
   if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
   xt::Watchdog(180);
@@ -113,7 +125,8 @@ TEST(MovieWindow, PlaysInAWindowThenFullScreenToItsEnd) {
   xt::Screenshot shot;
   if (window && xt::WindowRect(&display, window, &x, &y, &w, &h)) {
     // The rectangle shows the movie, the rest of the window does not.
-    EXPECT_TRUE(WaitForColour(&display, x + 40 + 160, y + 30 + 120, &shot)) << std::hex << shot.At(x + 200, y + 150);
+    EXPECT_TRUE(WaitForColourIn(&display, window, 40 + 160, 30 + 120, &shot, &x, &y))
+        << std::hex << shot.At(x + 200, y + 150);
     EXPECT_FALSE(ColourNear(shot.At(x + 10, y + 10), Colour));
     EXPECT_EQ(write(commands[1], "f", 1), 1);
     // Over the whole screen: the middle of the screen and a point far
