@@ -209,8 +209,13 @@ TEST_F(DialogsWindow, TheTextInputTakesTypedTextForTheScript) {
   Keep(shot, "input");
   Keys(dlg, {"key", "Return"});
   // The script shows what it got in a box; the box logs it when answered.
+  // The box, not the dialog still on its way out.
   int bx, by, bw, bh;
-  unsigned long box = WaitForWindow("tarvi sample", -700, 0, StepMs, &bx, &by, &bw, &bh);
+  unsigned long box = 0;
+  for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
+    unsigned long id = WaitForWindow("tarvi sample", -700, 0, 500, &bx, &by, &bw, &bh);
+    if (id && id != dlg) box = id;
+  }
   ASSERT_NE(box, 0u) << PlayerErrors();
   Keys(box, {"key", "Return"});
   // "結果1:tarvi".
