@@ -2,11 +2,13 @@
 # Runs the fuzz harnesses (fuzz/*_fuzz.cpp) with clang's libFuzzer for a
 # chosen time and prints executions and executions per second per harness.
 #
-#   tools/fuzz.sh [-t SECONDS] [-r RUNS] [-j JOBS] [--fast] [HARNESS...]
+#   tools/fuzz.sh [-t SECONDS] [-r RUNS] [-j JOBS] [-f FORKS] [--fast] [HARNESS...]
 #
 #   -t SECONDS  time per harness (default 60)
 #   -r RUNS     stop a harness after RUNS executions, if its time is not up
 #   -j JOBS     harnesses run at once (default 1; each takes one core)
+#   -f FORKS    each harness runs in FORKS processes sharing one corpus
+#               (libFuzzer's fork mode); executions are counted over all
 #   --no-build  run what is built (another run of the script builds it)
 #   --fast      no sanitizers: several times the executions per second, for
 #               long campaigns; replay the grown corpus under the sanitizers
@@ -24,15 +26,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=60 runs=-1 jobs=1 fast=0 build=1 names=()
+seconds=60 runs=-1 jobs=1 forks=0 fast=0 build=1 names=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -t) seconds="$2"; shift 2 ;;
     -r) runs="$2"; shift 2 ;;
     -j) jobs="$2"; shift 2 ;;
+    -f) forks="$2"; shift 2 ;;
     --fast) fast=1; shift ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done
@@ -63,12 +66,18 @@ run_one() {
   local n="$1" log="$out/logs/$1.log"
   mkdir -p "$out/corpus/$n" "$out/findings/$n" "$out/logs"
   # Boxes the engine shows go to stderr; -close_fd_mask keeps them out of the log.
-  local rc=0 started=$SECONDS
-  "$out/obj/fuzz/${n}_fuzz" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 -timeout=20 -rss_limit_mb=4096 \
+  local rc=0 started=$SECONDS extra=()
+  [ "$forks" -gt 0 ] && extra=(-fork="$forks")
+  "$out/obj/fuzz/${n}_fuzz" "${extra[@]}" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 -timeout=20 -rss_limit_mb=4096 \
     -close_fd_mask=3 -artifact_prefix="$out/findings/$n/" "$out/corpus/$n" "$out/obj/fuzz/corpus/$n" >"$log" 2>&1 || rc=$?
   local executed rate
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  if [ "$forks" -gt 0 ]; then
+    # Fork mode prints no final stats: its last status line has the total.
+    executed=$(sed -n 's/^#\([0-9]*\): cov.*/\1/p' "$log" | tail -1)
+    [ -n "$executed" ] && rate=$((executed / (SECONDS - started > 0 ? SECONDS - started : 1)))
+  fi
   local result="ok"
   [ $rc -ne 0 ] && result="FINDING (exit $rc): $(ls "$out/findings/$n" | head -3 | tr '\n' ' ')"
   printf '%-14s %12s executions %8s exec/s %6s s  %s\n' "$n" "${executed:-?}" "${rate:-?}" "$((SECONDS - started))" "$result" | tee -a "$out/stats.txt"
