@@ -133,10 +133,12 @@ int ExtractArchiveMember(const char* member, const char* destination) {
   HANDLE data;
   char path[MAX_PATH] = {};
   if (!BeginExtraction(member, destination, &m, &data, path)) return 0;
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[ExtractChunk]);
+  // A small member needs no full chunk.
+  DWORD chunk = m.size < ExtractChunk ? (m.size ? m.size : 1) : ExtractChunk;
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[chunk]);
   if (!buffer) return FailExtraction();
   for (DWORD remaining = m.size; remaining > 0;) {
-    DWORD want = remaining < ExtractChunk ? remaining : ExtractChunk, got = 0, written = 0;
+    DWORD want = remaining < chunk ? remaining : chunk, got = 0, written = 0;
     // A read that brings nothing before the member's end means a shortened data file.
     if (!ReadFile(data, buffer.get(), want, &got, nullptr) || got == 0) return FailExtraction();
     if (!WriteCurrentFile(buffer.get(), got, &written, 0)) return FailExtraction();
