@@ -1,7 +1,10 @@
 // The registry tree's helpers and its REGEDIT4 text form. Names and strings
 // are written as UTF-8 so the store reads well on the host; a string that has
 // no exact UTF-8 form (or holds line breaks or inner NULs) is written as
-// hex(1) bytes instead, so nothing a script stores is ever altered.
+// hex(1) bytes instead, so nothing a script stores is ever altered. A key
+// path or value name with no exact UTF-8 form is written in its Shift-JIS
+// bytes; where those bytes would also read as UTF-8, a marker comment line
+// before it says to take them as they are.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@ const char* const RegRootNames[RegRootCount] = {
 };
 
 constexpr DWORD TypeString = 1, TypeBinary = 3, TypeDword = 4;
+static const char RawNamesMark[] = "; shift_jis";
 constexpr int HexBytesPerLine = 25;
 
 std::string RegName(const std::string& name) {
@@ -142,8 +146,8 @@ static std::vector<std::string> LogicalLines(const std::string& text) {
 }
 
 // The key a "[...]" header names, created as needed; null for a root it does not know.
-static RegKeyNode* OpenHeaderKey(const std::string& inner, RegKeyNode roots[RegRootCount]) {
-  std::string path = FromFileText(inner);
+static RegKeyNode* OpenHeaderKey(const std::string& inner, bool raw, RegKeyNode roots[RegRootCount]) {
+  std::string path = raw ? inner : FromFileText(inner);
   std::vector<std::string> names(1);
   for (const char* s = path.c_str(); int k = SjisCharLen(s); s += k) {
     if (k == 1 && *s == '\\') names.emplace_back();
@@ -164,11 +168,19 @@ int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
   for (int r = 0; r < RegRootCount; r++) roots[r] = RegKeyNode();
   RegKeyNode* key = nullptr;
   int skipped = 0;
+  bool raw = false;  // the line after the marker: names in Shift-JIS
   for (const std::string& line : LogicalLines(text)) {
+    if (line == RawNamesMark) {
+      raw = true;
+      continue;
+    }
     if (line.empty() || line[0] == ';' || line == "REGEDIT4") continue;
+    bool rawNames = raw;
+    raw = false;
     if (line[0] == '[') {
       size_t close = line.rfind(']');
-      key = close == std::string::npos || line[1] == '-' ? nullptr : OpenHeaderKey(line.substr(1, close - 1), roots);
+      key = close == std::string::npos || line[1] == '-' ? nullptr
+                                                         : OpenHeaderKey(line.substr(1, close - 1), rawNames, roots);
       skipped += !key;
       continue;
     }
@@ -181,7 +193,7 @@ int ParseRegText(const std::string& text, RegKeyNode roots[RegRootCount]) {
       skipped++;
       continue;
     }
-    value.name = RegName(FromFileText(name));
+    value.name = RegName(rawNames ? name : FromFileText(name));
     if (RegValue* old = FindValue(key, value.name)) *old = value;
     else key->values.push_back(value);
   }
@@ -200,9 +212,13 @@ static bool ExactUtf8(const std::string& sjis, std::string* utf8) {
          back == sjis;
 }
 
-static std::string ToFileText(const std::string& sjis) {
-  std::string utf8;
-  return ExactUtf8(sjis, &utf8) ? utf8 : sjis;
+// `*marked` tells whether the text went out in Shift-JIS bytes that the
+// reader would otherwise take for UTF-8.
+static std::string ToFileText(const std::string& sjis, bool* marked = nullptr) {
+  std::string utf8, other;
+  if (ExactUtf8(sjis, &utf8)) return utf8;
+  if (marked) *marked = Utf8ToSjis(sjis.data(), sjis.size(), &other);
+  return sjis;
 }
 
 static std::string Quoted(const std::string& text) {
@@ -242,7 +258,10 @@ static std::string HexLine(const std::string& data) {
 }
 
 static void FormatValue(const RegValue& v, std::string* out) {
-  *out += v.name.empty() ? std::string("@") : Quoted(ToFileText(v.name));
+  bool marked = false;
+  std::string name = v.name.empty() ? std::string("@") : Quoted(ToFileText(v.name, &marked));
+  if (marked) *out += std::string(RawNamesMark) + "\n";
+  *out += name;
   std::string utf8;
   char head[32];
   if (QuotableString(v, &utf8)) {
@@ -266,7 +285,9 @@ static void FormatValue(const RegValue& v, std::string* out) {
 // Shift-JIS, so the names around it read back unchanged.
 static void FormatKey(const RegKeyNode& key, const std::string& path, bool isRoot, std::string* out) {
   if (!isRoot || !key.values.empty()) {
-    *out += "\n[" + ToFileText(path) + "]\n";
+    bool marked = false;
+    std::string text = ToFileText(path, &marked);
+    *out += marked ? "\n" + std::string(RawNamesMark) + "\n[" + text + "]\n" : "\n[" + text + "]\n";
     for (const RegValue& v : key.values) FormatValue(v, out);
   }
   for (const auto& sub : key.subkeys) FormatKey(*sub, path + "\\" + sub->name, false, out);

@@ -289,6 +289,26 @@ TEST(RegistryText, TwoCodeCharactersKeepTheirBytes) {
   EXPECT_EQ(FormatRegText(back), written);
 }
 
+// A name with no exact UTF-8 form goes out in its Shift-JIS bytes; these
+// ("\xD0\x99," is a half-width kana and a broken pair) are also UTF-8 for
+// another letter, which the reader took before and so renamed the key.
+TEST(RegistryText, ShiftJisNamesThatLookLikeUtf8KeepTheirBytes) {
+  const std::string odd = "\xD0\x99,";
+  RegKeyNode roots[RegRootCount];
+  RegKeyNode* key = AddSubkey(AddSubkey(&roots[2], odd), "plain");
+  key->values.push_back(RegValue{odd, 1, std::string("v") + '\0'});
+  std::string written = FormatRegText(roots);
+  RegKeyNode back[RegRootCount];
+  ASSERT_EQ(0, ParseRegText(written, back)) << written;
+  RegKeyNode* outer = FindSubkey(&back[2], odd);
+  ASSERT_NE(nullptr, outer) << written;
+  RegKeyNode* found = FindSubkey(outer, "plain");
+  ASSERT_NE(nullptr, found) << written;
+  ASSERT_EQ(1u, found->values.size());
+  EXPECT_EQ(odd, found->values[0].name);
+  EXPECT_EQ(FormatRegText(back), written);
+}
+
 // A value name in the store that ends in a stray lead byte is the name
 // before it: here the default value, which keeps its "@" when written back.
 TEST_F(RegistryTest, NameWithAStrayLeadByteIsTheNameBeforeIt) {
