@@ -2,8 +2,9 @@
 // time on processors that have them (each function carries the target, the
 // rest of the program does not). Plain and all-key stretches go whole;
 // mixed blocks blend with the destination byte by byte. The 8-to-24 copy
-// gathers its colours from the palette eight at a time and packs them to
-// three bytes each by shuffles.
+// loads its colours one by one into registers of eight (the processors'
+// gather instructions are slower than that on some of them) and packs them
+// to three bytes each by shuffles.
 #include <cstring>
 
 #include "graphics/pixel_ops.h"
@@ -186,7 +187,9 @@ AVX2 inline void Pack96(__m256i a, __m256i b, __m256i c, __m256i e, __m256i out[
 }
 
 // The colour of index byte j of `v` in every word.
-AVX2 inline __m256i At(const uint32_t* pal, uint64_t v, int j) { return _mm256_set1_epi32((int)pal[v >> 8 * j & 0xFF]); }
+AVX2 inline __m256i At(const uint32_t* pal, uint64_t v, int j) {
+  return _mm256_set1_epi32((int)pal[v >> 8 * j & 0xFF]);
+}
 
 // The colours of eight indexes: the indexes in one load, the colours one
 // load each.
@@ -200,9 +203,19 @@ AVX2 inline __m256i Look8(const uint32_t* pal, const BYTE* s) {
   return _mm256_blend_epi32(_mm256_blend_epi32(c01, c23, 0x0C), _mm256_blend_epi32(c45, c67, 0xC0), 0xF0);
 }
 
+// The same by loads into integer registers, two colours a move to the
+// vector side: a quarter of the lookups this way relieves the vector
+// loads, which bound the lookups above.
+AVX2 inline __m256i Look8Pairs(const uint32_t* pal, const BYTE* s) {
+  uint64_t p0 = pal[s[0]] | (uint64_t)pal[s[1]] << 32, p1 = pal[s[2]] | (uint64_t)pal[s[3]] << 32;
+  uint64_t p2 = pal[s[4]] | (uint64_t)pal[s[5]] << 32, p3 = pal[s[6]] | (uint64_t)pal[s[7]] << 32;
+  return _mm256_setr_epi64x((long long)p0, (long long)p1, (long long)p2, (long long)p3);
+}
+
 // The colours of 32 indexes at `s`, 96 bytes to `d`; with a key (`k` the
 // key in every byte) its pixels keep the destination's bytes.
-AVX2 __attribute__((always_inline)) inline void Block8To24(BYTE* d, const BYTE* s, const uint32_t* pal, bool keyed, __m256i k) {
+AVX2 __attribute__((always_inline)) inline void Block8To24(BYTE* d, const BYTE* s, const uint32_t* pal, bool keyed,
+                                                           __m256i k) {
   __m256i x = _mm256_loadu_si256((const __m256i*)s);
   unsigned bits = 0;
   __m256i m = _mm256_setzero_si256();
@@ -219,7 +232,7 @@ AVX2 __attribute__((always_inline)) inline void Block8To24(BYTE* d, const BYTE* 
     for (int t = 0; t < 3; t++) _mm256_storeu_si256((__m256i*)(d + 32 * t), out[t]);
     return;
   }
-  __m256i c0 = Look8(pal, s), c1 = Look8(pal, s + 8), c2 = Look8(pal, s + 16), c3 = Look8(pal, s + 24);
+  __m256i c0 = Look8(pal, s), c1 = Look8(pal, s + 8), c2 = Look8(pal, s + 16), c3 = Look8Pairs(pal, s + 24);
   Pack96(c0, c1, c2, c3, out);
   if (bits == 0) {
     for (int t = 0; t < 3; t++) _mm256_storeu_si256((__m256i*)(d + 32 * t), out[t]);
@@ -236,8 +249,8 @@ AVX2 __attribute__((always_inline)) inline void Block8To24(BYTE* d, const BYTE* 
   }
 }
 
-// 32 pixels a step with the palette gathered; a row's last pixels go
-// through a block-sized copy of their indexes and destination bytes.
+// 32 pixels a step; a row's last pixels go through a block-sized copy of
+// their indexes and destination bytes.
 AVX2 void CopyRows8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, const uint32_t* pal, int key) {
   const bool keyed = key >= 0;
   const __m256i k = _mm256_set1_epi8((char)(keyed ? key : 0));
