@@ -1,8 +1,8 @@
 // Fills and copies of a full 800 x 600 surface against memcpy of the same
 // bytes: the kernels alone at each vector width the processor has (0 one by
-// one, 1 SSE2, 2 AVX2, 3 AVX-512) and through ClsWindow and CopyWindowRect
-// on window records; and one step of a palette fade with the main window
-// and a popup shown.
+// one, 1 SSE2, 2 AVX2, 3 AVX-512; 8-to-24 copies of a keyed sprite and of
+// noise) and through ClsWindow and CopyWindowRect on window records; and
+// one step of a palette fade with the main window and a popup shown.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -119,6 +119,25 @@ void BM_Copy8To24(benchmark::State& state) {
   state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
 }
 BENCHMARK(BM_Copy8To24)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
+
+// The same with a different index at random in every pixel (no flat areas,
+// every colour looked up).
+void BM_Copy8To24Noise(benchmark::State& state) {
+  Surface s(8), d(24);
+  std::mt19937 rng(9);
+  for (BYTE& b : s.px) b = (BYTE)rng();
+  uint32_t pal[256];
+  for (int i = 0; i < 256; i++) pal[i] = (uint32_t)i * 0x010203;
+  int key = (int)state.range(0);
+  int fast = UseWidth(state, 1);
+  if (fast < 0) return;
+  for (auto _ : state) {
+    CopyRect8To24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, pal, key, fast);
+    benchmark::DoNotOptimize(d.px.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+}
+BENCHMARK(BM_Copy8To24Noise)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
 
 void BM_Copy24(benchmark::State& state) {
   Surface s(24), d(24);

@@ -2,8 +2,9 @@
 // time on processors that have them (each function carries the target, the
 // rest of the program does not). Plain and all-key stretches go whole;
 // mixed blocks blend with the destination byte by byte. The 8-to-24 copy
-// keeps the SSE2 rows: its palette lookups do not widen without byte
-// permutes across the register.
+// loads its colours one by one into registers of eight (the processors'
+// gather instructions are slower than that on some of them) and packs them
+// to three bytes each by shuffles.
 #include <cstring>
 
 #include "graphics/pixel_ops.h"
@@ -31,16 +32,19 @@ constexpr Thirds Mod3 = MakeThirds();
 // The key (or colour) bytes for 32 pixels of three bytes (made for every
 // row, so by shuffles rather than byte by byte: every 16-byte lane holds
 // the three bytes at its start).
-AVX2 void Pattern96(const BYTE bgr[3], __m256i* p0, __m256i* p1, __m256i* p2) {
-  __m256i v = _mm256_set1_epi32((int)(bgr[0] | (uint32_t)bgr[1] << 8 | (uint32_t)bgr[2] << 16));
+AVX2 inline void Pattern96(uint32_t colour, __m256i* p0, __m256i* p1, __m256i* p2) {
+  __m256i v = _mm256_set1_epi32((int)colour);
   *p0 = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)Mod3.at));
   *p1 = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)(Mod3.at + 32)));
   *p2 = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)(Mod3.at + 64)));
 }
 
+// The three bytes of a pixel as a colour word.
+inline uint32_t Colour(const BYTE bgr[3]) { return bgr[0] | (uint32_t)bgr[1] << 8 | (uint32_t)bgr[2] << 16; }
+
 AVX2 void FillRow24(BYTE* d, int w, const BYTE bgr[3]) {
   __m256i p0, p1, p2;
-  Pattern96(bgr, &p0, &p1, &p2);
+  Pattern96(Colour(bgr), &p0, &p1, &p2);
   int i = 0;
   for (; i + 32 <= w; i += 32, d += 96) {
     _mm256_storeu_si256((__m256i*)d, p0);
@@ -120,7 +124,7 @@ inline unsigned __int128 FirstBytes96() {
 // everywhere are skipped, mixed blocks blend with the destination.
 AVX2 void CopyRow24Keyed(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
   __m256i k0, k1, k2;
-  Pattern96(k, &k0, &k1, &k2);
+  Pattern96(Colour(k), &k0, &k1, &k2);
   const unsigned __int128 first = FirstBytes96();
   const unsigned __int128 all = ((unsigned __int128)1 << 96) - 1;
   int i = 0;
@@ -155,8 +159,114 @@ AVX2 void CopyRow24Keyed(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
   }
 }
 
-void CopyRows8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, const uint32_t* pal, int key) {
-  PixelRowsSse2.to24(d, dstride, s, sstride, w, h, pal, key);
+// Eight colours in the low three bytes of each 32-bit word, packed to 24
+// bytes: first within each 16-byte lane (twelve bytes at its start), then
+// the lanes' words moved together by `order`.
+AVX2 inline __m256i Pack24(__m256i v, __m256i order) {
+  const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, squeeze), order);
+}
+
+// Four registers of eight colours (32 pixels) to 96 bytes in three
+// registers. Each register's 24 bytes (six words, lane words 0-2 and 4-6)
+// are moved to where they land in the output, then the neighbours blend:
+// out0 = a0-5 b0-1, out1 = b2-5 c0-3, out2 = c4-5 e0-5 (in words).
+AVX2 inline void Pack96(__m256i a, __m256i b, __m256i c, __m256i e, __m256i out[3]) {
+  const __m256i toA = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
+  const __m256i toB = _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1);
+  const __m256i toC = _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4);
+  const __m256i toE = _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6);
+  a = Pack24(a, toA);
+  b = Pack24(b, toB);
+  c = Pack24(c, toC);
+  e = Pack24(e, toE);
+  out[0] = _mm256_blend_epi32(a, b, 0xC0);
+  out[1] = _mm256_blend_epi32(b, c, 0xF0);
+  out[2] = _mm256_blend_epi32(c, e, 0xFC);
+}
+
+// The colour of index byte j of `v` in every word.
+AVX2 inline __m256i At(const uint32_t* pal, uint64_t v, int j) {
+  return _mm256_set1_epi32((int)pal[v >> 8 * j & 0xFF]);
+}
+
+// The colours of eight indexes: the indexes in one load, the colours one
+// load each.
+AVX2 inline __m256i Look8(const uint32_t* pal, const BYTE* s) {
+  uint64_t v;
+  memcpy(&v, s, 8);
+  __m256i c01 = _mm256_blend_epi32(At(pal, v, 0), At(pal, v, 1), 0x02);
+  __m256i c23 = _mm256_blend_epi32(At(pal, v, 2), At(pal, v, 3), 0x08);
+  __m256i c45 = _mm256_blend_epi32(At(pal, v, 4), At(pal, v, 5), 0x20);
+  __m256i c67 = _mm256_blend_epi32(At(pal, v, 6), At(pal, v, 7), 0x80);
+  return _mm256_blend_epi32(_mm256_blend_epi32(c01, c23, 0x0C), _mm256_blend_epi32(c45, c67, 0xC0), 0xF0);
+}
+
+// The same by loads into integer registers, two colours a move to the
+// vector side: a quarter of the lookups this way relieves the vector
+// loads, which bound the lookups above.
+AVX2 inline __m256i Look8Pairs(const uint32_t* pal, const BYTE* s) {
+  uint64_t p0 = pal[s[0]] | (uint64_t)pal[s[1]] << 32, p1 = pal[s[2]] | (uint64_t)pal[s[3]] << 32;
+  uint64_t p2 = pal[s[4]] | (uint64_t)pal[s[5]] << 32, p3 = pal[s[6]] | (uint64_t)pal[s[7]] << 32;
+  return _mm256_setr_epi64x((long long)p0, (long long)p1, (long long)p2, (long long)p3);
+}
+
+// The colours of 32 indexes at `s`, 96 bytes to `d`; with a key (`k` the
+// key in every byte) its pixels keep the destination's bytes.
+AVX2 __attribute__((always_inline)) inline void Block8To24(BYTE* d, const BYTE* s, const uint32_t* pal, bool keyed,
+                                                           __m256i k) {
+  __m256i x = _mm256_loadu_si256((const __m256i*)s);
+  unsigned bits = 0;
+  __m256i m = _mm256_setzero_si256();
+  if (keyed) {
+    m = _mm256_cmpeq_epi8(x, k);
+    bits = (unsigned)_mm256_movemask_epi8(m);
+    if (bits == 0xFFFFFFFFu) return;
+  }
+  __m256i out[3];
+  // One index throughout (flat areas): one colour repeated.
+  __m256i first = _mm256_broadcastb_epi8(_mm256_castsi256_si128(x));
+  if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, first)) == 0xFFFFFFFFu) {
+    Pattern96(pal[s[0]], &out[0], &out[1], &out[2]);
+    for (int t = 0; t < 3; t++) _mm256_storeu_si256((__m256i*)(d + 32 * t), out[t]);
+    return;
+  }
+  __m256i c0 = Look8(pal, s), c1 = Look8(pal, s + 8), c2 = Look8(pal, s + 16), c3 = Look8Pairs(pal, s + 24);
+  Pack96(c0, c1, c2, c3, out);
+  if (bits == 0) {
+    for (int t = 0; t < 3; t++) _mm256_storeu_si256((__m256i*)(d + 32 * t), out[t]);
+    return;
+  }
+  // The key's pixels spread to their three bytes the way the colours are.
+  __m128i mlo = _mm256_castsi256_si128(m), mhi = _mm256_extracti128_si256(m, 1);
+  __m256i keep[3];
+  Pack96(_mm256_cvtepi8_epi32(mlo), _mm256_cvtepi8_epi32(_mm_srli_si128(mlo, 8)), _mm256_cvtepi8_epi32(mhi),
+         _mm256_cvtepi8_epi32(_mm_srli_si128(mhi, 8)), keep);
+  for (int t = 0; t < 3; t++) {
+    __m256i* q = (__m256i*)(d + 32 * t);
+    _mm256_storeu_si256(q, _mm256_blendv_epi8(out[t], _mm256_loadu_si256(q), keep[t]));
+  }
+}
+
+// 32 pixels a step; a row's last pixels go through a block-sized copy of
+// their indexes and destination bytes.
+AVX2 void CopyRows8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, const uint32_t* pal, int key) {
+  const bool keyed = key >= 0;
+  const __m256i k = _mm256_set1_epi8((char)(keyed ? key : 0));
+  for (int y = 0; y < h; y++, d += dstride, s += sstride) {
+    int i = 0;
+    for (; i + 32 <= w; i += 32) Block8To24(d + 3 * i, s + i, pal, keyed, k);
+    if (i < w) {
+      size_t n = (size_t)(w - i);
+      alignas(32) BYTE idx[32] = {};
+      alignas(32) BYTE out[96];
+      memcpy(idx, s + i, n);
+      memcpy(out, d + 3 * i, 3 * n);
+      Block8To24(out, idx, pal, keyed, k);
+      memcpy(d + 3 * i, out, 3 * n);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -202,7 +203,7 @@ TEST(PixelOps, FourWideFillAtTheLeftEdgeEqualsPixelByPixel) {
 TEST(PixelOps, EveryVectorWidthEqualsTheOneByOnePath) {
   std::mt19937 rng(2024);
   uint32_t pal[256];
-  for (uint32_t& c : pal) c = rng() & 0xFFFFFF;
+  for (uint32_t& c : pal) c = rng();  // the fourth byte is never written
   int tested = 0;
   for (int level : {PixelVectorSse2, PixelVectorAvx2, PixelVectorAvx512}) {
     if (SetPixelVectorLevel(level) != level) continue;
@@ -214,6 +215,7 @@ TEST(PixelOps, EveryVectorWidthEqualsTheOneByOnePath) {
         int w = 1 + (int)(rng() % 700);
         if (w % 2 == 0 && rng() % 2) w--;
         if (round % 5 == 0) w = 60 + (int)(rng() % 10);  // around one step
+        if (round % 5 == 1) w = 1 + (int)(rng() % 40);   // within a step or two of the narrower widths
         int h = 1 + (int)(rng() % 3);
         int sBpp = kind == 2 || kind == 4 ? 24 : 8;  // a fill reads no source
         int dBpp = kind == 0 ? 8 : 24;
@@ -250,6 +252,55 @@ TEST(PixelOps, EveryVectorWidthEqualsTheOneByOnePath) {
   }
   SetPixelVectorLevel(PixelVectorAvx512);
   EXPECT_GE(tested, 1);
+}
+
+// 8-to-24 copies inside one buffer at every vector width: the indexes and
+// the pixels close together, strides up or down, so that the whole
+// rectangles overlap, single rows overlap or nothing does; against pixels
+// written one at a time in row order.
+TEST(PixelOps, EightTo24WithinOneBufferEqualsPixelByPixelAtEveryWidth) {
+  std::mt19937 rng(4242);
+  uint32_t pal[256];
+  for (uint32_t& c : pal) c = rng();
+  for (int level : {PixelVectorSse2, PixelVectorAvx2, PixelVectorAvx512}) {
+    if (SetPixelVectorLevel(level) != level) continue;
+    for (int round = 0; round < 600; round++) {
+      int w = 1 + (int)(rng() % (round % 2 ? 40 : 200));
+      int h = 1 + (int)(rng() % 4);
+      int sStride = w + (int)(rng() % (2 * w + 8));
+      int dStride = 3 * w + (int)(rng() % (2 * w + 8));
+      if (rng() % 3 == 0) sStride = -sStride;
+      if (rng() % 3 == 0) dStride = -dStride;
+      size_t sSpan = (size_t)std::abs(sStride) * (h - 1) + w, dSpan = (size_t)std::abs(dStride) * (h - 1) + 3 * w;
+      std::vector<BYTE> buf(2 * (sSpan + dSpan) + 64);
+      // First bytes of the spans, then of the rectangles (the first row).
+      size_t sLo = sSpan + dSpan / 2 + rng() % (dSpan + 1) - dSpan / 2;
+      size_t dLo = sSpan + rng() % (sSpan + dSpan / 2);
+      if (round % 4 == 0) dLo = sLo + w + rng() % 8;  // apart, or only the ends touching
+      if (dLo + dSpan > buf.size()) dLo = buf.size() - dSpan;
+      if (sLo + sSpan > buf.size()) sLo = buf.size() - sSpan;
+      size_t s0 = sStride < 0 ? sLo + (size_t)(-sStride) * (h - 1) : sLo;
+      size_t d0 = dStride < 0 ? dLo + (size_t)(-dStride) * (h - 1) : dLo;
+      int colours = round % 3 == 0 ? 256 : 3;
+      for (BYTE& b : buf) b = (BYTE)(rng() % colours);
+      int key = rng() % 3 == 0 ? -1 : (int)(rng() % colours);
+      std::vector<BYTE> want = buf;
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+          BYTE v = want[s0 + (ptrdiff_t)sStride * y + x];
+          if (v == key) continue;
+          BYTE* q = want.data() + d0 + (ptrdiff_t)dStride * y + 3 * x;
+          q[0] = (BYTE)pal[v], q[1] = (BYTE)(pal[v] >> 8), q[2] = (BYTE)(pal[v] >> 16);
+        }
+      for (int fast = 0; fast <= 1; fast++) {
+        std::vector<BYTE> got = buf;
+        CopyRect8To24(got.data() + d0, dStride, got.data() + s0, sStride, w, h, pal, key, fast);
+        ASSERT_EQ(want, got) << "width level " << level << " fast " << fast << " round " << round << " w " << w
+                             << " h " << h << " strides " << sStride << "," << dStride << " key " << key;
+      }
+    }
+  }
+  SetPixelVectorLevel(PixelVectorAvx512);
 }
 
 }  // namespace
