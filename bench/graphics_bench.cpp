@@ -104,9 +104,10 @@ void BM_Copy8(benchmark::State& state) {
 // Arguments: key, vector width.
 BENCHMARK(BM_Copy8)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
 
-void BM_Copy8To24(benchmark::State& state) {
+// The 8-to-24 copy of a source `fill` makes.
+static void Copy8To24(benchmark::State& state, void (*fill)(Surface&)) {
   Surface s(8), d(24);
-  Sprite(s);
+  fill(s);
   uint32_t pal[256];
   for (int i = 0; i < 256; i++) pal[i] = (uint32_t)i * 0x010203;
   int key = (int)state.range(0);
@@ -118,24 +119,17 @@ void BM_Copy8To24(benchmark::State& state) {
   }
   state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
 }
+
+void BM_Copy8To24(benchmark::State& state) { Copy8To24(state, Sprite); }
 BENCHMARK(BM_Copy8To24)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
 
 // The same with a different index at random in every pixel (no flat areas,
 // every colour looked up).
 void BM_Copy8To24Noise(benchmark::State& state) {
-  Surface s(8), d(24);
-  std::mt19937 rng(9);
-  for (BYTE& b : s.px) b = (BYTE)rng();
-  uint32_t pal[256];
-  for (int i = 0; i < 256; i++) pal[i] = (uint32_t)i * 0x010203;
-  int key = (int)state.range(0);
-  int fast = UseWidth(state, 1);
-  if (fast < 0) return;
-  for (auto _ : state) {
-    CopyRect8To24(d.px.data(), d.stride, s.px.data(), s.stride, W, H, pal, key, fast);
-    benchmark::DoNotOptimize(d.px.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * d.px.size());
+  Copy8To24(state, [](Surface& s) {
+    std::mt19937 rng(9);
+    for (BYTE& b : s.px) b = (BYTE)rng();
+  });
 }
 BENCHMARK(BM_Copy8To24Noise)->ArgsProduct({{-1, 0}, {0, 1, 2, 3}});
 
