@@ -55,10 +55,10 @@ static int RunSlice(HWND hwnd) {
   const int quickRun = ClockIsVirtual() ? 1 : QuickRun;
   int quick = 0;
   for (;;) {
-    int32_t result = StepInstruction();
+    bool isQuick;
+    int32_t result = StepInstruction(isQuick);
     if (result == -1) return -1;
     if (result == 1) return 0;
-    bool isQuick = CommandCode >= CommandTableSize || CommandQuick[CommandCode];
     if (isQuick && ++quick < quickRun) continue;
     quick = 0;
     if (TimeReached(timeGetTime(), SliceDeadline)) return 0;

@@ -198,31 +198,64 @@ struct WhileMemo {
 constexpr int WhileMemoSize = 64;
 static WhileMemo WhileMemos[WhileMemoSize];
 
-static int64_t FindEndWhile(uint32_t start, uint32_t body) {
-  WhileMemo& memo = WhileMemos[(start >> 2) % WhileMemoSize];
-  if (memo.text == ScriptText && memo.start == start) {
-    uint16_t op, len;
-    uint32_t end = memo.end;
-    if (end >= body && ReadHeader(end, op, len) && op == OpEndWhile && HasCache(end, EndWhileCache) &&
-        CacheWord(end, 0) == start + 1)
-      return end;
-  }
-  int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
-  if (end >= 0) memo = {ScriptText, start, (uint32_t)end};
-  return end;
+// The remembered endwhile of the while at `start`, or -1: a whole endwhile
+// with room for its cache, past the body, whose cache names this while.
+static inline int64_t MemoEndWhile(uint32_t start, uint32_t body) {
+  const WhileMemo& memo = WhileMemos[(start >> 2) % WhileMemoSize];
+  if (memo.text != ScriptText || memo.start != start) return -1;
+  uint32_t end = memo.end;
+  uint16_t op, len;
+  if (end >= body && ReadHeader(end, op, len) && op == OpEndWhile && len >= 4 + EndWhileCache &&
+      CacheWord(end, 0) == start + 1)
+    return end;
+  return -1;
 }
 
-static int32_t WhileStatement() {
-  uint32_t start = ScriptPc;
-  ScriptPc += 4;
-  int32_t condition = EvalExpr();
-  int64_t end = FindEndWhile(start, ScriptPc);
+// The while with its condition evaluated and no endwhile remembered: scans
+// for it, remembers it and points its cache here.
+[[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
+  int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
+  if (end >= 0) WhileMemos[(start >> 2) % WhileMemoSize] = {ScriptText, start, (uint32_t)end};
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);
     return 0;
   }
   if (CacheWord((uint32_t)end, 0) != start + 1) SetCacheWord((uint32_t)end, 0, start + 1);
+  return 0;
+}
+
+// A condition that needs the evaluator's stack.
+[[gnu::noinline]] static int32_t WhileFull(uint32_t start) {
+  ScriptPc = start + 4;
+  int32_t condition = EvalExprFull();
+  uint32_t body = ScriptPc;
+  int64_t end = MemoEndWhile(start, body);
+  if (end < 0) return WhileScan(start, body, condition);
+  if (condition == 0) ScriptPc = After((uint32_t)end);
+  return 0;
+}
+
+// Runs on every pass of its loop, so the common case (a lone operand or two
+// operands and an operator, the endwhile remembered) stays free of calls.
+static int32_t WhileStatement() {
+  uint32_t start = ScriptPc;
+  ScriptPc = start + 4;
+  int32_t condition;
+  uint8_t code;
+  uint32_t operand;
+  ExprEntry pair;
+  if (SimpleOperand(code, operand))
+    condition = code == ExprConst ? (int32_t)operand : GetVar(operand);
+  else if (PairOperands(&pair))
+    condition = pair.value;
+  else
+    return WhileFull(start);
+  uint32_t body = ScriptPc;
+  int64_t end = MemoEndWhile(start, body);
+  if (end < 0) return WhileScan(start, body, condition);
+  // Its cache already names this while.
+  if (condition == 0) ScriptPc = After((uint32_t)end);
   return 0;
 }
 
@@ -245,7 +278,7 @@ static int32_t DoStatement() {
 static int32_t LoopStatement() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
-  int32_t condition = EvalExpr();
+  int32_t condition = EvalExprHot();
   if (target == 0) return CommandFatal(MsgDo);
   if (condition != 0) ScriptPc = target - 1;
   return 0;
@@ -255,7 +288,7 @@ static int32_t LoopStatement() {
 
 static int32_t IfStatement() {
   ScriptPc += 4;
-  if (EvalExpr() != 0) return 0;
+  if (EvalExprHot() != 0) return 0;
   // The condition failed: the first branch of this level that applies.
   uint32_t pos = ScriptPc;
   int depth = 0;

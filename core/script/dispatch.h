@@ -17,25 +17,35 @@ extern int32_t RunAheadCount;
 // end is fatal: the box, the quit, -1. Inline: the run loop calls it for
 // every instruction.
 int32_t BrokenInstruction(uint32_t pc);
-inline int32_t StepInstruction() {
+// The same, and `quick` tells whether the instruction's handler is a quick
+// one (opcodes past the table are skipped, which is quick too).
+inline int32_t StepInstruction(bool& quick) {
+  quick = false;
   uint32_t pc = ScriptPc;
-  if (pc > ScriptTextSize || ScriptTextSize - pc < 4) return BrokenInstruction(pc);
+  uint64_t size = ScriptTextSize;
+  if ((uint64_t)pc + 4 > size) return BrokenInstruction(pc);
   uint16_t code = ReadWordAt(ScriptText + pc);
   uint16_t length = ReadWordAt(ScriptText + pc + 2);
-  if (length < 4 || length > ScriptTextSize - pc) return BrokenInstruction(pc);
+  if (length < 4 || (uint64_t)pc + length > size) return BrokenInstruction(pc);
   CommandCode = code;
   CommandLength = length;
   CommandStart = pc;
   if (code >= FirstSkippedOpcode) {
+    quick = true;
     ScriptPc = pc + length;
     return 0;
   }
+  quick = CommandQuick[code] != 0;
   CommandHandler handler = CommandTable[code];
   int32_t result = handler ? handler() : UndefinedCommand();
   // After -1 the engine has shut down; nothing more is touched.
   if (result == -1) return -1;
   if (RunAheadCount > 0) RunAheadCount--;
   return result;
+}
+inline int32_t StepInstruction() {
+  bool quick;
+  return StepInstruction(quick);
 }
 
 // An event entry or a call: the instructions it starts run ahead of the
