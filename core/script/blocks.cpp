@@ -13,6 +13,7 @@
 #include "commands/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
+#include "core/script/hot_statements.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 
@@ -51,7 +52,6 @@ static const char MsgFor[] = "for と endfor の対応が異常です";
 
 // Operand bytes each closer needs for its cache.
 constexpr uint32_t EndSwitchCache = 5;
-constexpr uint32_t EndWhileCache = 4;
 constexpr uint32_t LoopCache = 4;
 constexpr uint32_t EndForCache = 16;
 
@@ -186,36 +186,53 @@ static int32_t BreakStatement() {
 
 // --- while and do ... loop -----------------------------------------------
 
-// The while statement runs on every pass of its loop, and scanning to its
-// endwhile each time costs as much as the body. The endwhile a while found
-// is remembered; it is taken again only while its cache still names this
-// while, which only this while's own scan writes there.
-struct WhileMemo {
-  const uint8_t* text;
-  uint32_t start;
-  uint32_t end;
-};
-constexpr int WhileMemoSize = 64;
-static WhileMemo WhileMemos[WhileMemoSize];
+// The endwhile a while found is remembered (hot_statements.h).
+WhileMemo WhileMemos[WhileMemoSize];
 
-// The remembered endwhile of the while at `start`, or -1: a whole endwhile
-// with room for its cache, past the body, whose cache names this while.
-static inline int64_t MemoEndWhile(uint32_t start, uint32_t body) {
-  const WhileMemo& memo = WhileMemos[(start >> 2) % WhileMemoSize];
-  if (memo.text != ScriptText || memo.start != start) return -1;
-  uint32_t end = memo.end;
-  uint16_t op, len;
-  if (end >= body && ReadHeader(end, op, len) && op == OpEndWhile && len >= 4 + EndWhileCache &&
-      CacheWord(end, 0) == start + 1)
-    return end;
-  return -1;
+void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t after) {
+  WhileMemo& memo = WhileMemoOf(start);
+  memo.writes = ScriptTextWrites;
+  memo.body = body;
+  memo.after = after;
+  memo.codeA = p[0];
+  memo.a = ReadDwordAt(p + 1);
+  memo.op = lone ? 0 : p[10];
+  memo.codeB = lone ? 0 : p[5];
+  memo.b = lone ? 0 : ReadDwordAt(p + 6);
+  memo.kept = true;
+}
+
+bool RunWhileChecked(uint32_t& pc) {
+  uint32_t start = pc;
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptTextSize;
+  uint32_t at = start + 4;  // the condition; the header lies in the text
+  const uint8_t* p = text + at;
+  bool lone;
+  if (size - at >= 6 && p[5] == ExprEnd && IsExprOperand(p[0]))
+    lone = true;
+  else if (size - at >= 12 && p[11] == ExprEnd && IsExprOperand(p[0]) && IsExprOperand(p[5]) &&
+           IsExprBinary(p[10]))
+    lone = false;
+  else
+    return false;
+  uint32_t body = at + (lone ? 6 : 12);
+  int64_t end = RememberedEndWhile(start, body);
+  if (end < 0) return false;
+  uint32_t after = (uint32_t)end + ReadWordAt(text + end + 2);
+  KeepWhilePass(start, p, lone, body, after);
+  ExprEntry a = ExprOperand(p);
+  int32_t condition = lone ? a.value : ExprBinary(p[10], a.value, a.index, ExprOperand(p + 5).value);
+  pc = condition != 0 ? body : after;
+  ScriptPc = pc;
+  return true;
 }
 
 // The while with its condition evaluated and no endwhile remembered: scans
 // for it, remembers it and points its cache here.
 [[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
   int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
-  if (end >= 0) WhileMemos[(start >> 2) % WhileMemoSize] = {ScriptText, start, (uint32_t)end};
+  if (end >= 0) WhileMemoOf(start) = {ScriptText, start, (uint32_t)end, 0, 0, 0, 0, 0, 0, 0, 0, false};
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);
@@ -225,41 +242,22 @@ static inline int64_t MemoEndWhile(uint32_t start, uint32_t body) {
   return 0;
 }
 
-// A condition that needs the evaluator's stack.
-[[gnu::noinline]] static int32_t WhileFull(uint32_t start) {
-  ScriptPc = start + 4;
-  int32_t condition = EvalExprFull();
-  uint32_t body = ScriptPc;
-  int64_t end = MemoEndWhile(start, body);
-  if (end < 0) return WhileScan(start, body, condition);
-  if (condition == 0) ScriptPc = After((uint32_t)end);
-  return 0;
-}
-
-// Runs on every pass of its loop, so the common case (a lone operand or two
-// operands and an operator, the endwhile remembered) stays free of calls.
-static int32_t WhileStatement() {
+// The dispatcher runs the common case itself (`RunWhileFast`); here is
+// every other.
+int32_t WhileStatement() {
   uint32_t start = ScriptPc;
+  uint32_t pc = start;
+  if (RunWhileFast(pc)) return 0;
   ScriptPc = start + 4;
-  int32_t condition;
-  uint8_t code;
-  uint32_t operand;
-  ExprEntry pair;
-  if (SimpleOperand(code, operand))
-    condition = code == ExprConst ? (int32_t)operand : GetVar(operand);
-  else if (PairOperands(&pair))
-    condition = pair.value;
-  else
-    return WhileFull(start);
+  int32_t condition = EvalExpr();
   uint32_t body = ScriptPc;
-  int64_t end = MemoEndWhile(start, body);
+  int64_t end = RememberedEndWhile(start, body);
   if (end < 0) return WhileScan(start, body, condition);
-  // Its cache already names this while.
   if (condition == 0) ScriptPc = After((uint32_t)end);
   return 0;
 }
 
-static int32_t EndWhileStatement() {
+int32_t EndWhileStatement() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
   if (target == 0) return CommandFatal(MsgWhile);
