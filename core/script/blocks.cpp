@@ -189,7 +189,9 @@ static int32_t BreakStatement() {
 // The endwhile a while found is remembered (hot_statements.h).
 WhileMemo WhileMemos[WhileMemoSize];
 
-void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t after) {
+// Keeps the pass of the while at `start` (its memo names its endwhile):
+// condition `p`, lone or not, the body and what follows the endwhile.
+static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t after) {
   WhileMemo& memo = WhileMemoOf(start);
   memo.writes = ScriptTextWrites;
   memo.body = body;
@@ -242,12 +244,10 @@ bool RunWhileChecked(uint32_t& pc) {
   return 0;
 }
 
-// The dispatcher runs the common case itself (`RunWhileFast`); here is
-// every other.
+// The dispatcher runs the common case itself (`RunWhileFast`) before it
+// calls this for any other.
 int32_t WhileStatement() {
   uint32_t start = ScriptPc;
-  uint32_t pc = start;
-  if (RunWhileFast(pc)) return 0;
   ScriptPc = start + 4;
   int32_t condition = EvalExpr();
   uint32_t body = ScriptPc;

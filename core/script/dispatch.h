@@ -41,7 +41,7 @@ int32_t BrokenInstruction(uint32_t pc);
   quick = CommandQuick[code] != 0;
   CommandHandler handler = CommandTable[code];
   int32_t result = 0;
-  if (!RunHotStatement(code, handler, pc, length)) {
+  if (!RunHotStatement(handler, pc, length)) {
     result = handler ? handler() : UndefinedCommand();
     pc = ScriptPc;
   }

@@ -16,19 +16,13 @@
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
 
-enum : uint16_t {
-  OpAddValue = 0x20C,
-  OpSubValue = 0x20D,
-  OpWhileStatement = 0x222,
-  OpWhileStatement2 = 0x223,
-  OpEndWhileStatement = 0x224,
-};
-
-// The handlers (arith_statements.cpp, blocks.cpp).
+// The handlers (arith_statements.cpp: 0x20C, 0x20D; blocks.cpp: 0x222 and
+// 0x223, 0x224).
 int32_t AddValueStatement();
 int32_t SubValueStatement();
 int32_t WhileStatement();
 int32_t EndWhileStatement();
+constexpr uint16_t OpEndWhileStatement = 0x224;
 
 // --- var[r] := a + b, a - b ----------------------------------------------
 
@@ -101,14 +95,13 @@ inline int64_t RememberedEndWhile(uint32_t start, uint32_t body) {
   return end;
 }
 
-// Keeps the pass of the while at `start` (its memo names its endwhile):
-// condition `p`, lone or not, the body and what follows the endwhile.
-void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t after);
-
-// A condition of one lone operand or of two and an operator, and the
-// endwhile remembered. Leaves `pc` (and `ScriptPc`) at the next instruction.
+// Reads the condition of the while at `pc` and checks its remembered
+// endwhile; when both are of the common kind, keeps the pass, runs it and
+// leaves `pc` (and `ScriptPc`) at the next instruction. False, with nothing
+// changed, otherwise.
 [[gnu::noinline]] bool RunWhileChecked(uint32_t& pc);
 
+// The same, from the kept pass where it still holds.
 [[gnu::always_inline]] inline bool RunWhileFast(uint32_t& pc) {
   const WhileMemo& memo = WhileMemoOf(pc);
   if (!memo.kept || memo.writes != ScriptTextWrites || memo.text != ScriptText || memo.start != pc)
@@ -125,7 +118,7 @@ void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, u
   return true;
 }
 
-// The endwhile with a whole cache that names its while.
+// An endwhile long enough for its cache, which names a while.
 [[gnu::always_inline]] inline bool RunEndWhileFast(uint32_t& pc, uint16_t length) {
   if (length < 8) return false;
   uint32_t target = ReadDwordAt(ScriptText + pc + 4);
@@ -135,24 +128,17 @@ void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, u
   return true;
 }
 
-// Runs the instruction at `pc` (opcode `code`, `length` bytes, `handler` in
-// the table) when it is one of the above in its common case and moves `pc`
-// on; false leaves it to the handler.
-[[gnu::always_inline]] inline bool RunHotStatement(uint16_t code, CommandHandler handler, uint32_t& pc,
-                                                   uint16_t length) {
-  switch (code) {
-    case OpAddValue:
-    case OpSubValue:
-      if (handler != (code == OpAddValue ? AddValueStatement : SubValueStatement) || !IsLoneValueForm(pc, length))
-        return false;
-      RunLoneValueForm(pc, code == OpSubValue);
-      return true;
-    case OpWhileStatement:
-    case OpWhileStatement2:
-      return handler == WhileStatement && RunWhileFast(pc);
-    case OpEndWhileStatement:
-      return handler == EndWhileStatement && RunEndWhileFast(pc, length);
-    default:
-      return false;
+// Runs the instruction at `pc` (`length` bytes, `handler` in the table)
+// when its handler is one of the above and the instruction is of its common
+// case, and moves `pc` on; false leaves it to the handler. The handler alone
+// decides: none of them looks at its opcode.
+[[gnu::always_inline]] inline bool RunHotStatement(CommandHandler handler, uint32_t& pc, uint16_t length) {
+  if (handler == AddValueStatement || handler == SubValueStatement) {
+    if (!IsLoneValueForm(pc, length)) return false;
+    RunLoneValueForm(pc, handler == SubValueStatement);
+    return true;
   }
+  if (handler == WhileStatement) return RunWhileFast(pc);
+  if (handler == EndWhileStatement) return RunEndWhileFast(pc, length);
+  return false;
 }
