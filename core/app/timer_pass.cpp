@@ -54,14 +54,16 @@ static int RunSlice(HWND hwnd) {
   ScriptHwnd = hwnd;
   const int quickRun = ClockIsVirtual() ? 1 : QuickRun;
   int quick = 0;
+  uint32_t pc = ScriptPc;
   for (;;) {
-    int32_t result = StepInstruction();
+    bool isQuick;
+    int32_t result = StepInstruction(pc, isQuick);
     if (result == -1) return -1;
     if (result == 1) return 0;
-    bool isQuick = CommandCode >= CommandTableSize || CommandQuick[CommandCode];
     if (isQuick && ++quick < quickRun) continue;
     quick = 0;
     if (TimeReached(timeGetTime(), SliceDeadline)) return 0;
+    pc = ScriptPc;
   }
 }
 

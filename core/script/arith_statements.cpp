@@ -9,6 +9,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
 #include "core/script/expr.h"
+#include "core/script/hot_statements.h"
 #include "core/base/random.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
@@ -52,29 +53,19 @@ static u32 ModS(u32 a, u32 b) {
 using BinaryOp = u32 (*)(u32, u32);
 
 // var[r] := op(a, b) for the value forms; the table gives each opcode its op.
-// The commonest shape, a variable and two lone operands (22 bytes), is read
-// straight from the text: the dispatcher has checked that the instruction
-// lies inside it.
-static inline bool LoneOperand(const uint8_t* p) {
-  return (p[0] == ExprConst || p[0] == ExprVar) && p[5] == ExprEnd;
-}
-static inline u32 LoneValue(const uint8_t* p) {
-  u32 operand = ReadDwordAt(p + 1);
-  return p[0] == ExprConst ? operand : (u32)GetVar(operand);
-}
-
+// The commonest shape, a variable and two lone operands, is read straight
+// from the text: the dispatcher has checked that the instruction lies inside
+// it (and runs that shape itself for additions and subtractions).
 template <BinaryOp Op>
 static int32_t ValueForm() {
   uint32_t pc = ScriptPc;
-  if (CommandLength == 22 && CommandStart == pc) {
+  if (CommandStart == pc && IsLoneValueForm(pc, CommandLength)) {
     const uint8_t* p = ScriptText + pc + 4;
-    if (p[0] == ExprVar && p[5] == ExprEnd && LoneOperand(p + 6) && LoneOperand(p + 12)) {
-      u32 a = LoneValue(p + 6);
-      u32 b = LoneValue(p + 12);
-      ScriptPc = pc + 22;
-      SetVar(ReadDwordAt(p + 1), (int32_t)Op(a, b));
-      return 0;
-    }
+    u32 a = LoneOperandValue(p + 6);
+    u32 b = LoneOperandValue(p + 12);
+    ScriptPc = pc + 22;
+    SetVar(ReadDwordAt(p + 1), (int32_t)Op(a, b));
+    return 0;
   }
   ScriptPc += 4;
   int32_t r = EvalExprRef();
@@ -83,6 +74,9 @@ static int32_t ValueForm() {
   SetVar((u32)r, (int32_t)Op(a, b));
   return 0;
 }
+
+int32_t AddValueStatement() { return ValueForm<Add>(); }
+int32_t SubValueStatement() { return ValueForm<Sub>(); }
 
 // var[r] := op(var[r], a) for the in-place forms.
 template <BinaryOp Op>
@@ -167,7 +161,7 @@ static const CommandEntry ArithRows[] = {
     {0x203, ValueForm<Shl>},         {0x204, ValueForm<Shr>},         {0x205, ValueForm<Rol>},
     {0x206, ValueForm<Ror>},         {0x207, ValueForm<And>},         {0x208, ValueForm<Or>},
     {0x209, ValueForm<Xor>},         {0x20A, ValueForm<BitSet>},      {0x20B, ValueForm<BitClear>},
-    {0x20C, ValueForm<Add>},         {0x20D, ValueForm<Sub>},         {0x20E, ValueForm<Mul>},
+    {0x20C, AddValueStatement},      {0x20D, SubValueStatement},         {0x20E, ValueForm<Mul>},
     {0x20F, ValueForm<Mul>},         {0x210, ValueForm<DivU>},        {0x211, ValueForm<DivS>},
     {0x212, ValueForm<ModU>},        {0x213, ValueForm<ModS>},        {0x23C, RandomStatement},
     {0x23D, SeedStatement},          {0x23F, DivModStatement},        {0x25C, UpdateForm<Increment>},

@@ -13,6 +13,7 @@
 #include "commands/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
+#include "core/script/hot_statements.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 
@@ -51,7 +52,6 @@ static const char MsgFor[] = "for と endfor の対応が異常です";
 
 // Operand bytes each closer needs for its cache.
 constexpr uint32_t EndSwitchCache = 5;
-constexpr uint32_t EndWhileCache = 4;
 constexpr uint32_t LoopCache = 4;
 constexpr uint32_t EndForCache = 16;
 
@@ -186,37 +186,55 @@ static int32_t BreakStatement() {
 
 // --- while and do ... loop -----------------------------------------------
 
-// The while statement runs on every pass of its loop, and scanning to its
-// endwhile each time costs as much as the body. The endwhile a while found
-// is remembered; it is taken again only while its cache still names this
-// while, which only this while's own scan writes there.
-struct WhileMemo {
-  const uint8_t* text;
-  uint32_t start;
-  uint32_t end;
-};
-constexpr int WhileMemoSize = 64;
-static WhileMemo WhileMemos[WhileMemoSize];
+// The endwhile a while found is remembered (hot_statements.h).
+WhileMemo WhileMemos[WhileMemoSize];
 
-static int64_t FindEndWhile(uint32_t start, uint32_t body) {
-  WhileMemo& memo = WhileMemos[(start >> 2) % WhileMemoSize];
-  if (memo.text == ScriptText && memo.start == start) {
-    uint16_t op, len;
-    uint32_t end = memo.end;
-    if (end >= body && ReadHeader(end, op, len) && op == OpEndWhile && HasCache(end, EndWhileCache) &&
-        CacheWord(end, 0) == start + 1)
-      return end;
-  }
-  int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
-  if (end >= 0) memo = {ScriptText, start, (uint32_t)end};
-  return end;
+// Keeps the pass of the while at `start` (its memo names its endwhile):
+// condition `p`, lone or not, the body and what follows the endwhile.
+static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t after) {
+  WhileMemo& memo = WhileMemoOf(start);
+  memo.writes = ScriptTextWrites;
+  memo.body = body;
+  memo.after = after;
+  memo.codeA = p[0];
+  memo.a = ReadDwordAt(p + 1);
+  memo.op = lone ? 0 : p[10];
+  memo.codeB = lone ? 0 : p[5];
+  memo.b = lone ? 0 : ReadDwordAt(p + 6);
+  memo.kept = true;
 }
 
-static int32_t WhileStatement() {
-  uint32_t start = ScriptPc;
-  ScriptPc += 4;
-  int32_t condition = EvalExpr();
-  int64_t end = FindEndWhile(start, ScriptPc);
+bool RunWhileChecked(uint32_t& pc) {
+  uint32_t start = pc;
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptTextSize;
+  uint32_t at = start + 4;  // the condition; the header lies in the text
+  const uint8_t* p = text + at;
+  bool lone;
+  if (size - at >= 6 && p[5] == ExprEnd && IsExprOperand(p[0]))
+    lone = true;
+  else if (size - at >= 12 && p[11] == ExprEnd && IsExprOperand(p[0]) && IsExprOperand(p[5]) &&
+           IsExprBinary(p[10]))
+    lone = false;
+  else
+    return false;
+  uint32_t body = at + (lone ? 6 : 12);
+  int64_t end = RememberedEndWhile(start, body);
+  if (end < 0) return false;
+  uint32_t after = (uint32_t)end + ReadWordAt(text + end + 2);
+  KeepWhilePass(start, p, lone, body, after);
+  ExprEntry a = ExprOperand(p);
+  int32_t condition = lone ? a.value : ExprBinary(p[10], a.value, a.index, ExprOperand(p + 5).value);
+  pc = condition != 0 ? body : after;
+  ScriptPc = pc;
+  return true;
+}
+
+// The while with its condition evaluated and no endwhile remembered: scans
+// for it, remembers it and points its cache here.
+[[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
+  int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
+  if (end >= 0) WhileMemoOf(start) = {ScriptText, start, (uint32_t)end, 0, 0, 0, 0, 0, 0, 0, 0, false};
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);
@@ -226,7 +244,20 @@ static int32_t WhileStatement() {
   return 0;
 }
 
-static int32_t EndWhileStatement() {
+// The dispatcher runs the common case itself (`RunWhileFast`) before it
+// calls this for any other.
+int32_t WhileStatement() {
+  uint32_t start = ScriptPc;
+  ScriptPc = start + 4;
+  int32_t condition = EvalExpr();
+  uint32_t body = ScriptPc;
+  int64_t end = RememberedEndWhile(start, body);
+  if (end < 0) return WhileScan(start, body, condition);
+  if (condition == 0) ScriptPc = After((uint32_t)end);
+  return 0;
+}
+
+int32_t EndWhileStatement() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
   if (target == 0) return CommandFatal(MsgWhile);
@@ -245,7 +276,7 @@ static int32_t DoStatement() {
 static int32_t LoopStatement() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
-  int32_t condition = EvalExpr();
+  int32_t condition = EvalExprHot();
   if (target == 0) return CommandFatal(MsgDo);
   if (condition != 0) ScriptPc = target - 1;
   return 0;
@@ -255,7 +286,7 @@ static int32_t LoopStatement() {
 
 static int32_t IfStatement() {
   ScriptPc += 4;
-  if (EvalExpr() != 0) return 0;
+  if (EvalExprHot() != 0) return 0;
   // The condition failed: the first branch of this level that applies.
   uint32_t pos = ScriptPc;
   int depth = 0;

@@ -11,51 +11,7 @@
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 
-struct ExprEntry {
-  int32_t value;
-  int32_t index;
-};
-
 static int32_t Wrap(uint32_t v) { return (int32_t)v; }
-
-// A binary operator on a (variable `aIndex` when it names one) and b.
-static inline int32_t Binary(uint8_t code, int32_t a, int32_t aIndex, int32_t b) {
-  uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
-  switch (code) {
-    case ExprMul: return Wrap(ua * ub);
-    case ExprDiv: return (b == 0 || (a == INT32_MIN && b == -1)) ? 0 : a / b;
-    case ExprMod: return (b == 0 || (a == INT32_MIN && b == -1)) ? 0 : a % b;
-    case ExprAdd: return Wrap(ua + ub);
-    case ExprSub: return Wrap(ua - ub);
-    case ExprShl: return Wrap(ua << (ub & 31));
-    case ExprShr: return a >> (ub & 31);
-    case ExprGe: return a >= b;
-    case ExprGt: return a > b;
-    case ExprLe: return a <= b;
-    case ExprLt: return a < b;
-    case ExprEq: return a == b;
-    case ExprNe: return a != b;
-    case ExprAnd: return a & b;
-    case ExprXor: return a ^ b;
-    case ExprOr: return a | b;
-    case ExprLogAnd: return a != 0 && b != 0;
-    case ExprLogOr: return a != 0 || b != 0;
-    default:  // ExprAssign
-      SetVar((uint32_t)aIndex, b);
-      return b;
-  }
-}
-
-static bool IsBinary(uint8_t code) { return code >= ExprMul && code <= ExprAssign && code != 154; }
-
-// One operand: a constant or a variable (code and 4 operand bytes at p).
-static inline ExprEntry Operand(const uint8_t* p) {
-  uint32_t operand = ReadDwordAt(p + 1);
-  if (p[0] == ExprConst) return {(int32_t)operand, -1};
-  return {GetVar(operand), (int32_t)operand};
-}
-
-static bool IsOperand(uint8_t code) { return code == ExprConst || code == ExprVar; }
 
 // The top two entries live in locals and the rest in these arrays: an
 // operator then works on registers, and the arrays are written as 32-bit
@@ -120,7 +76,7 @@ static int32_t StackIndex[ExprStackSize];
       }
       continue;
     }
-    if (!IsBinary(code)) continue;
+    if (!IsExprBinary(code)) continue;
 
     // Binary: b is the top, a the entry below; with a single entry pending
     // a is the base, and with none both are the base.
@@ -134,27 +90,11 @@ static int32_t StackIndex[ExprStackSize];
         belowIndex = StackIndex[top - 1];
       }
     }
-    value = Binary(code, value, index, b);
+    value = ExprBinary(code, value, index, b);
     index = -1;
   }
   ScriptPc = pc;
   return {value, index};
-}
-
-// Two operands and an operator, the commonest expression after a lone
-// operand, go without the stack (and without the evaluator's frame).
-static inline bool PairOperands(ExprEntry* out) {
-  const uint8_t* text = ScriptText;
-  uint32_t size = ScriptText ? ScriptTextSize : 0;
-  uint32_t pc = ScriptPc;
-  if (pc >= size || size - pc < 12 || text[pc + 11] != ExprEnd || !IsOperand(text[pc]) ||
-      !IsOperand(text[pc + 5]) || !IsBinary(text[pc + 10]))
-    return false;
-  ExprEntry a = Operand(text + pc);
-  ExprEntry b = Operand(text + pc + 5);
-  ScriptPc = pc + 12;
-  *out = {Binary(text[pc + 10], a.value, a.index, b.value), -1};
-  return true;
 }
 
 int32_t EvalExprFull() {

@@ -45,6 +45,65 @@ constexpr int ExprStackSize = 1024;
 int32_t EvalExprFull();
 int32_t EvalExprRefFull();
 
+struct ExprEntry {
+  int32_t value;
+  int32_t index;  // the variable the entry names; -1: none
+};
+
+inline bool IsExprBinary(uint8_t code) { return code >= ExprMul && code <= ExprAssign && code != 154; }
+inline bool IsExprOperand(uint8_t code) { return code == ExprConst || code == ExprVar; }
+
+// A binary operator on a (variable `aIndex` when it names one) and b.
+inline int32_t ExprBinary(uint8_t code, int32_t a, int32_t aIndex, int32_t b) {
+  uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
+  switch (code) {
+    case ExprMul: return (int32_t)(ua * ub);
+    case ExprDiv: return (b == 0 || (a == INT32_MIN && b == -1)) ? 0 : a / b;
+    case ExprMod: return (b == 0 || (a == INT32_MIN && b == -1)) ? 0 : a % b;
+    case ExprAdd: return (int32_t)(ua + ub);
+    case ExprSub: return (int32_t)(ua - ub);
+    case ExprShl: return (int32_t)(ua << (ub & 31));
+    case ExprShr: return a >> (ub & 31);
+    case ExprGe: return a >= b;
+    case ExprGt: return a > b;
+    case ExprLe: return a <= b;
+    case ExprLt: return a < b;
+    case ExprEq: return a == b;
+    case ExprNe: return a != b;
+    case ExprAnd: return a & b;
+    case ExprXor: return a ^ b;
+    case ExprOr: return a | b;
+    case ExprLogAnd: return a != 0 && b != 0;
+    case ExprLogOr: return a != 0 || b != 0;
+    default:  // ExprAssign
+      SetVar((uint32_t)aIndex, b);
+      return b;
+  }
+}
+
+// One operand: a constant or a variable (code and 4 operand bytes at p).
+inline ExprEntry ExprOperand(const uint8_t* p) {
+  uint32_t operand = ReadDwordAt(p + 1);
+  if (p[0] == ExprConst) return {(int32_t)operand, -1};
+  return {GetVar(operand), (int32_t)operand};
+}
+
+// Two operands and an operator, the commonest expression after a lone
+// operand, go without the evaluator's stack and frame.
+inline bool PairOperands(ExprEntry* out) {
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptTextSize;
+  uint32_t pc = ScriptPc;
+  if (pc >= size || size - pc < 12 || text[pc + 11] != ExprEnd || !IsExprOperand(text[pc]) ||
+      !IsExprOperand(text[pc + 5]) || !IsExprBinary(text[pc + 10]))
+    return false;
+  ExprEntry a = ExprOperand(text + pc);
+  ExprEntry b = ExprOperand(text + pc + 5);
+  ScriptPc = pc + 12;
+  *out = {ExprBinary(text[pc + 10], a.value, a.index, b.value), -1};
+  return true;
+}
+
 // Most operands are one constant or one variable and its end byte: those
 // are answered here, without the evaluator's stack.
 inline bool SimpleOperand(uint8_t& code, uint32_t& operand) {
@@ -64,6 +123,17 @@ inline int32_t EvalExpr() {
   uint32_t operand;
   if (!SimpleOperand(code, operand)) return EvalExprFull();
   return code == ExprConst ? (int32_t)operand : GetVar(operand);
+}
+
+// EvalExpr with the two-operand form inline too, for the statements that
+// run on every pass of a loop (while, if, loop).
+inline int32_t EvalExprHot() {
+  uint8_t code;
+  uint32_t operand;
+  if (SimpleOperand(code, operand)) return code == ExprConst ? (int32_t)operand : GetVar(operand);
+  ExprEntry e;
+  if (PairOperands(&e)) return e.value;
+  return EvalExprFull();
 }
 
 // The same, returning the top entry's variable number (-1: not a variable).

@@ -10,6 +10,7 @@ GosubTextEntry GosubTextStack[GosubTextLevels];
 int GosubTextLevel = 0;
 ScriptTextRef LibTable[LibSlotCount];
 
+uint64_t ScriptTextWrites = 0;
 uint32_t ScriptPc = 0;
 // Stands in for the running text while no level holds one.
 static uint8_t EmptyText[ScriptTextGuard];
@@ -23,6 +24,7 @@ ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
   text->size = (uint32_t)bytes.size();
   text->bytes = std::move(bytes);
   text->bytes.resize((size_t)text->size + ScriptTextGuard, 0);
+  ScriptTextWrites++;
   return text;
 }
 
@@ -109,6 +111,7 @@ void PatchDword(uint32_t value) {
   uint32_t pc = ScriptPc;
   if (pc < ScriptTextSize && ScriptTextSize - pc >= 4) {
     for (int i = 0; i < 4; i++) ScriptText[pc + i] = (uint8_t)(value >> (8 * i));
+    ScriptTextWrites++;
     ScriptPc = pc + 4;
     return;
   }
@@ -118,9 +121,13 @@ void PatchDword(uint32_t value) {
 void PatchByte(uint8_t value) {
   if (ScriptPc >= ScriptTextSize) return;
   ScriptText[ScriptPc++] = value;
+  ScriptTextWrites++;
 }
 
 void PutByte(uint32_t& pos, uint8_t value) {
-  if (pos < ScriptTextSize) ScriptText[pos] = value;
+  if (pos < ScriptTextSize) {
+    ScriptText[pos] = value;
+    ScriptTextWrites++;
+  }
   pos++;
 }

@@ -40,6 +40,12 @@ extern GosubTextEntry GosubTextStack[GosubTextLevels];
 extern int GosubTextLevel;                  // the current level, 0 = the main text
 extern ScriptTextRef LibTable[LibSlotCount];
 
+// Counts the texts made and the writes into any text (the three writers
+// below). What a handler read from a text is still there while the count
+// stands where it was: no text holds other bytes, and no other text can
+// have taken the place of one that was released.
+extern uint64_t ScriptTextWrites;
+
 extern uint32_t ScriptPc;        // offset of the current byte in the running text
 extern uint8_t* ScriptText;      // the running text (never null; empty when none)
 extern uint32_t ScriptTextSize;  // its size in bytes

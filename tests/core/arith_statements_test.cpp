@@ -135,6 +135,59 @@ TEST_F(Arith, DivisionWithRemainder) {
   }
 }
 
+// Additions and subtractions of lone operands, the shape the dispatcher runs
+// itself: variables and constants in either place, a variable past the
+// array reads 0 and a result past it is dropped.
+TEST_F(Arith, LoneOperandAdditions) {
+  const uint32_t past = 0xFFFFFFF0u;
+  struct Row {
+    uint16_t opcode;
+    uint32_t target;
+    bool aIsVar, bIsVar;
+    int32_t a, b;  // a variable's number or a constant
+    int32_t result;
+  } rows[] = {
+      {0x20C, 10, true, false, 11, 3, 103},   {0x20C, 10, false, true, 3, 11, 103},
+      {0x20C, 10, true, true, 11, 12, 300},   {0x20D, 10, true, true, 11, 12, -100},
+      {0x20D, 10, false, false, 5, 7, -2},    {0x20C, 10, true, false, (int32_t)past, 4, 4},
+      {0x20D, 10, false, true, 9, (int32_t)past, 9}, {0x20C, past, false, false, 1, 2, 0},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.opcode << " " << c.a << " " << c.b);
+    ResetScriptEngine();
+    SetVar(11, 100);
+    SetVar(12, 200);
+    Script s;
+    s.Op(c.opcode).Ref(c.target);
+    if (c.aIsVar) s.Value(Var((uint32_t)c.a)); else s.Value(c.a);
+    if (c.bIsVar) s.Value(Var((uint32_t)c.b)); else s.Value(c.b);
+    ASSERT_TRUE(RunScript(s));
+    EXPECT_TRUE(BoxLog().empty());
+    EXPECT_EQ(GetVar(10), c.result);
+    EXPECT_EQ(GetVar(11), 100);
+    EXPECT_EQ(GetVar(12), 200);
+  }
+}
+
+// A handler stored over the addition is the one that runs, even for the
+// shape the dispatcher would run itself.
+static int32_t MarkingHandler() {
+  SetVar(20, GetVar(20) + 1);
+  ScriptPc += CommandLength;
+  return 0;
+}
+
+TEST_F(Arith, AStoredHandlerRunsInsteadOfTheAddition) {
+  CommandTable[0x20C] = MarkingHandler;
+  Script s;
+  s.Op(0x20C).Ref(10).Value(Var(11)).Value(1);
+  s.Op(0x20D).Ref(12).Value(Var(11)).Value(1);
+  ASSERT_TRUE(RunScript(s));
+  EXPECT_EQ(GetVar(20), 1);
+  EXPECT_EQ(GetVar(10), 0);
+  EXPECT_EQ(GetVar(12), -1);
+}
+
 // The result operand names a variable through an indirection: var[var[12]].
 TEST_F(Arith, ResultThroughAComputedReference) {
   Script s;

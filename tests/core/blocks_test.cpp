@@ -319,4 +319,64 @@ TEST_F(Blocks, WhileCachesItsPosition) {
   EXPECT_EQ(ReadDwordAt(ScriptText + end + 4), top + 1);
 }
 
+// A while keeps what it read of its condition from pass to pass; a byte
+// written into the text since, or another text run, is read afresh.
+TEST_F(Blocks, WhileReadsItsConditionAfterTheTextChanged) {
+  Script s;
+  uint32_t top = s.Here();
+  While(s, Var(10) < 3);
+  Inc(s, 10);
+  EndWhile(s);
+  RunText(s.Build());
+  while (GetVar(10) < 2) ASSERT_NE(StepInstruction(), -1);
+  // The limit's word: after the header and the variable operand.
+  uint32_t at = top + 4 + 5 + 1;
+  for (int i = 0; i < 4; i++) PutByte(at, (uint8_t)(6 >> (8 * i)));
+  EXPECT_GT(RunUntilStop(), 0);
+  ExpectNoBox();
+  EXPECT_EQ(GetVar(10), 6);
+
+  // The same layout with other limits, one text after another: each may
+  // take the place the one before it left.
+  for (int32_t limit : {4, 2, 5}) {
+    SCOPED_TRACE(limit);
+    Script t;
+    While(t, Var(10) < limit);
+    Inc(t, 10);
+    EndWhile(t);
+    SetVar(10, 0);
+    ASSERT_TRUE(RunScript(t));
+    ExpectNoBox();
+    EXPECT_EQ(GetVar(10), limit);
+  }
+}
+
+// A while of a lone operand, and conditions the evaluator's stack runs.
+TEST_F(Blocks, WhileConditionsOfEveryShape) {
+  struct Row {
+    const char* name;
+    Expr condition;
+    int32_t rounds;
+  } rows[] = {
+      {"lone variable", Var(11), 4},
+      {"pair", Var(10) < 4, 4},
+      {"assignment", Assign(Var(12), Var(11)), 4},
+      {"three operands", Var(10) + 1 < 5, 4},
+      {"false constant", Expr(0), 0},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(c.name);
+    ResetScriptEngine();
+    SetVar(11, 4);
+    Script s;
+    While(s, c.condition);
+    Inc(s, 10);
+    s.Op(0x25D).Ref(11);  // var[11] - 1
+    EndWhile(s);
+    ASSERT_TRUE(RunScript(s));
+    ExpectNoBox();
+    EXPECT_EQ(GetVar(10), c.rounds);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,144 @@
+// The statements that carry a script's tight loops (the while and its
+// endwhile, additions and subtractions of lone operands), with their common
+// case written out inline for the dispatcher.
+//
+// A handler hands the next instruction's position to the dispatcher through
+// `ScriptPc` in memory, and reading back a value just stored costs several
+// cycles on every instruction; run here, the position stays in a register.
+// Each fast path makes every check its handler makes before it changes
+// anything, and answers false to leave the instruction to the handler.
+// The dispatcher has checked that the whole instruction lies in the text.
+#pragma once
+#include <cstdint>
+
+#include "core/base/script_vars.h"
+#include "core/script/command_table.h"
+#include "core/script/expr.h"
+#include "core/script/script_text.h"
+
+// The handlers (arith_statements.cpp: 0x20C, 0x20D; blocks.cpp: 0x222 and
+// 0x223, 0x224).
+int32_t AddValueStatement();
+int32_t SubValueStatement();
+int32_t WhileStatement();
+int32_t EndWhileStatement();
+constexpr uint16_t OpEndWhileStatement = 0x224;
+
+// --- var[r] := a + b, a - b ----------------------------------------------
+
+// The commonest shape, a variable and two lone operands (22 bytes).
+inline bool IsLoneOperand(const uint8_t* p) { return IsExprOperand(p[0]) && p[5] == ExprEnd; }
+inline uint32_t LoneOperandValue(const uint8_t* p) {
+  uint32_t operand = ReadDwordAt(p + 1);
+  return p[0] == ExprConst ? operand : (uint32_t)GetVar(operand);
+}
+
+inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
+  const uint8_t* p = ScriptText + pc + 4;
+  return length == 22 && p[0] == ExprVar && p[5] == ExprEnd && IsLoneOperand(p + 6) && IsLoneOperand(p + 12);
+}
+
+// The shape above is assumed; `subtract` picks the operation. Leaves `pc`
+// (and `ScriptPc`) at the next instruction.
+[[gnu::always_inline]] inline void RunLoneValueForm(uint32_t& pc, bool subtract) {
+  const uint8_t* p = ScriptText + pc + 4;
+  uint32_t a = LoneOperandValue(p + 6);
+  uint32_t b = LoneOperandValue(p + 12);
+  SetVar(ReadDwordAt(p + 1), (int32_t)(subtract ? a - b : a + b));
+  pc += 22;
+  ScriptPc = pc;
+}
+
+// --- while ... endwhile ---------------------------------------------------
+
+// The while statement runs on every pass of its loop, and scanning to its
+// endwhile each time costs as much as the body. The endwhile a while found
+// is remembered (blocks.cpp writes these); it is taken again only while its
+// cache still names this while, which only this while's own scan writes
+// there.
+//
+// A pass that found its endwhile that way, with a condition of one lone
+// operand or of two and an operator, also keeps what it read of the text:
+// while `ScriptTextWrites` stands where it stood, the same bytes are there,
+// and the next pass takes them from here instead of checking them again.
+struct WhileMemo {
+  const uint8_t* text;
+  uint32_t start;
+  uint32_t end;
+  // The kept pass: valid while `kept` and `writes` == `ScriptTextWrites`.
+  uint64_t writes;
+  uint32_t body;   // after the condition
+  uint32_t after;  // after the endwhile
+  uint32_t a, b;   // the operands' words
+  uint8_t codeA, codeB;
+  uint8_t op;  // the operator; 0: a lone operand a
+  bool kept;
+};
+constexpr int WhileMemoSize = 64;
+extern WhileMemo WhileMemos[WhileMemoSize];
+constexpr uint32_t EndWhileCache = 4;  // operand bytes of the endwhile's cache
+
+inline WhileMemo& WhileMemoOf(uint32_t start) { return WhileMemos[(start >> 2) % WhileMemoSize]; }
+
+// The remembered endwhile of the while at `start`, or -1: a whole endwhile
+// with room for its cache, past the body, whose cache names this while.
+inline int64_t RememberedEndWhile(uint32_t start, uint32_t body) {
+  const WhileMemo& memo = WhileMemoOf(start);
+  if (memo.text != ScriptText || memo.start != start) return -1;
+  uint32_t end = memo.end;
+  uint32_t size = ScriptTextSize;
+  if (end < body || end > size || size - end < 4) return -1;
+  uint16_t op = ReadWordAt(ScriptText + end);
+  uint16_t len = ReadWordAt(ScriptText + end + 2);
+  if (op != OpEndWhileStatement || len < 4 + EndWhileCache || len > size - end) return -1;
+  if (ReadDwordAt(ScriptText + end + 4) != start + 1) return -1;
+  return end;
+}
+
+// Reads the condition of the while at `pc` and checks its remembered
+// endwhile; when both are of the common kind, keeps the pass, runs it and
+// leaves `pc` (and `ScriptPc`) at the next instruction. False, with nothing
+// changed, otherwise.
+[[gnu::noinline]] bool RunWhileChecked(uint32_t& pc);
+
+// The same, from the kept pass where it still holds.
+[[gnu::always_inline]] inline bool RunWhileFast(uint32_t& pc) {
+  const WhileMemo& memo = WhileMemoOf(pc);
+  if (!memo.kept || memo.writes != ScriptTextWrites || memo.text != ScriptText || memo.start != pc)
+    return RunWhileChecked(pc);
+  ExprEntry a = {(int32_t)memo.a, -1};
+  if (memo.codeA == ExprVar) a = {GetVar(memo.a), (int32_t)memo.a};
+  int32_t condition = a.value;
+  if (memo.op) {
+    int32_t b = memo.codeB == ExprVar ? GetVar(memo.b) : (int32_t)memo.b;
+    condition = ExprBinary(memo.op, a.value, a.index, b);
+  }
+  pc = condition != 0 ? memo.body : memo.after;
+  ScriptPc = pc;
+  return true;
+}
+
+// An endwhile long enough for its cache, which names a while.
+[[gnu::always_inline]] inline bool RunEndWhileFast(uint32_t& pc, uint16_t length) {
+  if (length < 8) return false;
+  uint32_t target = ReadDwordAt(ScriptText + pc + 4);
+  if (target == 0) return false;
+  pc = target - 1;
+  ScriptPc = pc;
+  return true;
+}
+
+// Runs the instruction at `pc` (`length` bytes, `handler` in the table)
+// when its handler is one of the above and the instruction is of its common
+// case, and moves `pc` on; false leaves it to the handler. The handler alone
+// decides: none of them looks at its opcode.
+[[gnu::always_inline]] inline bool RunHotStatement(CommandHandler handler, uint32_t& pc, uint16_t length) {
+  if (handler == AddValueStatement || handler == SubValueStatement) {
+    if (!IsLoneValueForm(pc, length)) return false;
+    RunLoneValueForm(pc, handler == SubValueStatement);
+    return true;
+  }
+  if (handler == WhileStatement) return RunWhileFast(pc);
+  if (handler == EndWhileStatement) return RunEndWhileFast(pc, length);
+  return false;
+}
