@@ -2,7 +2,10 @@
 // number of instructions on the headless engine, in a build and with run
 // flags the first input byte picks. Files the text asks for come from the
 // harness's game folder. The opcodes that start processes, remove the
-// program or busy-wait on the host clock are skipped by their length.
+// program or busy-wait on the host clock are skipped by their length. A
+// user presses Space every two virtual seconds, so effects and waits that
+// stop for input end as they would at the player (a scroll the text asks
+// to take two thousand million frames, say).
 #include <vector>
 
 #include "builds/build.h"
@@ -15,10 +18,14 @@
 #include "files/archive.h"
 #include "files/file_access.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/host/headless.h"
+#include "platform/kernel/clock.h"
+#include "platform/windows/input.h"
 #include "tests/support/script_env.h"
 
 // Instructions one run may take; texts that loop for ever stop here.
 static constexpr int StepLimit = 3000;
+static constexpr int Presses = 300;
 
 static int32_t SkipInstruction() {
   ScriptPc = CommandEnd();
@@ -43,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t op : {59, 71, 85}) CommandTable[op] = SkipInstruction;
   NonstopFlag = (config >> 2) & 1;
   ErrorReportFlag = (config >> 3) & 1;
+  for (int i = 1; i <= Presses; i++) {
+    DWORD at = timeGetTime() + 2000 * (DWORD)i;
+    HeadlessScheduleKey(at, VK_SPACE, 1);
+    HeadlessScheduleKey(at + 50, VK_SPACE, 0);
+  }
   sb::RunText(std::vector<uint8_t>(data + 1, data + size));
   for (int i = 0; i < StepLimit; i++)
     if (StepInstruction() == -1) break;
