@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "builds/build.h"
 #include "fuzz/fuzz_target.h"
@@ -54,6 +55,14 @@ void FuzzPutFile(const std::string& name, const uint8_t* data, size_t size) {
   }
   if (size && fwrite(data, 1, size, f) != size) abort();
   fclose(f);
+}
+
+void FuzzClearFolder() {
+  std::error_code ec;
+  std::vector<std::filesystem::path> found;
+  for (const char* part : {"/data", "/config", "/game"})
+    for (const auto& entry : std::filesystem::directory_iterator(FuzzGameFolder() + part, ec)) found.push_back(entry.path());
+  for (const auto& path : found) std::filesystem::remove_all(path, ec);
 }
 
 void FuzzHeadlessEngine() {

@@ -26,6 +26,9 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds);
 std::string FuzzGameFolder();
 // Writes `bytes` as the host file `name` (plain ASCII) in the game folder.
 void FuzzPutFile(const std::string& name, const uint8_t* data, size_t size);
+// Empties the game folder and the per-user stores, so what one run writes
+// (a win.ini growing run after run) never reaches the next.
+void FuzzClearFolder();
 
 // The headless engine as the tests set it up (virtual clock, the player's
 // build, variables, the command table) on the harness's game folder.

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t config = data[0];
   static const BuildConfig* const builds[] = {&NavreBuild, &SetupBuild, &PeldrinBuild};
   sb::ResetScriptEngine();
+  FuzzClearFolder();
   FuzzClearBoxes();
   CloseAllArchives();
   CloseCurrentFile();
