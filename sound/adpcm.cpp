@@ -65,6 +65,15 @@ uint64_t PackedMinBytes(uint32_t mode, DWORD dataBytes) {
   return m.prefixCode ? (codes * 2 + 7) / 8 : (codes + 1) / 2;
 }
 
+int PackedSizeOk(const BYTE* file, DWORD size, DWORD* dataBytes) {
+  if (size < 4 + PackedHeaderBytes) return 0;
+  auto le32 = [](const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); };
+  DWORD data = le32(file + 44);
+  if (PackedMinBytes(le32(file), data) > size - 4 - PackedHeaderBytes) return 0;
+  *dataBytes = data;
+  return 1;
+}
+
 namespace {
 
 // Reads ADPCM bytes; past the end of the data every byte is 0.

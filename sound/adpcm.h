@@ -33,6 +33,9 @@ DWORD PackedFrames(uint32_t mode, DWORD dataBytes);
 // The least ADPCM bytes that hold that many samples' codes; a file shorter
 // than this lies about its size. (A prefix code takes 2 bits or more.)
 uint64_t PackedMinBytes(uint32_t mode, DWORD dataBytes);
+// A packed file's claimed PCM size (`file` starts at its mode word), checked
+// against its ADPCM data. 1 when the header is whole and honest.
+int PackedSizeOk(const BYTE* file, DWORD size, DWORD* dataBytes);
 
 // Decodes the whole sound. `source` is the 44-byte header followed by the
 // ADPCM data (`sourceBytes` in all; bytes past the end read as 0). With

@@ -216,8 +216,11 @@ int StreamChannelFromFile(const char* name, int channel, int slot, DWORD playFla
     CloseHandle(file);
     file = 0;
     FileBuffer image;
-    ok = LoadFileAlloc(name, &image, LoadMaybePacked) && gLoadedSize >= 4 &&
-         FillStart(b, dataBytes, [&](BYTE* mem, DWORD) {
+    // The file as loaded may not be the one whose header sized the buffer
+    // (its first word can make it look LZSS-packed): its size must agree.
+    DWORD checked = 0;
+    ok = LoadFileAlloc(name, &image, LoadMaybePacked) && PackedSizeOk(image.data(), gLoadedSize, &checked) &&
+         checked == dataBytes && FillStart(b, dataBytes, [&](BYTE* mem, DWORD) {
            return DecodePackedWave(mode, mem, image.data() + 4, gLoadedSize - 4, 0);
          });
   } else if (kind == 1) {

@@ -122,16 +122,6 @@ static void WriteOggHeader(BYTE* h, DWORD channels, DWORD rate, DWORD pcmBytes) 
   Put32(h + 42, pcmBytes);
 }
 
-// A packed file's claimed PCM size, checked against its ADPCM data. 1 when
-// the header is whole and honest.
-static int PackedSizeOk(const BYTE* file, DWORD size, DWORD* dataBytes) {
-  if (size < 4 + PackedHeaderBytes) return 0;
-  DWORD data = Le32(file + 44);
-  if (PackedMinBytes(Le32(file), data) > size - 4 - PackedHeaderBytes) return 0;
-  *dataBytes = data;
-  return 1;
-}
-
 int BuildWaveImage(std::vector<BYTE>&& file, DWORD size, SoundImage* out) {
   if (size > file.size()) return 1;
   SoundImage img;
