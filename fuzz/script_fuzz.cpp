@@ -5,7 +5,9 @@
 // program or busy-wait on the host clock are skipped by their length. A
 // user presses Space every two virtual seconds, so effects and waits that
 // stop for input end as they would at the player (a scroll the text asks
-// to take two thousand million frames, say).
+// to take two thousand million frames, say). A run also ends once it has
+// spent two virtual minutes: one frame may wait a minute on the clock
+// without looking at input, and three thousand of them would take days.
 #include <vector>
 
 #include "builds/build.h"
@@ -18,6 +20,7 @@
 #include "files/archive.h"
 #include "files/file_access.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/host/backend.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
@@ -25,7 +28,8 @@
 
 // Instructions one run may take; texts that loop for ever stop here.
 static constexpr int StepLimit = 3000;
-static constexpr int Presses = 300;
+static constexpr int Presses = 60;
+static constexpr DWORD RunBudgetMs = 120000;
 
 static int32_t SkipInstruction() {
   ScriptPc = CommandEnd();
@@ -57,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HeadlessScheduleKey(at + 50, VK_SPACE, 0);
   }
   sb::RunText(std::vector<uint8_t>(data + 1, data + size));
+  DWORD started = ClockNow();
   for (int i = 0; i < StepLimit; i++)
-    if (StepInstruction() == -1) break;
+    if (StepInstruction() == -1 || ClockNow() - started > RunBudgetMs) break;
   CloseCurrentFile();
   return 0;
 }
