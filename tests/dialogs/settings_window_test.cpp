@@ -135,27 +135,6 @@ class SettingsWindow : public xt::PlayerWindowTest {
     }
     return false;
   }
-  // Keeps a screenshot for a person to look at when TARVI_SHOTS names a folder.
-  void Keep(const xt::Screenshot& shot, const char* name) {
-    const char* dir = getenv("TARVI_SHOTS");
-    if (!dir) return;
-    FILE* f = fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    fprintf(f, "P6 %d %d 255\n", shot.width, shot.height);
-    for (uint32_t p : shot.pixels) {
-      unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
-      fwrite(rgb, 1, 3, f);
-    }
-    fclose(f);
-  }
-  bool WaitForError(const std::string& text) {
-    int64_t end = xt::NowMs() + StepMs;
-    while (xt::NowMs() < end) {
-      if (PlayerErrors().find(text) != std::string::npos) return true;
-      usleep(50 * 1000);
-    }
-    return false;
-  }
 };
 
 TEST_F(SettingsWindow, ATabClickAndACheckBoxClickReachTheScriptAfterOk) {

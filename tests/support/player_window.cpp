@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -107,6 +109,28 @@ int PlayerWindowTest::WaitPlayer(int ms) {
 }
 
 std::string PlayerWindowTest::PlayerErrors() const { return ReadFile(root / "stderr.txt"); }
+
+bool PlayerWindowTest::WaitForError(const std::string& text) {
+  int64_t end = NowMs() + StepMs;
+  while (NowMs() < end) {
+    if (PlayerErrors().find(text) != std::string::npos) return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+void PlayerWindowTest::Keep(const Screenshot& shot, const char* name) const {
+  const char* dir = getenv("TARVI_SHOTS");
+  if (!dir) return;
+  FILE* f = fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+  if (!f) return;
+  fprintf(f, "P6 %d %d 255\n", shot.width, shot.height);
+  for (uint32_t p : shot.pixels) {
+    unsigned char rgb[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
+    fwrite(rgb, 1, 3, f);
+  }
+  fclose(f);
+}
 
 unsigned long PlayerWindowTest::WaitForWindow(const char* title, int w, int h, int ms, int* x, int* y, int* gotW,
                                               int* gotH) {

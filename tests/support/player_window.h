@@ -39,6 +39,10 @@ class PlayerWindowTest : public ::testing::Test {
   unsigned long WaitForWindow(const char* title, int w, int h, int ms, int* x, int* y, int* gotW, int* gotH);
   // Screenshots until the pixel at (x, y) is `colour`, for up to `ms`.
   bool WaitForPixel(int x, int y, uint32_t colour, int ms, Screenshot* shot);
+  // True once the player's standard error holds `text`, within StepMs.
+  bool WaitForError(const std::string& text);
+  // Keeps a screenshot for a person to look at when TARVI_SHOTS names a folder.
+  void Keep(const Screenshot& shot, const char* name) const;
 };
 
 std::string ReadFile(const std::filesystem::path& p);
