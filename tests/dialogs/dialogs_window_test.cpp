@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "files/lzss.h"
 #include "tests/support/player_window.h"
 #include "tests/support/script_builder.h"
 
@@ -21,17 +20,6 @@ constexpr uint16_t OpWait = 8, OpSetKeyEvent = 168, OpSetKeyMode = 172, OpEventR
 constexpr int32_t HoldMs = 600000, KeySpace = 0x20, KeyPress = 1;
 constexpr uint32_t CaptionBlue = 0x0A246A, Face = 0xD4D0C8;
 
-// The script as a game stores it: packed, its body's length first.
-std::string Packed(Script& s) {
-  std::vector<uint8_t> text = s.Build();
-  std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
-  DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
-  DWORD body = size - LzssHeaderSize;
-  for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
-  return std::string(packed.begin(), packed.begin() + size);
-}
-
-bool Dark(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; }
 
 // The rows of a rectangle of the screen holding dark pixels, as bands of
 // consecutive rows: each band's first row, last row and the width from its
@@ -46,7 +34,7 @@ std::vector<Band> InkBands(const xt::Screenshot& shot, int x0, int y0, int x1, i
   for (int y = y0; y < y1; y++) {
     int l = -1, r = -1;
     for (int x = x0; x < x1; x++)
-      if (Dark(shot.At(x, y))) {
+      if (xt::Dark(shot.At(x, y))) {
         if (l < 0) l = x;
         r = x;
       }
@@ -71,7 +59,7 @@ std::vector<Band> InkBands(const xt::Screenshot& shot, int x0, int y0, int x1, i
 int InkCount(const xt::Screenshot& shot, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++) n += Dark(shot.At(x, y)) ? 1 : 0;
+    for (int x = x0; x < x1; x++) n += xt::Dark(shot.At(x, y)) ? 1 : 0;
   return n;
 }
 
@@ -84,7 +72,7 @@ class DialogsWindow : public xt::PlayerWindowTest {
   // 800 x 600 client area (an empty one takes no room).
   void StartGame(Script& s, int menuBand = 0) {
     WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-    WriteGameFile("INIT.SO4", Packed(s));
+    WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
     StartPlayer();
     main = WaitForWindow("tarvi sample", 800, 600 + menuBand, StepMs, &mx, &my, &mw, &mh);
     ASSERT_NE(main, 0u) << PlayerErrors();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "files/lzss.h"
 #include "tests/support/player_window.h"
 #include "tests/support/script_builder.h"
 
@@ -23,16 +22,6 @@ constexpr uint16_t OpWait = 8, OpBox = 51, SystemMouse = 229;
 constexpr int32_t HoldMs = 600000;
 constexpr uint32_t CaptionBlue = 0x0A246A, White = 0xFFFFFF;
 
-std::string Packed(Script& s) {
-  std::vector<uint8_t> text = s.Build();
-  std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
-  DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
-  DWORD body = size - LzssHeaderSize;
-  for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
-  return std::string(packed.begin(), packed.begin() + size);
-}
-
-bool Dark(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; }
 
 struct Span {
   int left, right;  // inclusive
@@ -45,7 +34,7 @@ bool FirstInkBand(const xt::Screenshot& shot, int x0, int x1, int y0, int y1, in
   for (int y = y0; y < y1; y++) {
     // A row of text has several dark pixels; an edge line crossing it one.
     int dark = 0;
-    for (int x = x0; x < x1; x++) dark += Dark(shot.At(x, y)) ? 1 : 0;
+    for (int x = x0; x < x1; x++) dark += xt::Dark(shot.At(x, y)) ? 1 : 0;
     bool ink = dark >= 3;
     if (ink && *top < 0) *top = y;
     if (!ink && *top >= 0) {
@@ -64,7 +53,7 @@ std::vector<Span> InkRuns(const xt::Screenshot& shot, int x0, int x1, int top, i
   int last = -1000;
   for (int x = x0; x < x1; x++) {
     bool ink = false;
-    for (int y = top; y <= bottom && !ink; y++) ink = Dark(shot.At(x, y));
+    for (int y = top; y <= bottom && !ink; y++) ink = xt::Dark(shot.At(x, y));
     if (!ink) continue;
     if (x - last > gap) runs.push_back(Span{x, x});
     runs.back().right = x;
@@ -149,7 +138,7 @@ TEST_F(SettingsWindow, ATabClickAndACheckBoxClickReachTheScriptAfterOk) {
   s.Op(OpBox).Ref(11).Value(Const(0)).Str("結果$AR20:$AR110");
   s.Op(OpWait).Value(Const(HoldMs));
   WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-  WriteGameFile("INIT.SO4", Packed(s));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
   StartPlayer();
   int mx, my, mw, mh;
   unsigned long main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
@@ -187,7 +176,7 @@ TEST_F(SettingsWindow, ATabClickAndACheckBoxClickReachTheScriptAfterOk) {
   ASSERT_TRUE(WaitFor(&shot, [&](const xt::Screenshot& sh) {
     int ink = 0;
     for (int y = cy - 4; y <= cy + 4; y++)
-      for (int x = cx - 4; x <= cx + 4; x++) ink += Dark(sh.At(x, y)) ? 1 : 0;
+      for (int x = cx - 4; x <= cx + 4; x++) ink += xt::Dark(sh.At(x, y)) ? 1 : 0;
     return ink >= 10;
   }));
   Keep(shot, "settings-ticked");

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <vector>
 
+#include "files/lzss.h"
+
 namespace xt {
 
 namespace fs = std::filesystem;
@@ -106,6 +108,14 @@ int PlayerWindowTest::WaitPlayer(int ms) {
     usleep(20 * 1000);
   }
   return -1;
+}
+
+std::string PackedScript(const std::vector<uint8_t>& text) {
+  std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
+  DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
+  DWORD body = size - LzssHeaderSize;
+  for (int i = 0; i < 4; i++) packed[i] = (uint8_t)(body >> (8 * i));
+  return std::string(packed.begin(), packed.begin() + size);
 }
 
 std::string PlayerWindowTest::PlayerErrors() const { return ReadFile(root / "stderr.txt"); }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/xvfb.h"
 
@@ -46,5 +47,9 @@ class PlayerWindowTest : public ::testing::Test {
 };
 
 std::string ReadFile(const std::filesystem::path& p);
+// A script text as a game stores it: packed, its body's length first.
+std::string PackedScript(const std::vector<uint8_t>& text);
+// Dark enough to be ink on a light face.
+inline bool Dark(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; }
 
 }  // namespace xt
