@@ -11,7 +11,7 @@
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 #include "platform/host/backend.h"

@@ -16,7 +16,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/command_table.h"

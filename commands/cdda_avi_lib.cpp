@@ -5,7 +5,7 @@
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/expr.h"

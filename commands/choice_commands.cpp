@@ -2,9 +2,9 @@
 // click areas: building the choice list, starting a selection (and its
 // wait), the fixed key values, and the click-area table.
 #include "commands/command_frame.h"
-#include "core/app/input.h"
-#include "core/app/input_handlers.h"
-#include "core/app/timer_pass.h"
+#include "app/input.h"
+#include "app/input_handlers.h"
+#include "app/timer_pass.h"
 #include "core/base/config.h"
 #include "core/base/error.h"
 #include "core/base/script_vars.h"

@@ -3,10 +3,10 @@
 
 #include "core/script/expand.h"
 #include "core/script/expr.h"
-#include "core/app/input.h"
+#include "app/input.h"
 #include "core/pending.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "platform/windows/box.h"
 

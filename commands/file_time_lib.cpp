@@ -11,7 +11,7 @@
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/config.h"
 #include "core/base/full_width.h"
 #include "core/base/script_vars.h"

@@ -8,7 +8,7 @@
 #include "commands/command_frame.h"
 #include "commands/lib_dispatch.h"
 #include "commands/pending.h"
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "core/script/expand.h"
 #include "core/script/expr.h"

@@ -7,8 +7,8 @@
 
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
-#include "core/app/frame.h"
-#include "core/app/timer_pass.h"
+#include "app/frame.h"
+#include "app/timer_pass.h"
 #include "core/base/config.h"
 #include "core/base/script_vars.h"
 #include "core/script/command_table.h"

@@ -7,7 +7,7 @@
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/base/script_vars.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "files/file_access.h"
 #include "files/save_data.h"

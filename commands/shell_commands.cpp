@@ -7,7 +7,7 @@
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "files/progman.h"
 #include "files/self_delete.h"

@@ -7,9 +7,9 @@
 // record (queries leave their variables alone; `_window_exists` answers 0),
 // and a record without a surface or window is never drawn or moved.
 #include "commands/command_frame.h"
-#include "core/app/frame.h"
-#include "core/app/input_handlers.h"
-#include "core/app/wndproc.h"
+#include "app/frame.h"
+#include "app/input_handlers.h"
+#include "app/wndproc.h"
 #include "core/base/error.h"
 #include "core/base/script_vars.h"
 #include "core/script/command_table.h"

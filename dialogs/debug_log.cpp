@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/file_loc.h"
 

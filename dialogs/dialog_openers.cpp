@@ -3,7 +3,7 @@
 // file locator's disc prompt.
 #include <cstring>
 
-#include "core/app/input.h"
+#include "app/input.h"
 #include "core/base/wait_state.h"
 #include "core/pending.h"
 #include "dialogs/script_dialogs.h"

@@ -2,7 +2,7 @@
 // and of the files the main file operations used last, and the sound mode.
 #include <cstdio>
 
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/debug_windows.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/app/input.h"
-#include "core/app/startup.h"
-#include "core/app/timer_pass.h"
+#include "app/input.h"
+#include "app/startup.h"
+#include "app/timer_pass.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/pending.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/frame.h"
-#include "core/app/startup.h"
+#include "app/frame.h"
+#include "app/startup.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/debug_windows.h"
 #include "dialogs/file_loc.h"

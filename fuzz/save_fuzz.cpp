@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "files/file_access.h"
 #include "files/save_data.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/base/script_vars.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "files/save_data.h"
 #include "files/snapshots.h"

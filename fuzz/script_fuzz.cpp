@@ -15,7 +15,7 @@
 #include "core/script/command_table.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "files/archive.h"
 #include "files/file_access.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "core/base/error.h"
-#include "core/app/frame.h"
+#include "app/frame.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "dialogs/debug_windows.h"
 #include "graphics/display.h"
 #include "graphics/palette.h"

@@ -3,7 +3,7 @@
 #include "graphics/palette_window.h"
 
 #include "core/base/error.h"
-#include "core/app/frame.h"
+#include "app/frame.h"
 #include "dialogs/file_loc.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"

@@ -6,7 +6,7 @@
 #include "builds/build.h"
 #include "core/script/expand.h"
 #include "core/base/script_vars.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "sound/channels.h"
 #include "sound/fader_step.h"
 

@@ -5,7 +5,7 @@
 #include "sound/dshow_player.h"
 
 #include "builds/build.h"
-#include "core/app/shutdown.h"
+#include "app/shutdown.h"
 #include "files/com_init.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"

@@ -3,7 +3,7 @@
 // The routes themselves are volume_routes.cpp.
 #include "sound/volume_control.h"
 
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "dialogs/volume_dialog.h"
 #include "sound/channel_volume.h"
 #include "sound/channels.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builds/build.h"
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "core/script/expand.h"
 #include "graphics/anime.h"

@@ -8,7 +8,7 @@
 #include "core/base/error.h"
 #include "core/script/expand.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "platform/kernel/clock.h"
 #include "text/mes_layout.h"

@@ -5,7 +5,7 @@
 
 #include "core/script/expand.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "text/decorated.h"

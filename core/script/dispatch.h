@@ -1,6 +1,6 @@
 // The instruction dispatcher: reads the header of the instruction at
 // `ScriptPc` (opcode and length), records it as the current instruction and
-// runs its handler from the command table. The run loop (core/app/timer_pass)
+// runs its handler from the command table. The run loop (app/timer_pass)
 // calls it; tests and tools step a script through it directly.
 #pragma once
 #include <cstdint>

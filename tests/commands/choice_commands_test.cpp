@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/base/config.h"
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "core/script/dispatch.h"
 #include "graphics/window_record.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "platform/windows/box.h"
 #include "tests/support/script_builder.h"

@@ -2,7 +2,7 @@
 // and shell command tests: the script machine with the command table, the
 // file layer's state, archives and snapshots all fresh.
 #pragma once
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "files/archive.h"
 #include "files/snapshots.h"
 #include "tests/core/statement_run.h"

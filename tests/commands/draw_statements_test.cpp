@@ -7,7 +7,7 @@
 
 #include "core/script/command_table.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "graphics/window_record.h"
 #include "platform/windows/box.h"
 #include "platform/pixels/surface.h"

@@ -10,7 +10,7 @@
 #include "core/base/script_vars.h"
 #include "core/script/soc_stack.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 #include "platform/windows/box.h"

@@ -11,7 +11,7 @@
 #include "core/base/text_file.h"
 #include "core/base/text_names.h"
 #include "core/base/wait_state.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/call_stack.h"
 #include "files/copy_meter.h"
 #include "files/save_data.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "commands/lib_dispatch.h"
-#include "core/app/input_handlers.h"
-#include "core/app/startup.h"
+#include "app/input_handlers.h"
+#include "app/startup.h"
 #include "core/base/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "platform/pixels/surface.h"

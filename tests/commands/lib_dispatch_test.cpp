@@ -7,7 +7,7 @@
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "platform/windows/box.h"
 #include "tests/support/script_builder.h"

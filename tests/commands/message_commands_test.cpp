@@ -3,10 +3,10 @@
 // the click-wait mark, the user-character sheet and the click waits.
 #include <gtest/gtest.h>
 
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"

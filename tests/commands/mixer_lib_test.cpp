@@ -7,7 +7,7 @@
 
 #include "builds/build.h"
 #include "commands/lib_dispatch.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "core/base/script_vars.h"
 #include "platform/audio/mixer_lines.h"
 #include "sound/volume_control.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/picture_args.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/script_vars.h"
 #include "core/base/text_names.h"
 #include "core/base/wait_state.h"

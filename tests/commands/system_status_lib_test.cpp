@@ -14,8 +14,8 @@
 
 #include "builds/build.h"
 #include "commands/lib_dispatch.h"
-#include "core/app/timer_pass.h"
-#include "core/app/wndproc.h"
+#include "app/timer_pass.h"
+#include "app/wndproc.h"
 #include "core/base/config.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"

@@ -6,8 +6,8 @@
 // numbers outside the table, which reach nothing.
 #include <gtest/gtest.h>
 
-#include "core/app/frame.h"
-#include "core/app/wndproc.h"
+#include "app/frame.h"
+#include "app/wndproc.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/dispatch.h"

@@ -1,15 +1,15 @@
 // The key and button handlers by wait state: the key table's rows, the
 // click wait's wait-key table with its stand-ins, the key-mode table of the
 // key event, the hot keys and the input flush.
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 
 #include <gtest/gtest.h>
 
 #include "core/script/events.h"
 #include "core/script/soc_stack.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "graphics/window_surface.h"
 #include "platform/host/backend.h"
 #include "platform/windows/input.h"

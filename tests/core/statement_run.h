@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "platform/windows/box.h"
 #include "tests/support/script_builder.h"

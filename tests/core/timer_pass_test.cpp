@@ -1,6 +1,6 @@
 // The timer pass on the virtual clock: slices, nonstop passes, the run-ahead
 // count, handler results, skipped opcodes and the wait states.
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 
 #include <gtest/gtest.h>

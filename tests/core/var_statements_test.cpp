@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/base/script_vars.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "files/snapshots.h"
 #include "tests/core/statement_run.h"
 

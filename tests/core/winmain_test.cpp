@@ -1,7 +1,7 @@
 // The command-line switch scan of the entry.
 #include <gtest/gtest.h>
 
-#include "core/app/startup.h"
+#include "app/startup.h"
 
 TEST(DsnSwitch, Table) {
   struct Case {

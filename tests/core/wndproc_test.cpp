@@ -2,21 +2,21 @@
 // the caption double click as menu ids, activation, hit-test polling of the
 // buttons, the hidden full-screen menu bar, the popups' drag band and the
 // moved-popup rule, the wheel messages and the palette's focus rule.
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/script/events.h"
-#include "core/app/frame.h"
-#include "core/app/input.h"
-#include "core/app/input_handlers.h"
-#include "core/app/shutdown.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/input_handlers.h"
+#include "app/shutdown.h"
 #include "core/script/soc_stack.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "core/app/wheel.h"
+#include "app/wheel.h"
 #include "graphics/display.h"
 #include "graphics/display_mode.h"
 #include "graphics/window_place.h"

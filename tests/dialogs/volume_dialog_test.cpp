@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/lib_dispatch.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "core/base/script_vars.h"
 #include "dialogs/volume_dialog.h"
 #include "platform/audio/mixer_lines.h"

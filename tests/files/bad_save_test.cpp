@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/base/script_vars.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "files/save_data.h"
 #include "platform/windows/box.h"

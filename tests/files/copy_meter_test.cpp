@@ -10,7 +10,7 @@
 
 #include "commands/command_frame.h"
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "files/archive.h"
 #include "graphics/fill_copy.h"

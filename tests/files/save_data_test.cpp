@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/base/script_vars.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "files/snapshot_access.h"
 #include "files/snapshots.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "builds/build.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "graphics/palette.h"
 #include "graphics/sprites.h"
 #include "graphics/window_record.h"

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/frame.h"
+#include "app/frame.h"
 #include "core/base/script_vars.h"
-#include "core/app/shutdown.h"
-#include "core/app/timer_pass.h"
+#include "app/shutdown.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"

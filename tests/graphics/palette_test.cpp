@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "dialogs/file_loc.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_record.h"

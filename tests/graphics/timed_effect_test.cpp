@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"

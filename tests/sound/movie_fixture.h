@@ -5,8 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "core/app/shutdown.h"
-#include "core/app/timer_pass.h"
+#include "app/shutdown.h"
+#include "app/timer_pass.h"
 #include "core/base/script_vars.h"
 #include "graphics/window_record.h"
 #include "platform/host/headless.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "dialogs/volume_dialog.h"
 #include "files/registry.h"
 #include "platform/audio/mixer_lines.h"

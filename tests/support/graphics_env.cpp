@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/app/frame.h"
+#include "app/frame.h"
 #include "dialogs/file_loc.h"
 #include "graphics/blend_tables.h"
 #include "graphics/display.h"

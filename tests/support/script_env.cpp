@@ -7,7 +7,7 @@
 #include "core/script/events.h"
 #include "core/script/script_text.h"
 #include "core/base/text_names.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "platform/host/headless.h"
 #include "core/base/script_vars.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/app/input_handlers.h"
-#include "core/app/timer_pass.h"
+#include "app/input_handlers.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "core/script/command_table.h"
 #include "core/script/script_text.h"

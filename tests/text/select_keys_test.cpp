@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 #include "core/base/script_vars.h"
 #include "tests/text/choice_fixture.h"
 

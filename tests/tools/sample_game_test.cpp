@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/base/script_vars.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "files/lzss.h"
 #include "tests/support/script_env.h"

@@ -3,10 +3,10 @@
 // window, and the painting and palette handling both procedures share.
 #include <cstdlib>
 
-#include "core/app/input.h"
-#include "core/app/input_handlers.h"
-#include "core/app/wheel.h"
-#include "core/app/wndproc.h"
+#include "app/input.h"
+#include "app/input_handlers.h"
+#include "app/wheel.h"
+#include "app/wndproc.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"

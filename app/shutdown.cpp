@@ -3,19 +3,19 @@
 // a failed start with tables half built, and may run twice (a quit during
 // start-up is followed by the start-up's own failure path), so every step
 // tolerates what was never made or is already gone.
-#include "core/app/shutdown.h"
+#include "app/shutdown.h"
 
 #include "builds/build.h"
 #include "commands/mes_lib.h"
 #include "commands/pending.h"
 #include "core/base/error.h"
-#include "core/app/input_hooks.h"
-#include "core/app/wheel.h"
+#include "app/input_hooks.h"
+#include "app/wheel.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
-#include "core/app/startup.h"
+#include "app/startup.h"
 #include "core/base/text_file.h"
-#include "core/app/timer_pass.h"
+#include "app/timer_pass.h"
 #include "dialogs/file_loc.h"
 #include "dialogs/debug_windows.h"
 #include "files/archive.h"

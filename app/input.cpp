@@ -1,5 +1,5 @@
 // Mouse-button assignment (see input.h).
-#include "core/app/input.h"
+#include "app/input.h"
 
 #include "core/pending.h"
 #include "platform/windows/input.h"

@@ -3,13 +3,13 @@
 // does nothing else. Otherwise the key's row in the table below says what
 // the click wait, the any-input wait, the skippable movies and the choice
 // screen do with it.
-#include "core/app/input_handlers.h"
+#include "app/input_handlers.h"
 
 #include "core/script/events.h"
-#include "core/app/startup.h"
-#include "core/app/timer_pass.h"
+#include "app/startup.h"
+#include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "core/app/wndproc.h"
+#include "app/wndproc.h"
 #include "dialogs/debug_windows.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_record.h"
