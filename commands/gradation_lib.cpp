@@ -4,6 +4,7 @@
 // character. Most rows come in pairs: the first shows the changed rectangle
 // on the screen, the second (_nr) only changes the surface.
 #include <cstdio>
+#include <utility>
 
 #include "commands/command_frame.h"
 #include "commands/command_util.h"
@@ -37,132 +38,30 @@ int32_t RgbLevel(int32_t blue, int32_t green, int32_t red) {
   return (int32_t)((uint32_t)blue * 65536u + (uint32_t)green * 256u + (uint32_t)red);
 }
 
-template <int U>
-int32_t GradCopy() {
-  Operands<9> o;
-  GradationCopy(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], U);
+// How many parameters a pixel operation takes.
+template <class R, class... A>
+constexpr int ParamCount(R (*)(A...)) {
+  return (int)sizeof...(A);
+}
+
+// A row whose operands are the operation's parameters in their order,
+// followed by the update flag `U` where the row has one.
+template <auto Op, int... U>
+int32_t Row() {
+  constexpr int N = ParamCount(Op) - (int)sizeof...(U);
+  Operands<N> o;
+  [&]<size_t... I>(std::index_sequence<I...>) { Op(o[I]..., U...); }(std::make_index_sequence<N>{});
   return 0;
 }
 
-template <int U>
-int32_t GradCopyRgb() {
-  Operands<11> o;
-  GradationCopy(RgbLevel(o[0], o[1], o[2]), o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], U);
-  return 0;
-}
-
-template <int U>
-int32_t GradCopyKey() {
-  Operands<10> o;
-  GradationCopyKey(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], U);
-  return 0;
-}
-
-template <int U>
-int32_t GradCopyKeyRgb() {
-  Operands<12> o;
-  GradationCopyKey(RgbLevel(o[0], o[1], o[2]), o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], U);
-  return 0;
-}
-
-template <int U>
-int32_t GradCopyKey2() {
-  Operands<11> o;
-  GradationCopyKey2(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], U);
-  return 0;
-}
-
-template <int U>
-int32_t GradCopyKey2Rgb() {
-  Operands<13> o;
-  GradationCopyKey2(RgbLevel(o[0], o[1], o[2]), o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12],
-                    U);
-  return 0;
-}
-
-template <int U>
-int32_t GradCopyKey3() {
-  Operands<14> o;
-  GradationCopyKey3(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12], o[13], U);
-  return 0;
-}
-
-template <int U>
-int32_t GradCopyKey3Rgb() {
-  Operands<16> o;
-  GradationCopyKey3(RgbLevel(o[0], o[1], o[2]), o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12],
-                    o[13], o[14], o[15], U);
-  return 0;
-}
-
-template <int U>
-int32_t CmpCopyRow() {
-  Operands<11> o;
-  CmpCopy(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], U);
-  return 0;
-}
-
-template <int U>
-int32_t BlendCopy() {
-  Operands<12> o;
-  BlendCopyConst(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], U);
-  return 0;
-}
-
-template <int U>
-int32_t BlendCopyRgb() {
-  Operands<14> o;
-  BlendCopyConst(RgbLevel(o[0], o[1], o[2]), o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12],
-                 o[13], U);
-  return 0;
-}
-
-template <int U>
-int32_t BlendMask() {
-  Operands<14> o;
-  BlendCopyMask(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12], o[13], U);
-  return 0;
-}
-
-template <int U>
-int32_t BlendMask1() {
-  Operands<15> o;
-  BlendCopyMask1(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12], o[13], o[14],
-                 U);
-  return 0;
-}
-
-template <int U>
-int32_t MinChannel() {
-  Operands<14> o;
-  MinChannelCopy(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11], o[12], o[13], U);
-  return 0;
-}
-
-template <int U>
-int32_t MinChannelSelf() {
-  Operands<10> o;
-  MinChannelInPlace(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], U);
-  return 0;
-}
-
-int32_t BlitWindow() {
-  Operands<8> o;
-  BlitWindowToWindow(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
-  return 0;
-}
-
-template <int U>
-int32_t BlendSelf() {
-  Operands<11> o;
-  BlendCopySelf(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], U);
-  return 0;
-}
-
-template <int U>
-int32_t BlendSelfDest() {
-  Operands<8> o;
-  BlendCopySelfDest(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], U);
+// The same where the level is read as blue, green and red.
+template <auto Op, int U>
+int32_t RgbRow() {
+  constexpr int N = ParamCount(Op) - 1 + 2;
+  Operands<N> o;
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    Op(RgbLevel(o[0], o[1], o[2]), o[I + 3]..., U);
+  }(std::make_index_sequence<N - 3>{});
   return 0;
 }
 
@@ -213,34 +112,6 @@ int32_t PutRect24() {
   return 0;
 }
 
-template <int U>
-int32_t StretchCopy() {
-  Operands<10> o;
-  StretchCopyWindow(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], U);
-  return 0;
-}
-
-template <int U>
-int32_t CopyChannelRow() {
-  Operands<10> o;
-  CopyChannel(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], U);
-  return 0;
-}
-
-template <int U>
-int32_t SwapChannelRow() {
-  Operands<10> o;
-  SwapChannel(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], U);
-  return 0;
-}
-
-template <int U>
-int32_t SwapRect() {
-  Operands<8> o;
-  SwapRect24(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], U);
-  return 0;
-}
-
 int32_t SetDefMojiRow() {
   Operands<7> o;
   int32_t x = o[3], y = o[4], size = o[5], ybase = o[6];
@@ -259,31 +130,31 @@ int32_t SetDefMojiRow() {
 }
 
 const LibRowEntry GradationRows[] = {
-    {0, GradCopy<1>},         {1, GradCopy<0>},
-    {2, GradCopyRgb<1>},      {3, GradCopyRgb<0>},
-    {4, GradCopyKey<1>},      {5, GradCopyKey<0>},
-    {6, GradCopyKeyRgb<1>},   {7, GradCopyKeyRgb<0>},
-    {8, GradCopyKey2<1>},     {9, GradCopyKey2<0>},
-    {10, GradCopyKey2Rgb<1>}, {11, GradCopyKey2Rgb<0>},
-    {12, GradCopyKey3<1>},    {13, GradCopyKey3<0>},
-    {14, GradCopyKey3Rgb<1>}, {15, GradCopyKey3Rgb<0>},
-    {16, CmpCopyRow<1>},      {17, CmpCopyRow<0>},
-    {18, BlendCopy<1>},       {19, BlendCopy<0>},
-    {20, BlendCopyRgb<1>},    {21, BlendCopyRgb<0>},
-    {22, BlendMask<1>},       {23, BlendMask<0>},
-    {24, BlendMask1<1>},      {25, BlendMask1<0>},
-    {26, MinChannel<1>},      {27, MinChannel<0>},
-    {28, MinChannelSelf<1>},  {29, MinChannelSelf<0>},
-    {30, BlitWindow},
-    {31, BlendSelf<1>},       {32, BlendSelf<0>},
-    {33, BlendSelfDest<1>},   {34, BlendSelfDest<0>},
+    {0, Row<GradationCopy, 1>},         {1, Row<GradationCopy, 0>},
+    {2, RgbRow<GradationCopy, 1>},      {3, RgbRow<GradationCopy, 0>},
+    {4, Row<GradationCopyKey, 1>},      {5, Row<GradationCopyKey, 0>},
+    {6, RgbRow<GradationCopyKey, 1>},   {7, RgbRow<GradationCopyKey, 0>},
+    {8, Row<GradationCopyKey2, 1>},     {9, Row<GradationCopyKey2, 0>},
+    {10, RgbRow<GradationCopyKey2, 1>}, {11, RgbRow<GradationCopyKey2, 0>},
+    {12, Row<GradationCopyKey3, 1>},    {13, Row<GradationCopyKey3, 0>},
+    {14, RgbRow<GradationCopyKey3, 1>}, {15, RgbRow<GradationCopyKey3, 0>},
+    {16, Row<CmpCopy, 1>},              {17, Row<CmpCopy, 0>},
+    {18, Row<BlendCopyConst, 1>},       {19, Row<BlendCopyConst, 0>},
+    {20, RgbRow<BlendCopyConst, 1>},    {21, RgbRow<BlendCopyConst, 0>},
+    {22, Row<BlendCopyMask, 1>},        {23, Row<BlendCopyMask, 0>},
+    {24, Row<BlendCopyMask1, 1>},       {25, Row<BlendCopyMask1, 0>},
+    {26, Row<MinChannelCopy, 1>},       {27, Row<MinChannelCopy, 0>},
+    {28, Row<MinChannelInPlace, 1>},    {29, Row<MinChannelInPlace, 0>},
+    {30, Row<BlitWindowToWindow>},
+    {31, Row<BlendCopySelf, 1>},        {32, Row<BlendCopySelf, 0>},
+    {33, Row<BlendCopySelfDest, 1>},    {34, Row<BlendCopySelfDest, 0>},
     {35, LoadPic8To24},
     {37, GetRect24},
-    {38, PutRect24<1>},       {39, PutRect24<0>},
-    {40, StretchCopy<1>},     {41, StretchCopy<0>},
-    {42, CopyChannelRow<1>},  {43, CopyChannelRow<0>},
-    {44, SwapChannelRow<1>},  {45, SwapChannelRow<0>},
-    {46, SwapRect<1>},        {47, SwapRect<0>},
+    {38, PutRect24<1>},                 {39, PutRect24<0>},
+    {40, Row<StretchCopyWindow, 1>},    {41, Row<StretchCopyWindow, 0>},
+    {42, Row<CopyChannel, 1>},          {43, Row<CopyChannel, 0>},
+    {44, Row<SwapChannel, 1>},          {45, Row<SwapChannel, 0>},
+    {46, Row<SwapRect24, 1>},           {47, Row<SwapRect24, 0>},
     {48, SetDefMojiRow},
 };
 const LibRowEntry PluginRows[] = {{36, ReloadPlugins}};

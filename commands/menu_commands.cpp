@@ -60,6 +60,54 @@ void SetMenuTableEntry(int32_t m, HMENU menu) {
 
 namespace {
 
+// A menu call that fails is offered again until it succeeds: 0, or -1 after
+// Cancel (the program is ending).
+template <class Call>
+int32_t RetryMenuCall(Call&& call, const char* failure) {
+  while (!call())
+    if (!CommandRetry(failure)) return -1;
+  return 0;
+}
+
+// 35 and 36: m, position, flags; the item's new state by position.
+int32_t SetMenuItemState(const char* command, DWORD (*set)(HMENU, UINT, UINT), const char* failure) {
+  SkipCommandHeader();
+  int32_t m = EvalExpr();
+  int32_t position = EvalExpr();
+  int32_t flags = EvalExpr();
+  if (!CheckMenuNumber(m, command)) return -1;
+  return RetryMenuCall([&] { return set(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION) != MenuFailed; },
+                       failure);
+}
+
+// The prompt commands' leading operands: &v, n, k, max, title, prompt
+// (title and prompt as written).
+struct PromptOperands {
+  int32_t v, n, k, max;
+  const char* title;
+  const char* prompt;
+};
+
+PromptOperands ReadPromptOperands() {
+  PromptOperands o;
+  o.v = EvalExprRef();
+  o.n = EvalExpr();
+  o.k = EvalExpr();
+  o.max = EvalExpr();
+  o.title = FetchString();
+  o.prompt = FetchString();
+  return o;
+}
+
+// A prompt dialog under the modal wait with the input method; v := 1 when
+// it closed with OK (`*result`, read once the dialog has closed).
+int32_t RunPromptDialog(int id, DLGPROC proc, int32_t v, const int32_t* result) {
+  BeginDialogCommand(1);
+  RunScriptDialog(id, ScriptHwnd, proc);
+  SetVar((uint32_t)v, *result == 1 ? 1 : 0);
+  return EndDialogCommand(1);
+}
+
 // 31: m, position, flags, id, text.
 int32_t _insert_menu() {
   SkipCommandHeader();
@@ -69,9 +117,9 @@ int32_t _insert_menu() {
   int32_t id = EvalExpr();
   char* text = FetchText(WorkText);
   if (!CheckMenuNumber(m, "_insert_menu") || !EnsureMenu(m)) return -1;
-  while (!InsertMenuA(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION, (UINT_PTR)(uint32_t)id, text))
-    if (!CommandRetry("InsertMenuに失敗しました")) return -1;
-  return 0;
+  return RetryMenuCall(
+      [&] { return InsertMenuA(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION, (UINT_PTR)(uint32_t)id, text); },
+      "InsertMenuに失敗しました");
 }
 
 // 33: m, position, flags, sub, text.
@@ -84,9 +132,9 @@ int32_t _insert_submenu() {
   char* text = FetchText(WorkText);
   if (!CheckMenuNumber(m, "_insert_submenu") || !CheckMenuNumber(sub, "_insert_submenu")) return -1;
   if (!EnsureMenu(m) || !EnsureMenu(sub)) return -1;
-  while (!InsertMenuA(MenuTable[m], (UINT)position, (UINT)flags | MF_POPUP | MF_BYPOSITION, MenuTable[sub], text))
-    if (!CommandRetry("InsertMenuに失敗しました")) return -1;
-  return 0;
+  return RetryMenuCall(
+      [&] { return InsertMenuA(MenuTable[m], (UINT)position, (UINT)flags | MF_POPUP | MF_BYPOSITION, MenuTable[sub], text); },
+      "InsertMenuに失敗しました");
 }
 
 // 32: m, position.
@@ -95,9 +143,7 @@ int32_t _delete_menu() {
   int32_t m = EvalExpr();
   int32_t position = EvalExpr();
   if (!CheckMenuNumber(m, "_delete_menu")) return -1;
-  while (!DeleteMenu(MenuTable[m], (UINT)position, MF_BYPOSITION))
-    if (!CommandRetry("DeleteMenuに失敗しました")) return -1;
-  return 0;
+  return RetryMenuCall([&] { return DeleteMenu(MenuTable[m], (UINT)position, MF_BYPOSITION); }, "DeleteMenuに失敗しました");
 }
 
 // 34: m, sub. The pop-up's item goes first, then the pop-up itself.
@@ -107,39 +153,21 @@ int32_t _remove_submenu() {
   int32_t sub = EvalExpr();
   if (!CheckMenuNumber(m, "_remove_submenu") || !CheckMenuNumber(sub, "_remove_submenu")) return -1;
   HMENU popup = MenuTable[sub];
-  while (!DeleteMenu(MenuTable[m], popup, MF_BYCOMMAND) && IsMenu(popup))
-    if (!CommandRetry("DeleteMenuに失敗しました")) return -1;
+  if (RetryMenuCall([&] { return DeleteMenu(MenuTable[m], popup, MF_BYCOMMAND) || !IsMenu(popup); },
+                    "DeleteMenuに失敗しました") < 0)
+    return -1;
   // Deleting the item destroyed the pop-up with it; one not in the menu is
   // destroyed here.
-  while (IsMenu(popup) && !DestroyMenu(popup))
-    if (!CommandRetry("DestroyMenu が失敗しました")) return -1;
+  if (RetryMenuCall([&] { return !IsMenu(popup) || DestroyMenu(popup); }, "DestroyMenu が失敗しました") < 0) return -1;
   MenuTable[sub] = 0;
   return 0;
 }
 
-// 35: m, position, flags.
-int32_t _check_menu() {
-  SkipCommandHeader();
-  int32_t m = EvalExpr();
-  int32_t position = EvalExpr();
-  int32_t flags = EvalExpr();
-  if (!CheckMenuNumber(m, "_check_menu")) return -1;
-  while (CheckMenuItem(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION) == MenuFailed)
-    if (!CommandRetry("CheckMenuItemに失敗しました")) return -1;
-  return 0;
-}
+// 35.
+int32_t _check_menu() { return SetMenuItemState("_check_menu", CheckMenuItem, "CheckMenuItemに失敗しました"); }
 
-// 36: m, position, flags.
-int32_t _enable_menu() {
-  SkipCommandHeader();
-  int32_t m = EvalExpr();
-  int32_t position = EvalExpr();
-  int32_t flags = EvalExpr();
-  if (!CheckMenuNumber(m, "_enable_menu")) return -1;
-  while (EnableMenuItem(MenuTable[m], (UINT)position, (UINT)flags | MF_BYPOSITION) == MenuFailed)
-    if (!CommandRetry("EnableMenuItemに失敗しました")) return -1;
-  return 0;
-}
+// 36.
+int32_t _enable_menu() { return SetMenuItemState("_enable_menu", EnableMenuItem, "EnableMenuItemに失敗しました"); }
 
 // 37.
 int32_t _draw_menu_bar() {
@@ -174,39 +202,23 @@ int32_t _about_box() {
 // 76: &v, n, k, max, title, prompt (both as written).
 int32_t _input_dialog_path() {
   SkipCommandHeader();
-  int32_t v = EvalExprRef();
-  int32_t n = EvalExpr();
-  int32_t k = EvalExpr();
-  int32_t max = EvalExpr();
-  const char* title = FetchString();
-  const char* prompt = FetchString();
+  PromptOperands o = ReadPromptOperands();
   uint32_t size = 0;
-  char* buffer = DialogBuffer(n, k, max, &size);
-  DirectoryDlg = DirectoryDlgParams{title, prompt, buffer, size, 0};
-  BeginDialogCommand(1);
-  RunScriptDialog(110, ScriptHwnd, DirectoryDlgProc);
-  SetVar((uint32_t)v, DirectoryDlg.result == 1 ? 1 : 0);
-  return EndDialogCommand(1);
+  char* buffer = DialogBuffer(o.n, o.k, o.max, &size);
+  DirectoryDlg = DirectoryDlgParams{o.title, o.prompt, buffer, size, 0};
+  return RunPromptDialog(110, DirectoryDlgProc, o.v, &DirectoryDlg.result);
 }
 
 // 77: &v, n, k, max, title, prompt, OK label, Cancel label (as written).
 int32_t _input_dialog() {
   SkipCommandHeader();
-  int32_t v = EvalExprRef();
-  int32_t n = EvalExpr();
-  int32_t k = EvalExpr();
-  int32_t max = EvalExpr();
-  const char* title = FetchString();
-  const char* prompt = FetchString();
+  PromptOperands o = ReadPromptOperands();
   const char* ok = FetchString();
   const char* cancel = FetchString();
   uint32_t size = 0;
-  char* buffer = DialogBuffer(n, k, max, &size);
-  InputDlg = InputDlgParams{title, prompt, buffer, size, ok, cancel, 0};
-  BeginDialogCommand(1);
-  RunScriptDialog(111, ScriptHwnd, InputDlgProc);
-  SetVar((uint32_t)v, InputDlg.result == 1 ? 1 : 0);
-  return EndDialogCommand(1);
+  char* buffer = DialogBuffer(o.n, o.k, o.max, &size);
+  InputDlg = InputDlgParams{o.title, o.prompt, buffer, size, ok, cancel, 0};
+  return RunPromptDialog(111, InputDlgProc, o.v, &InputDlg.result);
 }
 
 // 186: text.

@@ -68,13 +68,7 @@ int RegisterDebWin() {
 
 void ToggleDebWin(HANDLE instance) {
   ForgetLostWindow();
-  if (Window) {
-    DestroyWindow(Window);
-    SetFileLoc(FileLocDebWin, 0);
-    return;
-  }
-  SetFileLoc(FileLocDebWin, 1);
-  OpenDebugWindow(ClassName, FileLocDebWin, instance);
+  ToggleDebugWindow(Window, ClassName, FileLocDebWin, instance);
 }
 
 void RestoreDebWin() {

@@ -4,6 +4,8 @@
 #include "dialogs/debug_window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "dialogs/file_loc.h"
 #include "platform/fonts/font.h"
@@ -122,6 +124,24 @@ void StoreDebugWindowRect(HWND hwnd, int slot) {
   SetFileLoc(slot + 2, r.top);
   SetFileLoc(slot + 3, r.right - r.left);
   SetFileLoc(slot + 4, r.bottom - r.top);
+}
+
+void ToggleDebugWindow(HWND window, const char* className, int slot, HANDLE instance) {
+  if (window) {
+    DestroyWindow(window);
+    SetFileLoc(slot, 0);
+    return;
+  }
+  SetFileLoc(slot, 1);
+  OpenDebugWindow(className, slot, instance);
+}
+
+void PlaceInRow(char* row, int size, int column, const char* text) {
+  int len = (int)strlen(row);
+  while (len < column && len < size - 1) row[len++] = ' ';
+  row[len] = 0;
+  if (len < column) return;
+  snprintf(row + column, (size_t)(size - column), "%s", text);
 }
 
 LRESULT DebugListingProc(DebugListing* l, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -23,5 +23,12 @@ HWND OpenDebugWindow(const char* className, int slot, HANDLE instance);
 // Stores the window's rectangle in the slots after `slot` (x, y, width,
 // height).
 void StoreDebugWindowRect(HWND hwnd, int slot);
+// A hot key's toggle: an open `window` is closed and the open flag in `slot`
+// cleared; otherwise the flag is set and `className` opens at the stored
+// position.
+void ToggleDebugWindow(HWND window, const char* className, int slot, HANDLE instance);
+// Writes `text` into `row` (`size` bytes) from `column` on, padding the row
+// with spaces up to it.
+void PlaceInRow(char* row, int size, int column, const char* text);
 // The shared handling of size, scrolling, keys, clicks and painting.
 LRESULT DebugListingProc(DebugListing* l, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

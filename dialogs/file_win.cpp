@@ -89,13 +89,7 @@ int RegisterFileWin() {
 
 void ToggleFileWin(HANDLE instance) {
   ForgetLostWindow();
-  if (Window) {
-    DestroyWindow(Window);
-    SetFileLoc(FileLocFileWin, 0);
-    return;
-  }
-  SetFileLoc(FileLocFileWin, 1);
-  OpenDebugWindow(ClassName, FileLocFileWin, instance);
+  ToggleDebugWindow(Window, ClassName, FileLocFileWin, instance);
 }
 
 void RestoreFileWin() {

@@ -33,14 +33,6 @@ void ForgetLostWindow() {
   if (Window && !IsWindow(Window)) Window = 0;
 }
 
-void Place(char* row, int size, int column, const char* text) {
-  int len = (int)strlen(row);
-  while (len < column && len < size - 1) row[len++] = ' ';
-  row[len] = 0;
-  if (len < column) return;
-  snprintf(row + column, (size_t)(size - column), "%s", text);
-}
-
 void StorePosition(HWND hwnd) {
   StoreDebugWindowRect(hwnd, FileLocRegWin);
   SetFileLoc(FileLocRegWinLine, Listing.top);
@@ -112,15 +104,15 @@ void RegWinRowText(int r, char* out, int size) {
   char field[TextBytes + 1];
   snprintf(out, (size_t)size, "[%.11ld]", (long)r);
   snprintf(field, sizeof field, "%.11ld", (long)v);
-  Place(out, size, 15, field);
+  PlaceInRow(out, size, 15, field);
   snprintf(field, sizeof field, "(%#.8lX)", (unsigned long)(uint32_t)v);
-  Place(out, size, 27, field);
+  PlaceInRow(out, size, 27, field);
   for (int i = 0; i < 4; i++) {
     unsigned char b = (unsigned char)((uint32_t)v >> (8 * i));
     field[i] = b >= 0x20 && b <= 0x7F ? (char)b : '.';
   }
   field[4] = 0;
-  Place(out, size, 40, field);
+  PlaceInRow(out, size, 40, field);
   // The text from this variable's address on, within the array.
   const char* text = (const char*)(ScriptVars + r);
   size_t room = std::min<size_t>(TextBytes, ((size_t)ScriptVarCount - (size_t)r) * 4);
@@ -128,7 +120,7 @@ void RegWinRowText(int r, char* out, int size) {
   while (n < room && text[n]) n++;
   memcpy(field, text, n);
   field[n] = 0;
-  Place(out, size, TextColumn, field);
+  PlaceInRow(out, size, TextColumn, field);
 }
 
 int RegisterRegWin() {
@@ -138,15 +130,12 @@ int RegisterRegWin() {
 
 void ToggleRegWin(HANDLE instance) {
   ForgetLostWindow();
-  if (Window) {
-    DestroyWindow(Window);
-    SetFileLoc(FileLocRegWin, 0);
-    return;
+  if (!Window) {
+    // The listing reopens at the row it was left at.
+    int32_t line = GetFileLoc(FileLocRegWinLine);
+    Listing.top = line == FileLocUnset || line < 0 ? 0 : line;
   }
-  SetFileLoc(FileLocRegWin, 1);
-  int32_t line = GetFileLoc(FileLocRegWinLine);
-  Listing.top = line == FileLocUnset || line < 0 ? 0 : line;
-  OpenDebugWindow(ClassName, FileLocRegWin, instance);
+  ToggleDebugWindow(Window, ClassName, FileLocRegWin, instance);
 }
 
 void RestoreRegWin() {

@@ -58,6 +58,50 @@ void SyncBuffer(HWND dlg, char* buffer, uint32_t size) {
 
 void SetText(HWND dlg, int id, const char* text) { SetDlgItemText(dlg, id, text ? text : ""); }
 
+// Every script dialog opens centred under the caller's caption with no
+// outcome yet.
+template <class P>
+void OpenCaptioned(HWND dlg, P& p) {
+  CentreDialog(dlg);
+  p.result = 0;
+  SetWindowText(dlg, p.title ? p.title : "");
+}
+
+// A prompt dialog: the caption, the prompt and the edit holding the
+// caller's buffer.
+template <class P>
+void OpenPrompt(HWND dlg, P& p) {
+  OpenCaptioned(dlg, p);
+  SetText(dlg, PromptId, p.prompt);
+  SetText(dlg, EditId, p.buffer);
+}
+
+void SetButtonLabels(HWND dlg, const char* ok, const char* cancel) {
+  SetText(dlg, 1, ok);
+  SetText(dlg, 2, cancel);
+}
+
+// New text in the edit, passed on as if typed so the buffer follows it.
+void ReplaceEditText(HWND dlg, const char* text) {
+  SetText(dlg, EditId, text);
+  SendMessage(dlg, WM_COMMAND, MakeWParam(EditId, EN_CHANGE), (LPARAM)GetDlgItem(dlg, EditId));
+}
+
+// The edit, OK and Cancel of a prompt dialog; false for any other control.
+template <class P>
+bool PromptCommand(HWND dlg, P& p, int id) {
+  switch (id) {
+    case EditId: SyncBuffer(dlg, p.buffer, p.size); return true;
+    case 1: p.result = 1; EndDialog(dlg, 1); return true;
+    case 2: EndDialog(dlg, 1); return true;
+  }
+  return false;
+}
+
+// The entries of the rate list, whatever count the caller left.
+int RateCount(const RefreshRateListRecord& r) {
+  return r.count < 0 ? 0 : r.count > RefreshRateSlots ? RefreshRateSlots : r.count;
+}
 
 // Sets a static from a version-file line: newlines expanded.
 void ShowVersionLine(HWND dlg, int id, const char* line) {
@@ -135,91 +179,56 @@ LRESULT AboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 LRESULT DirectoryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   DirectoryDlgParams& p = DirectoryDlg;
   if (msg == WM_INITDIALOG) {
-    CentreDialog(dlg);
-    p.result = 0;
-    SetWindowText(dlg, p.title ? p.title : "");
-    SetText(dlg, PromptId, p.prompt);
-    SetText(dlg, EditId, p.buffer);
+    OpenPrompt(dlg, p);
     return TRUE;
   }
   if (msg != WM_COMMAND) return FALSE;
-  switch (CommandId(wParam)) {
-    case EditId: SyncBuffer(dlg, p.buffer, p.size); return TRUE;
-    case 1: p.result = 1; EndDialog(dlg, 1); return TRUE;
-    case 2: EndDialog(dlg, 1); return TRUE;
-    case 3: {
-      SyncBuffer(dlg, p.buffer, p.size);
-      // The browser opens at the folder the edit holds; the folder chosen
-      // becomes the edit's text, which the buffer follows.
-      char chosen[MAX_PATH];
-      if (BrowseForFolder(dlg, "ディレクトリーを指定して下さい。", p.buffer ? p.buffer : "", chosen) == 1) {
-        SetDlgItemText(dlg, EditId, chosen);
-        SendMessage(dlg, WM_COMMAND, MakeWParam(EditId, EN_CHANGE), (LPARAM)GetDlgItem(dlg, EditId));
-      }
-      return TRUE;
-    }
-  }
-  return FALSE;
+  int id = CommandId(wParam);
+  if (PromptCommand(dlg, p, id)) return TRUE;
+  if (id != 3) return FALSE;
+  SyncBuffer(dlg, p.buffer, p.size);
+  // The browser opens at the folder the edit holds; the folder chosen
+  // becomes the edit's text, which the buffer follows.
+  char chosen[MAX_PATH];
+  if (BrowseForFolder(dlg, "ディレクトリーを指定して下さい。", p.buffer ? p.buffer : "", chosen) == 1)
+    ReplaceEditText(dlg, chosen);
+  return TRUE;
 }
 
 LRESULT InputDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   InputDlgParams& p = InputDlg;
   if (msg == WM_INITDIALOG) {
-    CentreDialog(dlg);
-    p.result = 0;
-    SetWindowText(dlg, p.title ? p.title : "");
-    SetText(dlg, PromptId, p.prompt);
-    SetText(dlg, EditId, p.buffer);
-    SetText(dlg, 1, p.okLabel);
-    SetText(dlg, 2, p.cancelLabel);
+    OpenPrompt(dlg, p);
+    SetButtonLabels(dlg, p.okLabel, p.cancelLabel);
     return TRUE;
   }
-  if (msg != WM_COMMAND) return FALSE;
-  switch (CommandId(wParam)) {
-    case EditId: SyncBuffer(dlg, p.buffer, p.size); return TRUE;
-    case 1: p.result = 1; EndDialog(dlg, 1); return TRUE;
-    case 2: EndDialog(dlg, 1); return TRUE;
-  }
-  return FALSE;
+  return msg == WM_COMMAND && PromptCommand(dlg, p, CommandId(wParam)) ? TRUE : FALSE;
 }
 
 LRESULT InputDefaultDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   InputDefaultDlgParams& p = InputDefaultDlg;
   if (msg == WM_INITDIALOG) {
-    CentreDialog(dlg);
-    p.result = 0;
-    SetWindowText(dlg, p.title ? p.title : "");
-    SetText(dlg, PromptId, p.prompt);
-    SetText(dlg, EditId, p.buffer);
-    SetText(dlg, 1, p.okLabel);
-    SetText(dlg, 2, p.cancelLabel);
+    OpenPrompt(dlg, p);
+    SetButtonLabels(dlg, p.okLabel, p.cancelLabel);
     SetText(dlg, 4, p.button4Label);
     return TRUE;
   }
   if (msg != WM_COMMAND) return FALSE;
-  switch (CommandId(wParam)) {
-    case EditId: SyncBuffer(dlg, p.buffer, p.size); return TRUE;
-    case 4:
-      SetText(dlg, EditId, p.defaultText);
-      SendMessage(dlg, WM_COMMAND, MakeWParam(EditId, EN_CHANGE), (LPARAM)GetDlgItem(dlg, EditId));
-      return TRUE;
-    case 1: p.result = 1; EndDialog(dlg, 1); return TRUE;
-    case 2: EndDialog(dlg, 1); return TRUE;
-  }
-  return FALSE;
+  int id = CommandId(wParam);
+  if (PromptCommand(dlg, p, id)) return TRUE;
+  if (id != 4) return FALSE;
+  ReplaceEditText(dlg, p.defaultText);
+  return TRUE;
 }
 
 LRESULT RadioDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   RadioDlgParams& p = RadioDlg;
   if (msg == WM_INITDIALOG) {
-    CentreDialog(dlg);
-    p.result = 0;
-    SetWindowText(dlg, p.title ? p.title : "");
+    OpenCaptioned(dlg, p);
     SetText(dlg, 1029, p.message);
     SetText(dlg, 1027, p.label1027);
     SetText(dlg, 1028, p.label1028);
-    SetText(dlg, 1, p.okLabel);
-    SetText(dlg, 2, p.cancelLabel);
+    SetButtonLabels(dlg, p.okLabel, p.cancelLabel);
     CheckRadioButton(dlg, 1027, 1028, 1027 + p.selection);
     return TRUE;
   }
@@ -238,10 +247,8 @@ LRESULT RadioDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 LRESULT CheckMessageDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   CheckMessageDlgParams& p = CheckMessageDlg;
   if (msg == WM_INITDIALOG) {
-    CentreDialog(dlg);
-    p.result = 0;
+    OpenCaptioned(dlg, p);
     CheckDlgButton(dlg, 1068, p.checked ? BST_CHECKED : BST_UNCHECKED);
-    SetWindowText(dlg, p.title ? p.title : "");
     SetText(dlg, 1067, p.message);
     SetText(dlg, 1068, p.checkLabel);
     SetText(dlg, 1, p.okLabel);
@@ -293,7 +300,7 @@ LRESULT RefreshRateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     CentreDialog(dlg);
     SendDlgItemMessage(dlg, 1026, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(dlg, 1026, LB_ADDSTRING, 0, (LPARAM) "標準の周波数");
-    int count = r.count < 0 ? 0 : r.count > RefreshRateSlots ? RefreshRateSlots : r.count;
+    int count = RateCount(r);
     for (int i = 0; i < count; i++) {
       char entry[64];
       snprintf(entry, sizeof entry, "周波数%dHz", (int)r.rates[i]);
@@ -306,7 +313,7 @@ LRESULT RefreshRateDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     case 1: {
       LRESULT k = SendDlgItemMessage(dlg, 1026, LB_GETCURSEL, 0, 0);
       // OK with no entry chosen takes the standard frequency.
-      int count = r.count < 0 ? 0 : r.count > RefreshRateSlots ? RefreshRateSlots : r.count;
+      int count = RateCount(r);
       r.remember = IsDlgButtonChecked(dlg, 1021) == BST_CHECKED ? 1 : 0;
       EndDialog(dlg, k >= 1 && k <= count ? 1000 + (LRESULT)r.rates[k - 1] : 3);
       return TRUE;

@@ -25,14 +25,6 @@ void ForgetLostWindow() {
   if (Window && !IsWindow(Window)) Window = 0;
 }
 
-void Place(char* row, int size, int column, const char* text) {
-  int len = (int)strlen(row);
-  while (len < column && len < size - 1) row[len++] = ' ';
-  row[len] = 0;
-  if (len < column) return;
-  snprintf(row + column, (size_t)(size - column), "%s", text);
-}
-
 // The screen point of a record's client origin; false when its window is
 // gone (a record can outlive the window it names).
 bool ClientOrigin(int n, POINT* p) {
@@ -73,7 +65,7 @@ void WinWinRowText(int r, char* out, int size) {
   snprintf(out, (size_t)size, "%.3ld:", (long)r);
   const WindowRecord* rec = &WindowTable[r];
   if (!rec->bitmap) {
-    Place(out, size, 5, "--------------------");
+    PlaceInRow(out, size, 5, "--------------------");
     return;
   }
   POINT at, main;
@@ -87,15 +79,15 @@ void WinWinRowText(int r, char* out, int size) {
   }
   char field[64];
   snprintf(field, sizeof field, "size%d, %d", (int)rec->width, (int)rec->height);
-  Place(out, size, 5, field);
+  PlaceInRow(out, size, 5, field);
   snprintf(field, sizeof field, "type%d", (int)rec->kind);
-  Place(out, size, 20, field);
+  PlaceInRow(out, size, 20, field);
   snprintf(field, sizeof field, "zorder%d", (int)rec->zOrder);
-  Place(out, size, 26, field);
+  PlaceInRow(out, size, 26, field);
   snprintf(field, sizeof field, "color%d", (int)rec->bitsPerPixel);
-  Place(out, size, 34, field);
+  PlaceInRow(out, size, 34, field);
   snprintf(field, sizeof field, "locate%d,%d", (int)at.x, (int)at.y);
-  Place(out, size, 42, field);
+  PlaceInRow(out, size, 42, field);
 }
 
 int RegisterWinWin() {
@@ -105,13 +97,7 @@ int RegisterWinWin() {
 
 void ToggleWinWin(HANDLE instance) {
   ForgetLostWindow();
-  if (Window) {
-    DestroyWindow(Window);
-    SetFileLoc(FileLocWinWin, 0);
-    return;
-  }
-  SetFileLoc(FileLocWinWin, 1);
-  OpenDebugWindow(ClassName, FileLocWinWin, instance);
+  ToggleDebugWindow(Window, ClassName, FileLocWinWin, instance);
 }
 
 void RestoreWinWin() {

@@ -73,6 +73,41 @@ TEST_F(MenuCommandsTest, FailedCheckOffersRetry) {
   EXPECT_EQ(BoxLog()[0].text.rfind(BoxText(u8"CheckMenuItemに失敗しました"), 0), 0u);
 }
 
+TEST_F(MenuCommandsTest, EachFailedMenuCallAsksAgainUntilCancelEndsTheProgram) {
+  struct Case {
+    const char* what;
+    void (*op)(Script&);
+    const char8_t* box;
+  } cases[] = {
+      {"pop-up into itself",
+       [](Script& s) { s.Op(33).Value(Const(5)).Value(Const(0)).Value(Const(0)).Value(Const(5)).Str("x"); },
+       u8"InsertMenuに失敗しました"},
+      {"delete past the end", [](Script& s) { s.Op(32).Value(Const(0)).Value(Const(9)); },
+       u8"DeleteMenuに失敗しました"},
+      {"remove a pop-up the menu does not hold", [](Script& s) { s.Op(34).Value(Const(0)).Value(Const(5)); },
+       u8"DeleteMenuに失敗しました"},
+      {"check past the end", [](Script& s) { s.Op(35).Value(Const(5)).Value(Const(9)).Value(Const(MF_CHECKED)); },
+       u8"CheckMenuItemに失敗しました"},
+      {"enable past the end", [](Script& s) { s.Op(36).Value(Const(5)).Value(Const(9)).Value(Const(MF_GRAYED)); },
+       u8"EnableMenuItemに失敗しました"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Script s;
+    // Pop-up 5 exists with one item and is not in the bar.
+    s.Op(31).Value(Const(5)).Value(Const(0)).Value(Const(0)).Value(Const(401)).Str("a");
+    c.op(s);
+    Set(s, 11, Const(1));
+    s.Op(0x7FF);
+    BoxQueueAnswer(IDRETRY);
+    BoxQueueAnswer(IDCANCEL);
+    ASSERT_TRUE(RunScript(s)) << c.what;
+    ASSERT_EQ(BoxLog().size(), 2u) << c.what;
+    for (const BoxLogEntry& e : BoxLog()) EXPECT_EQ(e.text.rfind(BoxText(c.box), 0), 0u) << c.what << ": " << e.text;
+    EXPECT_EQ(GetVar(11), 0) << c.what;
+  }
+}
+
 TEST_F(MenuCommandsTest, MessageBoxStoresTheAnswerAndGoesOn) {
   BoxQueueAnswer(IDYES);
   Script s;
