@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/bench_window.h"
+#include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
 #include "graphics/blend_tables.h"
 #include "graphics/palette.h"
@@ -35,11 +36,7 @@ void SetUp() {
   done = true;
   HWND main = OpenBenchWindow(W, H);
   InitBlendTables();
-  WindowRecord& rec = WindowTable[MainWindowRecord];
-  rec.kind = 1;
-  rec.width = W;
-  rec.height = H;
-  CreateDIB(main, MainWindowRecord, EngineColourTable, 8);
+  MakeBenchMainRecord(main, W, H, 8);
   CreateKanjiWindow(main, 1632, 1204);
   CreateTextFont(16, 0, "ＭＳ ゴシック");
   CreateSelectLayers(W, H);
@@ -110,15 +107,7 @@ BENCHMARK(BM_FullRedraw20TextChoices)->Unit(benchmark::kMicrosecond);
 
 // The bytes one redraw writes: the three layers' backgrounds and the looks
 // copied into the target, 8-bit.
-void BM_MemcpyOfTheRedrawnBytes(benchmark::State& state) {
-  size_t n = (size_t)AreaW * AreaH * 4;
-  std::vector<uint8_t> a(n, 1), b(n);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), n);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * n);
-}
+void BM_MemcpyOfTheRedrawnBytes(benchmark::State& state) { MeasureMemcpy(state, (size_t)AreaW * AreaH * 4); }
 BENCHMARK(BM_MemcpyOfTheRedrawnBytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

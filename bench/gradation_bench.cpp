@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/memcpy_yardstick.h"
 #include "graphics/blend_tables.h"
 #include "graphics/gradation.h"
 
@@ -22,14 +23,7 @@ std::vector<BYTE> Random(size_t n, int seed) {
   return v;
 }
 
-void BM_Memcpy24(benchmark::State& state) {
-  std::vector<BYTE> a = Random(Bytes, 1), d(Bytes);
-  for (auto _ : state) {
-    memcpy(d.data(), a.data(), Bytes);
-    benchmark::DoNotOptimize(d.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * Bytes);
-}
+void BM_Memcpy24(benchmark::State& state) { MeasureMemcpy(state, Bytes); }
 BENCHMARK(BM_Memcpy24);
 
 // Arg: 0 table rows, 1 vector rows.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/bench_window.h"
+#include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
@@ -55,15 +56,7 @@ int UseWidth(benchmark::State& state, int arg) {
   return 1;
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  size_t n = (size_t)W * H * state.range(0) / 8;
-  std::vector<BYTE> a(n, 1), b(n);
-  for (auto _ : state) {
-    memcpy(b.data(), a.data(), n);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * n);
-}
+void BM_Memcpy(benchmark::State& state) { MeasureMemcpy(state, (size_t)W * H * state.range(0) / 8); }
 BENCHMARK(BM_Memcpy)->Arg(8)->Arg(24);
 
 void BM_Fill8(benchmark::State& state) {
@@ -153,30 +146,17 @@ BENCHMARK(BM_Copy24)->ArgsProduct({{0, 1}, {0, 1, 2, 3}});
 // window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
 // 8-bit popup (14).
 
-void MakeRecord(HWND main, int n, int kind, int w, int h, int bpp) {
-  WindowRecord& rec = WindowTable[n];
-  rec.kind = kind;
-  rec.width = w;
-  rec.height = h;
-  rec.style = (int32_t)WS_POPUP;
-  PlaceWindow(main, n, 0, 0, 0);
-  CreateDIB(main, n, EngineColourTable, bpp);
-}
-
 void SetUpRecords() {
   static bool done = false;
   if (done) return;
   done = true;
   HWND main = OpenBenchWindow(W, H);
-  WindowTable[0].kind = 1;
-  WindowTable[0].width = W;
-  WindowTable[0].height = H;
-  CreateDIB(main, 0, EngineColourTable, 8);
-  MakeRecord(main, 10, 0, W, H, 8);
-  MakeRecord(main, 11, 0, W, H, 8);
-  MakeRecord(main, 12, 0, W, H, 24);
-  MakeRecord(main, 13, 0, W, H, 24);
-  MakeRecord(main, 14, 1, 400, 300, 8);
+  MakeBenchMainRecord(main, W, H, 8);
+  MakeBenchRecord(main, 10, 0, W, H, 8);
+  MakeBenchRecord(main, 11, 0, W, H, 8);
+  MakeBenchRecord(main, 12, 0, W, H, 24);
+  MakeBenchRecord(main, 13, 0, W, H, 24);
+  MakeBenchRecord(main, 14, 1, 400, 300, 8);
   DetectMmx();
   SetPixelVectorLevel(PixelVectorAvx512);
   // Sources: the keyed disc picture.

@@ -49,28 +49,21 @@ static GameFolder& Folder() {
   return folder;
 }
 
-static void BM_ResolveExact(benchmark::State& state) {
+// One script path to a host path, again and again.
+static void Resolve(benchmark::State& state, const char* path) {
   Folder();
   std::string host;
-  for (auto _ : state) benchmark::DoNotOptimize(WinPathToHost("data\\SCENE1234.SO4", &host));
+  for (auto _ : state) benchmark::DoNotOptimize(WinPathToHost(path, &host));
   state.SetItemsProcessed((int64_t)state.iterations());
 }
+
+static void BM_ResolveExact(benchmark::State& state) { Resolve(state, "data\\SCENE1234.SO4"); }
 BENCHMARK(BM_ResolveExact);
 
-static void BM_ResolveOtherCase(benchmark::State& state) {
-  Folder();
-  std::string host;
-  for (auto _ : state) benchmark::DoNotOptimize(WinPathToHost("DATA\\scene1234.so4", &host));
-  state.SetItemsProcessed((int64_t)state.iterations());
-}
+static void BM_ResolveOtherCase(benchmark::State& state) { Resolve(state, "DATA\\scene1234.so4"); }
 BENCHMARK(BM_ResolveOtherCase);
 
-static void BM_ResolveMissing(benchmark::State& state) {
-  Folder();
-  std::string host;
-  for (auto _ : state) benchmark::DoNotOptimize(WinPathToHost("data\\NOSUCH.SO4", &host));
-  state.SetItemsProcessed((int64_t)state.iterations());
-}
+static void BM_ResolveMissing(benchmark::State& state) { Resolve(state, "data\\NOSUCH.SO4"); }
 BENCHMARK(BM_ResolveMissing);
 
 static void BM_OpenClose(benchmark::State& state) {

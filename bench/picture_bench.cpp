@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/bench_window.h"
+#include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
 #include "graphics/bmp_read.h"
 #include "graphics/grph.h"
@@ -65,22 +66,12 @@ void SetUpRecord() {
   if (done) return;
   done = true;
   HWND main = OpenBenchWindow(W, H);
-  WindowRecord& rec = WindowTable[Rec24];
-  rec.kind = 0, rec.width = W, rec.height = H, rec.style = (int32_t)WS_POPUP;
-  PlaceWindow(main, Rec24, 0, 0, 0);
-  CreateDIB(main, Rec24, EngineColourTable, 24);
+  MakeBenchRecord(main, Rec24, 0, W, H, 24);
 }
 
 void Output(benchmark::State& state, size_t bytes) { state.SetBytesProcessed((int64_t)state.iterations() * bytes); }
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> a((size_t)W * H * 3, 1), b(a.size());
-  for (auto _ : state) {
-    memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-  }
-  Output(state, a.size());
-}
+void BM_Memcpy(benchmark::State& state) { MeasureMemcpy(state, (size_t)W * H * 3); }
 BENCHMARK(BM_Memcpy);
 
 void BM_Bmp8(benchmark::State& state) {

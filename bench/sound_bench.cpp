@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/memcpy_yardstick.h"
 #include "platform/audio/mixer.h"
 #include "sound/adpcm.h"
 #include "sound/ogg_dll.h"
@@ -62,15 +63,7 @@ void BM_MixOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneSecond)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyOneSecondOfOutput(benchmark::State& state) {
-  std::vector<BYTE> a(44100 * 4, 1), b(44100 * 4);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * a.size());
-}
+void BM_MemcpyOneSecondOfOutput(benchmark::State& state) { MeasureMemcpy(state, 44100 * 4); }
 BENCHMARK(BM_MemcpyOneSecondOfOutput);
 
 void BM_AdpcmDecode(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/support/bench_window.h"
+#include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
 #include "graphics/anime.h"
 #include "graphics/chips.h"
@@ -24,17 +25,6 @@ namespace {
 
 const int W = 800, H = 600;
 
-
-void MakeRecord(HWND main, int n, int w, int h, int bpp) {
-  WindowRecord& rec = WindowTable[n];
-  rec.kind = 0;
-  rec.width = w;
-  rec.height = h;
-  rec.style = (int32_t)WS_POPUP;
-  PlaceWindow(main, n, 0, 0, 0);
-  CreateDIB(main, n, EngineColourTable, bpp);
-}
-
 // Records 10 (8 bits) and 12 (24 bits) hold an opaque disc on key 0;
 // 11 and 13 are destinations. Sprites 0 (8-bit keyed), 1 (8-bit opaque),
 // 2 (24-bit keyed) are taken from them; chips 0-8 are 16 x 16 cells.
@@ -43,14 +33,11 @@ void SetUp() {
   if (done) return;
   done = true;
   HWND main = OpenBenchWindow(W, H);
-  WindowTable[0].kind = 1;
-  WindowTable[0].width = W;
-  WindowTable[0].height = H;
-  CreateDIB(main, 0, EngineColourTable, 8);
-  MakeRecord(main, 10, W, H, 8);
-  MakeRecord(main, 11, W, H, 8);
-  MakeRecord(main, 12, W, H, 24);
-  MakeRecord(main, 13, W, H, 24);
+  MakeBenchMainRecord(main, W, H, 8);
+  MakeBenchRecord(main, 10, 0, W, H, 8);
+  MakeBenchRecord(main, 11, 0, W, H, 8);
+  MakeBenchRecord(main, 12, 0, W, H, 24);
+  MakeBenchRecord(main, 13, 0, W, H, 24);
   DetectMmx();
   std::mt19937 rng(5);
   for (int n : {10, 12}) {
@@ -71,15 +58,7 @@ void SetUp() {
   for (int c = 0; c < 9; c++) GetChip(10, c, -1, 300 + 16 * c, 300, 16, 16);
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  size_t n = (size_t)W * H * state.range(0) / 8;
-  std::vector<BYTE> a(n, 1), b(n);
-  for (auto _ : state) {
-    memcpy(b.data(), a.data(), n);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * n);
-}
+void BM_Memcpy(benchmark::State& state) { MeasureMemcpy(state, (size_t)W * H * state.range(0) / 8); }
 BENCHMARK(BM_Memcpy)->Arg(8)->Arg(24);
 
 // Sprite 0 (keyed) or 1 (opaque) into the 8-bit record; bytes are the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/bench_window.h"
+#include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
 #include "graphics/blend_tables.h"
 #include "graphics/palette.h"
@@ -39,13 +40,7 @@ void SetUp() {
   done = true;
   HWND main = OpenBenchWindow(W, H);
   InitBlendTables();
-  WindowRecord& rec = WindowTable[Rec];
-  rec.kind = 0;
-  rec.width = W;
-  rec.height = H;
-  rec.style = (int32_t)WS_POPUP;
-  PlaceWindow(main, Rec, 0, 0, 0);
-  CreateDIB(main, Rec, EngineColourTable, 24);
+  MakeBenchRecord(main, Rec, 0, W, H, 24);
   CreateKanjiWindow(main, 1632, 1204);
 }
 
@@ -113,15 +108,7 @@ void BM_FreeTypeRendersThePage(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeTypeRendersThePage)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyOfTheWindow(benchmark::State& state) {
-  size_t n = (size_t)W * H * 3;
-  std::vector<uint8_t> a(n, 1), b(n);
-  for (auto _ : state) {
-    memcpy(b.data(), a.data(), n);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * n);
-}
+void BM_MemcpyOfTheWindow(benchmark::State& state) { MeasureMemcpy(state, (size_t)W * H * 3); }
 BENCHMARK(BM_MemcpyOfTheWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

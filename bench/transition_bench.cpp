@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_window.h"
+#include "bench/support/memcpy_yardstick.h"
 #include "graphics/blend_tables.h"
 #include "graphics/effect_tables.h"
 #include "graphics/fill_copy.h"
@@ -39,8 +41,7 @@ void OpenScreen() {
   RegisterClass(&wc);
   MainWindow = CreateWindowEx(0, "TARVI_Main", "bench", WS_POPUP | WS_VISIBLE, 0, 0, W, H, 0, 0, 0, nullptr);
   AttachMainWindow(MainWindow);
-  WindowTable[0].width = W, WindowTable[0].height = H, WindowTable[0].kind = 1;
-  CreateDIB(MainWindow, 0, EngineColourTable, 24);
+  MakeBenchMainRecord(MainWindow, W, H, 24);
   WindowTable[5].width = W, WindowTable[5].height = 4 * H, WindowTable[5].kind = 0;
   CreateDIB(MainWindow, 5, EngineColourTable, 24);
   const WindowSurface* b = RecordSurface(5);
@@ -53,14 +54,7 @@ void OpenScreen() {
   MmxAvailable = 1;
 }
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<BYTE> a(FrameBytes, 1), d(FrameBytes);
-  for (auto _ : state) {
-    memcpy(d.data(), a.data(), FrameBytes);
-    benchmark::DoNotOptimize(d.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * FrameBytes);
-}
+void BM_MemcpyFrame(benchmark::State& state) { MeasureMemcpy(state, FrameBytes); }
 BENCHMARK(BM_MemcpyFrame);
 
 // Args: effect, its drawn steps. The "step" counter is the time of one.

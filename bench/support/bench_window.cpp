@@ -3,6 +3,8 @@
 
 #include "core/base/script_vars.h"
 #include "graphics/palette.h"
+#include "graphics/window_place.h"
+#include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/host/headless.h"
 
@@ -24,4 +26,22 @@ HWND OpenBenchWindow(int width, int height) {
   AttachMainWindow(main);
   BuildIdentityPalette();
   return main;
+}
+
+void MakeBenchMainRecord(HWND main, int w, int h, int bpp) {
+  WindowRecord& rec = WindowTable[MainWindowRecord];
+  rec.kind = 1;
+  rec.width = w;
+  rec.height = h;
+  CreateDIB(main, MainWindowRecord, EngineColourTable, bpp);
+}
+
+void MakeBenchRecord(HWND main, int n, int kind, int w, int h, int bpp) {
+  WindowRecord& rec = WindowTable[n];
+  rec.kind = kind;
+  rec.width = w;
+  rec.height = h;
+  rec.style = (int32_t)WS_POPUP;
+  PlaceWindow(main, n, 0, 0, 0);
+  CreateDIB(main, n, EngineColourTable, bpp);
 }
