@@ -145,17 +145,11 @@ BENCHMARK(BM_Copy24)->ArgsProduct({{0, 1}, {0, 1, 2, 3}});
 // Window records on the headless platform: record 0 shown in the main
 // window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
 // 8-bit popup (14).
-
 void SetUpRecords() {
   static bool done = false;
   if (done) return;
   done = true;
-  HWND main = OpenBenchWindow(W, H);
-  MakeBenchMainRecord(main, W, H, 8);
-  MakeBenchRecord(main, 10, 0, W, H, 8);
-  MakeBenchRecord(main, 11, 0, W, H, 8);
-  MakeBenchRecord(main, 12, 0, W, H, 24);
-  MakeBenchRecord(main, 13, 0, W, H, 24);
+  HWND main = OpenBenchRecords(W, H);
   MakeBenchRecord(main, 14, 1, 400, 300, 8);
   DetectMmx();
   SetPixelVectorLevel(PixelVectorAvx512);

@@ -32,12 +32,7 @@ void SetUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  HWND main = OpenBenchWindow(W, H);
-  MakeBenchMainRecord(main, W, H, 8);
-  MakeBenchRecord(main, 10, 0, W, H, 8);
-  MakeBenchRecord(main, 11, 0, W, H, 8);
-  MakeBenchRecord(main, 12, 0, W, H, 24);
-  MakeBenchRecord(main, 13, 0, W, H, 24);
+  OpenBenchRecords(W, H);
   DetectMmx();
   std::mt19937 rng(5);
   for (int n : {10, 12}) {

@@ -45,3 +45,13 @@ void MakeBenchRecord(HWND main, int n, int kind, int w, int h, int bpp) {
   PlaceWindow(main, n, 0, 0, 0);
   CreateDIB(main, n, EngineColourTable, bpp);
 }
+
+HWND OpenBenchRecords(int width, int height) {
+  HWND main = OpenBenchWindow(width, height);
+  MakeBenchMainRecord(main, width, height, 8);
+  MakeBenchRecord(main, 10, 0, width, height, 8);
+  MakeBenchRecord(main, 11, 0, width, height, 8);
+  MakeBenchRecord(main, 12, 0, width, height, 24);
+  MakeBenchRecord(main, 13, 0, width, height, 24);
+  return main;
+}
