@@ -248,6 +248,11 @@ int CdProbeDevice() {
 
 void CdShutdown() {
   CdStop();
+  // The stop leaves the device open; at the end nothing else would close it.
+  if (CdPlayer.open) {
+    CloseDevice(MCI_WAIT);
+    CdPlayer.open = 0;
+  }
   delete[] CdPlayer.toc;
   CdPlayer.toc = nullptr;
   CdPlayer.trackCount = 0;
