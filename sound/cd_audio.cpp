@@ -34,6 +34,20 @@ static void CloseDevice(DWORD flags) {
   mciSendCommand(CdPlayer.deviceId, MCI_CLOSE, flags, nullptr);
 }
 
+// A table read or a drive change closes a playing device, and its
+// "aborted" notice carries that device's id. Media devices elsewhere get the
+// same id back when reopened, so the notice reaches the player and ends the
+// play; here ids are never reused, so the closed id is kept and its notice
+// taken as the current device's.
+static UINT AbandonedId = 0;
+
+static void CloseForReopen() {
+  if (!CdPlayer.open) return;
+  if (CdPlayer.playing) AbandonedId = CdPlayer.deviceId;
+  CloseDevice(0);
+  CdPlayer.open = 0;
+}
+
 static MCIERROR SetFormat(DWORD format) {
   MciParams p;
   p.timeFormat = format;
@@ -68,6 +82,8 @@ DWORD CdPlay(DWORD from, DWORD to) {
 }
 
 DWORD CdPlayRepeat(DWORD from, DWORD to, int repeat) {
+  // A new play is not ended by the notice of one closed before it.
+  AbandonedId = 0;
   CdPlayer.from = from;
   CdPlayer.to = to;
   CdPlayer.repeat = repeat;
@@ -95,7 +111,12 @@ int CdIsPlaying() { return CdPlayer.playing; }
 
 void CdOnNotify(uintptr_t wParam, intptr_t lParam) {
   UINT code = (UINT)wParam;
-  if ((UINT)(lParam & 0xFFFF) != CdPlayer.deviceId || !CdPlayer.playing) return;
+  UINT id = (UINT)(lParam & 0xFFFF);
+  if (id != 0 && id == AbandonedId) {
+    AbandonedId = 0;
+    id = CdPlayer.deviceId;
+  }
+  if (id != CdPlayer.deviceId || !CdPlayer.playing) return;
   // A play the device could not finish ends the playing, without repeats,
   // so a script waiting for the end of CD audio goes on.
   if (code == MCI_NOTIFY_FAILURE) {
@@ -139,10 +160,7 @@ static MCIERROR StatusItem(DWORD item, DWORD track, DWORD* out) {
 }
 
 int CdReadToc() {
-  if (CdPlayer.open) {
-    CloseDevice(0);
-    CdPlayer.open = 0;
-  }
+  CloseForReopen();
   MCIERROR e = OpenPlay();
   if (e) return (int)e;
   DWORD count = 0;
@@ -188,10 +206,7 @@ DWORD CdGetTrack(int track, DWORD* length) {
 int CdGetDrive() { return CdPlayer.drive; }
 
 void CdSetDrive(int drive) {
-  if (CdPlayer.open) {
-    CloseDevice(0);
-    CdPlayer.open = 0;
-  }
+  CloseForReopen();
   if (drive == -1) {
     CdPlayer.elementFlag = 0;
   } else {
@@ -202,10 +217,7 @@ void CdSetDrive(int drive) {
 }
 
 int CdFindDrive() {
-  if (CdPlayer.open) {
-    CloseDevice(0);
-    CdPlayer.open = 0;
-  }
+  CloseForReopen();
   int remembered = CdPlayer.drive;
   for (int pass = 0; pass < 3; pass++) {
     for (int d = 0; d < 26; d++) {
@@ -236,6 +248,11 @@ int CdProbeDevice() {
 
 void CdShutdown() {
   CdStop();
+  // The stop leaves the device open; at the end nothing else would close it.
+  if (CdPlayer.open) {
+    CloseDevice(MCI_WAIT);
+    CdPlayer.open = 0;
+  }
   delete[] CdPlayer.toc;
   CdPlayer.toc = nullptr;
   CdPlayer.trackCount = 0;
@@ -245,6 +262,7 @@ int CdGetLoopMethod() { return CdPlayer.loopMethod; }
 void CdSetLoopMethod(int method) { CdPlayer.loopMethod = method; }
 
 void CdPlayerReset() {
+  AbandonedId = 0;
   delete[] CdPlayer.toc;
   CdPlayer = CdPlayerState{};
 }

@@ -4,6 +4,7 @@
 #include "sound/volume_control.h"
 
 #include "app/wndproc.h"
+#include "platform/audio/mixer_lines.h"
 #include "dialogs/volume_dialog.h"
 #include "sound/channel_volume.h"
 #include "sound/channels.h"
@@ -50,13 +51,25 @@ void SetMixerNoCallback(int on) { MixerNoCallback = on; }
 void SetVolumeDialogWindow(HWND dialog) { DialogWindow = dialog; }
 HWND VolumeDialogWindow() { return DialogWindow; }
 
+// The level a source's sound really has when its route controls nothing:
+// the engine's own stream at its device volume, or for the main volume the
+// output itself, which nothing scales.
+static int32_t RealLevel(int s) {
+  DWORD v = 0xFFFFFFFFu;
+  if (s == VolumeCdda) auxGetVolume(0, &v);
+  else if (s == VolumeMidi) midiOutGetVolume(0, &v);
+  else if (s == VolumeWave) waveOutGetVolume(0, &v);
+  DWORD larger = LoWord(v) > HiWord(v) ? LoWord(v) : HiWord(v);
+  return (int32_t)(larger * 1000 / 65535);
+}
+
 // One member of the family, by source.
 static void InitSource(int s) {
   VolumeSourceState& v = Sources[s];
   OpenRoute(s, v.route, CallbackWindow, CallbackFlags, DialogWindow);
   int32_t slider;
-  // A source whose route found nothing keeps the slider it had.
-  if (RouteSlider(s, &slider)) v.slider = slider;
+  // A source whose route found nothing reads its real level, not 0.
+  v.slider = RouteSlider(s, &slider) ? slider : RealLevel(s);
   v.faderCounter = v.faderReload = v.faderStep = v.faderEndAction = 0;
   v.faderLevel = 65535;
 }

@@ -1,6 +1,9 @@
 // Mixer devices and lines (see mixer_lines.h): one model of devices, lines
 // and controls, filled from the host's ALSA elements or by the headless
-// tests, and the handle table with its change notices.
+// tests, and the handle table with its change notices. On the host the
+// compact-disc source line is the engine's own CD stream: CD music is a
+// digital stream through our mixer, never the card's analog CD input,
+// which is left alone.
 #include "platform/audio/mixer_lines.h"
 
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/mixer.h"
 #include "platform/audio/mixer_internal.h"
 #include "platform/host/backend.h"
 #include "platform/windows/window.h"
@@ -20,8 +24,9 @@ struct Control {
   DWORD id;
   DWORD type;
   DWORD value;   // the virtual mixer's value
-  int element;   // the host element behind it, -1 virtual
+  int element;   // the host element behind it, -1 virtual, EngineCd the CD stream's gain
 };
+constexpr int EngineCd = -2;
 
 struct Line {
   DWORD lineId;
@@ -51,6 +56,10 @@ std::vector<Device> Devices;
 std::vector<Handle> Handles;
 bool UseHost = false;
 bool HostProbed = false;
+// Tests: a host card of these elements, their values kept here.
+bool FakeHost = false;
+std::vector<std::string> FakeNames;
+std::vector<DWORD> FakeValues;
 
 // Headless runs keep to the virtual mixer unless told otherwise.
 bool HostWanted() { return UseHost || !ClockIsVirtual(); }
@@ -63,7 +72,7 @@ struct ElementRole {
 const ElementRole Roles[] = {
     {"Master", MIXERLINE_COMPONENTTYPE_DST_SPEAKERS},  {"Headphone", MIXERLINE_COMPONENTTYPE_DST_HEADPHONES},
     {"PCM", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},       {"Wave", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},
-    {"CD", MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC},    {"Synth", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
+    {"Synth", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
     {"MIDI", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},  {"Line", MIXERLINE_COMPONENTTYPE_SRC_LINE},
     {"Mic", MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE},    {"Aux", MIXERLINE_COMPONENTTYPE_SRC_AUXILIARY},
     {"Phone", MIXERLINE_COMPONENTTYPE_SRC_TELEPHONE},   {"PC Speaker", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
@@ -113,24 +122,25 @@ void ProbeHost() {
   if (HostProbed) return;
   HostProbed = true;
   std::vector<std::string> names;
-  if (!AlsaMixerOpen(&names)) return;
+  if (FakeHost) {
+    names = FakeNames;
+  } else if (!AlsaMixerOpen(&names)) {
+    names.clear();
+  }
   Device d;
-  d.name = "ALSA default";
+  d.name = names.empty() ? "tarvi" : "ALSA default";
   d.host = true;
   for (size_t e = 0; e < names.size(); e++) {
     DWORD type = RoleOf(names[e]);
     if (type && IsDestination(type)) AddVolume(d, AddLine(d, -1, type, names[e]), 0, (int)e);
   }
-  bool anySource = false;
-  for (const std::string& n : names) anySource |= RoleOf(n) >= 0x1000;
-  if (anySource && d.lines.empty()) AddLine(d, -1, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, "Master");
+  // The sources hang on the first destination (one without a control when
+  // the card has no master, or there is no card).
+  if (d.lines.empty()) AddLine(d, -1, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, "Master");
+  AddVolume(d, AddLine(d, 0, MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC, "CD Audio"), 0, EngineCd);
   for (size_t e = 0; e < names.size(); e++) {
     DWORD type = RoleOf(names[e]);
     if (type >= 0x1000) AddVolume(d, AddLine(d, 0, type, names[e]), 0, (int)e);
-  }
-  if (d.lines.empty()) {
-    AlsaMixerClose();
-    return;
   }
   Devices.push_back(std::move(d));
 }
@@ -150,7 +160,15 @@ Control* FindControl(Device& d, DWORD id) {
   return id >= 1 && id <= d.controls.size() ? &d.controls[id - 1] : nullptr;
 }
 
-DWORD ControlValue(const Control& c) { return c.element >= 0 ? AlsaMixerGet(c.element) : c.value; }
+DWORD ControlValue(const Control& c) {
+  if (c.element == EngineCd) {
+    DWORD g = AudioGetGain(AudioGainCd);
+    return LoWord(g) > HiWord(g) ? LoWord(g) : HiWord(g);
+  }
+  if (c.element < 0) return c.value;
+  if (FakeHost) return (size_t)c.element < FakeValues.size() ? FakeValues[(size_t)c.element] : 0;
+  return AlsaMixerGet(c.element);
+}
 
 void Notify(int device, DWORD controlId) {
   for (size_t h = 0; h < Handles.size(); h++)
@@ -311,12 +329,14 @@ UINT mixerSetControlDetails(HMIXER mixer, const MIXERCONTROLDETAILS* details, DW
   Control* c = FindControl(*d, details->dwControlID);
   if (!c) return MIXERR_INVALCONTROL;
   DWORD v = details->paDetails[0] > 0xFFFF ? 0xFFFF : details->paDetails[0];
-  if (c->element >= 0) {
+  if (c->element >= 0 && !FakeHost) {
     AlsaMixerSet(c->element, v);  // the host reports the change itself
-  } else {
-    c->value = v;
-    Notify(Handles[mixer - 1].device, c->id);
+    return MMSYSERR_NOERROR;
   }
+  if (c->element == EngineCd) AudioSetGain(AudioGainCd, v | v << 16);
+  else if (c->element >= 0 && (size_t)c->element < FakeValues.size()) FakeValues[(size_t)c->element] = v;
+  else c->value = v;
+  Notify(Handles[mixer - 1].device, c->id);
   return MMSYSERR_NOERROR;
 }
 
@@ -387,6 +407,22 @@ void MixerUseHost(bool on) {
   UseHost = on;
 }
 
+void MixerFakeHost(const std::vector<std::string>& elements, DWORD value) {
+  std::lock_guard<std::recursive_mutex> lock(LinesLock);
+  UseHost = true;
+  FakeHost = true;
+  HostProbed = false;
+  FakeNames = elements;
+  FakeValues.assign(elements.size(), value & 0xFFFF);
+}
+
+DWORD MixerFakeHostValue(const char* element) {
+  std::lock_guard<std::recursive_mutex> lock(LinesLock);
+  for (size_t i = 0; i < FakeNames.size(); i++)
+    if (FakeNames[i] == element) return FakeValues[i];
+  return 0xFFFFFFFFu;
+}
+
 void MixerLinesReset() {
   {
     std::lock_guard<std::recursive_mutex> lock(LinesLock);
@@ -394,6 +430,9 @@ void MixerLinesReset() {
     Devices.clear();
     UseHost = false;
     HostProbed = false;
+    FakeHost = false;
+    FakeNames.clear();
+    FakeValues.clear();
   }
   AlsaMixerWatch(nullptr);
   AlsaMixerClose();

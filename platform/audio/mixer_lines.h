@@ -17,6 +17,8 @@
 // MIDI and wave streams: their volumes scale those streams in the software
 // mixer (low word left, high word right).
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 
 #include "platform/audio/mixer.h"
@@ -159,5 +161,9 @@ DWORD VirtualDeviceVolume(DeviceVolumeKind kind, UINT id);
 // Headless runs use the virtual mixer; this switches a headless run to the
 // host's mixer (tests of the real path).
 void MixerUseHost(bool on);
+// Tests: the host's mixer as a card of these ALSA element names (all at
+// `value`), kept in memory; the value of one (0xFFFFFFFF when unknown).
+void MixerFakeHost(const std::vector<std::string>& elements, DWORD value);
+DWORD MixerFakeHostValue(const char* element);
 // Closes every handle, forgets the virtual mixer and the host's.
 void MixerLinesReset();

@@ -1,15 +1,18 @@
-// The CD-ROM drive on libcdio. One handle at a time, guarded by a lock, so
-// the stream's reader thread and the GUI thread can share it. A CUE sheet
-// goes through our own reader before libcdio sees it, and libcdio's table
-// must agree with it.
+// The CD-ROM drive: a real drive on libcdio, or a CUE/BIN image played
+// from the sheet by our own reader (libcdio refuses many sheets people
+// have: several files, PREGAP, keywords in lower case). One source at a
+// time, guarded by a lock, so the stream's reader thread and the GUI thread
+// can share it.
 #include "platform/media/cd_drive.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,67 +39,89 @@ bool EndsWithCue(const std::string& path) {
   return ext == ".cue";
 }
 
-// libcdio takes the image's data from the sheet's own name with ".bin",
-// whatever the sheet's FILE line says. When the two differ, libcdio is
-// given a private folder of links that pairs them as the sheet means.
-std::string LinkDir;
+// An image plays from its sheet directly: the files opened, the disc laid
+// out from the sheet, sectors read from the file each one comes from.
+struct Image {
+  std::vector<int> fds;
+  CueDisc disc;
+};
+Image Loaded;
+bool ImageOpen = false;
 
-void DropLinks() {
-  if (LinkDir.empty()) return;
-  unlink((LinkDir + "/image.cue").c_str());
-  unlink((LinkDir + "/image.bin").c_str());
-  rmdir(LinkDir.c_str());
-  LinkDir.clear();
+void CloseImage() {
+  for (int fd : Loaded.fds)
+    if (fd >= 0) close(fd);
+  Loaded = Image{};
+  ImageOpen = false;
 }
 
-// The sheet path to give libcdio for `cuePath` whose data is `bin`; "" on failure.
-std::string SheetForLibcdio(const std::string& cuePath, const std::string& bin) {
-  DropLinks();
-  if (cuePath.size() > 4 && cuePath.compare(0, cuePath.size() - 4, bin, 0, bin.size() - 4) == 0 &&
-      bin.size() == cuePath.size() && bin.compare(bin.size() - 4, 4, ".bin") == 0)
-    return cuePath;
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvi-cd-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back(0);
-  if (!mkdtemp(buf.data())) return "";
-  LinkDir = buf.data();
-  auto absolute = [](const std::string& p) {
-    if (!p.empty() && p[0] == '/') return p;
-    char cwd[4096];
-    return std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + p;
-  };
-  if (symlink(absolute(cuePath).c_str(), (LinkDir + "/image.cue").c_str()) != 0 ||
-      symlink(absolute(bin).c_str(), (LinkDir + "/image.bin").c_str()) != 0) {
-    DropLinks();
-    return "";
-  }
-  return LinkDir + "/image.cue";
-}
-
-// Our reading of a sheet and its image; 0 when either is unfit. *bin gets
-// the data file's path.
-int CheckImage(const std::string& cuePath, CueSheet* sheet, std::string* binPath) {
+// Reads and lays out the sheet at `cuePath` with its files; 0 and *why
+// when either is unfit. *image keeps the files open.
+int LoadImage(const std::string& cuePath, Image* image, CueError* why) {
+  *image = Image{};
   FILE* f = fopen(cuePath.c_str(), "rb");
-  if (!f) return 0;
+  if (!f) {
+    why->line = 0;
+    why->reason = "the sheet cannot be read";
+    return 0;
+  }
   std::string text(CueMaxBytes + 1, '\0');
   size_t got = fread(&text[0], 1, text.size(), f);
   fclose(f);
-  if (!CueParse(text.data(), got, sheet)) return 0;
-  // The binary file sits beside the sheet; a name may not leave its folder.
-  if (sheet->file.find('/') != std::string::npos || sheet->file.find('\\') != std::string::npos) return 0;
+  CueSheet sheet;
+  if (!CueParse(text.data(), got, &sheet, why)) return 0;
   size_t slash = cuePath.rfind('/');
-  std::string bin = (slash == std::string::npos ? std::string() : cuePath.substr(0, slash + 1)) + sheet->file;
-  *binPath = bin;
-  struct stat st;
-  if (stat(bin.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return CueFitsImage(*sheet, (uint64_t)st.st_size);
+  std::string folder = slash == std::string::npos ? std::string() : cuePath.substr(0, slash + 1);
+  std::vector<uint64_t> sizes;
+  for (size_t i = 0; i < sheet.files.size(); i++) {
+    std::string path = folder + sheet.files[i];
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd >= 0) close(fd);
+      for (int o : image->fds) close(o);
+      image->fds.clear();
+      why->line = sheet.fileLines[i];
+      why->reason = "FILE \"" + sheet.files[i] + "\" is not there beside the sheet";
+      return 0;
+    }
+    image->fds.push_back(fd);
+    sizes.push_back((uint64_t)st.st_size);
+  }
+  if (!CueLayout(sheet, sizes, &image->disc, why)) {
+    for (int o : image->fds) close(o);
+    image->fds.clear();
+    return 0;
+  }
+  return 1;
+}
+
+int ReadImageLocked(uint32_t lsn, uint32_t count, int16_t* frames) {
+  uint8_t* out = (uint8_t*)frames;
+  const std::vector<CueExtent>& ext = Loaded.disc.extents;
+  for (uint32_t i = 0; i < count; i++, out += CdSectorBytes) {
+    uint32_t at = lsn + i;
+    auto it = std::upper_bound(ext.begin(), ext.end(), at, [](uint32_t v, const CueExtent& e) { return v < e.disc; });
+    if (it == ext.begin()) return 0;
+    const CueExtent& e = *(it - 1);
+    if (at - e.disc >= e.sectors) return 0;
+    if (e.file < 0) {
+      memset(out, 0, CdSectorBytes);
+      continue;
+    }
+    off_t where = (off_t)((e.offset + (at - e.disc)) * CdSectorBytes);
+    if (pread(Loaded.fds[(size_t)e.file], out, CdSectorBytes, where) != (ssize_t)CdSectorBytes) return 0;
+    // Raw audio sectors hold little-endian samples.
+    if (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+      for (size_t k = 0; k + 1 < CdSectorBytes; k += 2) std::swap(out[k], out[k + 1]);
+  }
+  return 1;
 }
 
 void ReleaseLocked() {
   if (Disc) cdio_destroy(Disc);
   Disc = nullptr;
-  DropLinks();
+  CloseImage();
 }
 
 }  // namespace
@@ -113,6 +138,19 @@ int CdDriveSetSource(const char* hostPath) {
     Source = path;
   }
   SetCdromDevice(!path.empty());
+  // A sheet that will never play is told about now, where the user gave
+  // it, not found out later as a drive without a disc.
+  if (EndsWithCue(path)) {
+    Image probe;
+    CueError why;
+    if (LoadImage(path, &probe, &why)) {
+      for (int fd : probe.fds) close(fd);
+    } else if (why.line > 0) {
+      fprintf(stderr, "tarvi: CD image %s line %d: %s\n", path.c_str(), why.line, why.reason.c_str());
+    } else {
+      fprintf(stderr, "tarvi: CD image %s: %s\n", path.c_str(), why.reason.c_str());
+    }
+  }
   return 1;
 }
 
@@ -128,18 +166,26 @@ int CdDriveReadToc(CdDiscInfo* out) {
   std::lock_guard<std::mutex> lock(DriveLock);
   ReleaseLocked();
   if (Source.empty()) return 0;
-  cdio_log_set_handler(QuietLog);
-  CueSheet sheet;
-  bool image = EndsWithCue(Source);
-  if (image) {
-    std::string bin;
-    if (!CheckImage(Source, &sheet, &bin)) return 0;
-    std::string forLibcdio = SheetForLibcdio(Source, bin);
-    if (forLibcdio.empty()) return 0;
-    Disc = cdio_open_cue(forLibcdio.c_str());
-  } else {
-    Disc = cdio_open(Source.c_str(), DRIVER_DEVICE);
+  if (EndsWithCue(Source)) {
+    CueError why;
+    if (!LoadImage(Source, &Loaded, &why)) return 0;
+    ImageOpen = true;
+    bool anyAudio = false;
+    for (const CueDiscTrack& t : Loaded.disc.tracks) {
+      out->tracks.push_back(CdTrackInfo{t.start, t.sectors, t.audio});
+      anyAudio = anyAudio || t.audio;
+    }
+    if (!anyAudio) {
+      ReleaseLocked();
+      *out = CdDiscInfo{};
+      return 0;
+    }
+    out->firstTrack = 1;
+    out->leadout = Loaded.disc.leadout;
+    return 1;
   }
+  cdio_log_set_handler(QuietLog);
+  Disc = cdio_open(Source.c_str(), DRIVER_DEVICE);
   if (!Disc) return 0;
   track_t first = cdio_get_first_track_num(Disc);
   track_t count = cdio_get_num_tracks(Disc);
@@ -171,16 +217,6 @@ int CdDriveReadToc(CdDiscInfo* out) {
   for (size_t i = 0; i < out->tracks.size(); i++)
     out->tracks[i].sectors =
         (i + 1 < out->tracks.size() ? out->tracks[i + 1].start : (uint32_t)leadout) - out->tracks[i].start;
-  // libcdio must have read the sheet as we did.
-  if (image) {
-    bool same = sheet.tracks.size() == out->tracks.size() && first == 1;
-    for (size_t i = 0; same && i < sheet.tracks.size(); i++)
-      same = sheet.tracks[i].start == out->tracks[i].start && sheet.tracks[i].audio == out->tracks[i].audio;
-    if (!same) {
-      ReleaseLocked();
-      return 0;
-    }
-  }
   if (!anyAudio) {
     ReleaseLocked();
     return 0;
@@ -192,7 +228,8 @@ int CdDriveReadToc(CdDiscInfo* out) {
 
 int CdDriveReadAudio(uint32_t lsn, uint32_t count, int16_t* frames) {
   std::lock_guard<std::mutex> lock(DriveLock);
-  bool ok = Disc && cdio_read_audio_sectors(Disc, frames, (lsn_t)lsn, count) == DRIVER_OP_SUCCESS;
+  bool ok = ImageOpen ? ReadImageLocked(lsn, count, frames)
+                      : Disc && cdio_read_audio_sectors(Disc, frames, (lsn_t)lsn, count) == DRIVER_OP_SUCCESS;
   if (!ok) memset(frames, 0, (size_t)count * CdSectorBytes);
   return ok;
 }

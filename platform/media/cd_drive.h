@@ -1,8 +1,8 @@
 // The CD-ROM drive behind D:: a real drive (a device node such as /dev/sr0)
-// or a CUE/BIN image, read through libcdio. The table of contents is
-// checked before it is believed: a sheet the CUE reader refuses, an image
-// too short for its tracks, or a table whose tracks do not rise in order
-// shows as a drive without an audio disc.
+// read through libcdio, or a CUE sheet with its BIN files, played from the
+// sheet. The table of contents is checked before it is believed: a sheet
+// the CUE reader refuses, files too short for their tracks, or a table
+// whose tracks do not rise in order shows as a drive without an audio disc.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,7 +26,9 @@ struct CdDiscInfo {
 };
 
 // The drive's source (host path, UTF-8); null or "" removes the drive. A
-// source makes D: a CD-ROM drive. 1, or 0 when the path does not exist.
+// source makes D: a CD-ROM drive. 1, or 0 when the path does not exist. A
+// CUE sheet that cannot play is reported on standard error with its line
+// and the reason (the drive then shows no disc).
 int CdDriveSetSource(const char* hostPath);
 const std::string& CdDriveSource();
 int CdDrivePresent();

@@ -60,6 +60,7 @@ void DropPlayerLocked() {
 
 void Fill(int16_t* out, int frames, void*) {
   MCIDEVICEID ended = 0;
+  UINT code = MCI_NOTIFY_SUCCESSFUL;
   {
     std::lock_guard<std::mutex> lock(SynthLock);
     if (!Playing || Paused) return;
@@ -69,16 +70,21 @@ void Fill(int16_t* out, int frames, void*) {
     if (n > 0) Synth->render(out, n);
     Rendered += (uint64_t)n;
     if (Rendered >= PlayFrames || Synth->playerDone()) {
+      // A player that gives up well before the file's end, or a file with
+      // nothing to play, failed: its end must not start a repeat at once,
+      // over and over.
+      if (PlayFrames == 0 || Rendered + MixRate / 10 < PlayFrames) code = MCI_NOTIFY_FAILURE;
       ended = Owner;
       DropPlayerLocked();
     }
   }
-  if (ended) MciNotifyEnd(ended, MCI_NOTIFY_SUCCESSFUL);
+  if (ended) MciNotifyEnd(ended, code);
 }
 
 struct Device {
   MCIDEVICEID id = 0;
   std::vector<uint8_t> bytes;
+  std::vector<uint8_t> ticks;  // the file in musical time, when it keeps SMPTE time
   MidiFileInfo info;
   DWORD format = MCI_FORMAT_MILLISECONDS;
 };
@@ -103,6 +109,16 @@ MCIERROR Open(MCIDEVICEID id, DWORD flags, const MciParams& p, void** device) {
   if (got != d->bytes.size() || !MidiFileRead(d->bytes.data(), d->bytes.size(), &d->info)) {
     delete d;
     return MCIERR_INVALID_FILE;
+  }
+  // The synthesizer keeps musical time only: SMPTE time becomes ticks of
+  // the same length before it sees the file.
+  if (d->info.division & 0x8000) {
+    if (!MidiFileToTicks(d->info, &d->ticks)) {
+      delete d;
+      return MCIERR_INVALID_FILE;
+    }
+    d->info.smf = d->ticks.data();
+    d->info.smfSize = d->ticks.size();
   }
   {
     std::lock_guard<std::mutex> lock(SynthLock);

@@ -159,5 +159,129 @@ int MidiFileRead(const uint8_t* data, size_t size, MidiFileInfo* out) {
   out->lastTick = lastTick;
   out->lengthMs = ms;
   out->notes = notes;
+  out->division = division;
   return 1;
+}
+
+namespace {
+
+void PutBe32(std::vector<uint8_t>* v, uint32_t x) {
+  for (int s = 24; s >= 0; s -= 8) v->push_back((uint8_t)(x >> s));
+}
+
+void PutVlq(std::vector<uint8_t>* v, uint32_t x) {
+  uint8_t buf[5];
+  int n = 0;
+  buf[n++] = x & 0x7F;
+  while (x >>= 7) buf[n++] = (uint8_t)(0x80 | (x & 0x7F));
+  while (n) v->push_back(buf[--n]);
+}
+
+// Copies one track's events without its tempo events, whose delta times
+// pass to the next event; `tempo` (non-zero) is put first. 0 when malformed.
+int CopyTrack(const uint8_t* p, size_t end, uint32_t tempo, std::vector<uint8_t>* body) {
+  if (tempo) body->insert(body->end(), {0x00, 0xFF, 0x51, 0x03, (uint8_t)(tempo >> 16), (uint8_t)(tempo >> 8),
+                                        (uint8_t)tempo});
+  size_t at = 0;
+  uint64_t carried = 0;
+  uint8_t running = 0;
+  while (at < end) {
+    uint32_t delta;
+    if (!Vlq(p, end, &at, &delta) || at >= end) return 0;
+    carried += delta;
+    size_t start = at;
+    uint8_t status = p[at];
+    if (status & 0x80) {
+      at++;
+    } else {
+      if (!running) return 0;
+      status = running;
+    }
+    bool drop = false, last = false;
+    if (status == 0xFF) {
+      if (at >= end) return 0;
+      uint8_t type = p[at++];
+      uint32_t len;
+      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
+      at += len;
+      drop = type == 0x51;
+      last = type == 0x2F;
+    } else if (status == 0xF0 || status == 0xF7) {
+      uint32_t len;
+      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
+      at += len;
+      running = 0;
+    } else if (status >= 0xF0) {
+      return 0;
+    } else {
+      int n = (status & 0xE0) == 0xC0 ? 1 : 2;
+      if (end - at < (size_t)n) return 0;
+      // Written with its status byte, so a dropped event in between never
+      // breaks a running status.
+      if (carried > 0x0FFFFFFF) return 0;
+      PutVlq(body, (uint32_t)carried);
+      carried = 0;
+      body->push_back(status);
+      body->insert(body->end(), p + at, p + at + n);
+      at += n;
+      running = status;
+      continue;
+    }
+    if (drop) continue;
+    if (carried > 0x0FFFFFFF) return 0;
+    PutVlq(body, (uint32_t)carried);
+    carried = 0;
+    body->insert(body->end(), p + start, p + at);
+    if (last) return 1;
+  }
+  // A track the reader takes without its end gets one.
+  if (carried > 0x0FFFFFFF) return 0;
+  PutVlq(body, (uint32_t)carried);
+  body->insert(body->end(), {0xFF, 0x2F, 0x00});
+  return 1;
+}
+
+}  // namespace
+
+int MidiFileToTicks(const MidiFileInfo& info, std::vector<uint8_t>* out) {
+  out->clear();
+  if (!info.smf || !(info.division & 0x8000)) return 0;
+  const uint8_t* data = info.smf;
+  size_t size = info.smfSize;
+  if (size < 14) return 0;
+  int fps = 256 - (info.division >> 8);
+  int sub = info.division & 0xFF;
+  if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || sub == 0) return 0;
+  // One tick keeps its length: fps x sub ticks a second, so a quarter of
+  // nominal fps x sub ticks lasts one second (29 is 29.97 frames a second).
+  uint32_t ticksPerQuarter = (uint32_t)((fps == 29 ? 30 : fps) * sub);
+  double perSecond = (fps == 29 ? 29.97 : fps) * sub;
+  uint32_t tempo = (uint32_t)(ticksPerQuarter * 1000000.0 / perSecond + 0.5);
+  uint32_t hlen = Be32(data + 4);
+  out->insert(out->end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6});
+  out->insert(out->end(), data + 8, data + 12);  // format and track count
+  out->push_back((uint8_t)(ticksPerQuarter >> 8));
+  out->push_back((uint8_t)ticksPerQuarter);
+  size_t at = 8 + (size_t)hlen;
+  bool first = true;
+  int copied = 0;
+  // The tracks the reader took, no more.
+  while (at + 8 <= size && copied < info.tracks) {
+    uint32_t len = Be32(data + at + 4);
+    if (len > size - at - 8) return 0;
+    if (memcmp(data + at, "MTrk", 4) == 0) {
+      std::vector<uint8_t> body;
+      if (!CopyTrack(data + at + 8, len, first ? tempo : 0, &body)) {
+        out->clear();
+        return 0;
+      }
+      first = false;
+      copied++;
+      out->insert(out->end(), {'M', 'T', 'r', 'k'});
+      PutBe32(out, (uint32_t)body.size());
+      out->insert(out->end(), body.begin(), body.end());
+    }
+    at += 8 + (size_t)len;
+  }
+  return first ? 0 : 1;
 }

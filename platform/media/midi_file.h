@@ -15,6 +15,7 @@ struct MidiFileInfo {
   uint64_t lastTick = 0;         // the latest event of any track
   double lengthMs = 0;           // up to that event
   int notes = 0;                 // note-on events with a velocity
+  uint16_t division = 0;         // the header's: ticks a quarter, or SMPTE (top bit set)
 };
 
 // Longest file taken (a game's music is a few hundred kilobytes).
@@ -26,3 +27,10 @@ constexpr size_t MidiMaxBytes = 16u << 20;
 // status only after a channel message). Chunks of other types are skipped.
 // `out->smf` points into `data`.
 int MidiFileRead(const uint8_t* data, size_t size, MidiFileInfo* out);
+
+// The file of `info` (read by MidiFileRead) with SMPTE timing turned into
+// ticks a quarter note at a fixed tempo of the same tick length, its tempo
+// events dropped (SMPTE time ignores them), for players that only keep
+// musical time. 1 and *out, or 0 when the file has no SMPTE timing or does
+// not walk.
+int MidiFileToTicks(const MidiFileInfo& info, std::vector<uint8_t>* out);

@@ -154,14 +154,28 @@ void RegisterClasses() {
   RegisterClass(&wc);
 }
 
+// The pictures were copied into the image of the window under the child:
+// once the child goes, that window paints itself again from its own
+// surface, as the screen would show it after the child is gone.
+void ExposeUnder(HWND child) {
+  if (!child || !IsWindow(child) || !IsWindowVisible(child)) return;
+  HWND parent = GetParent(child), top = WindowTopLevel(child);
+  for (HWND h : {parent, top}) {
+    if (!h || h == child || !IsWindow(h)) continue;
+    InvalidateRect(h, nullptr, FALSE);
+  }
+}
+
 void DestroyWindows(Clip& c) {
   HWND child = c.child, screen = c.screen;
   c.child = c.screen = 0;
   if (screen && IsWindow(screen)) DestroyWindow(screen);
+  ExposeUnder(child);
   if (child && IsWindow(child)) DestroyWindow(child);
 }
 
 void ApplyVisibility(Clip& c) {
+  if (c.child && IsWindow(c.child) && !(c.visible && !c.full)) ExposeUnder(c.child);
   if (c.child && IsWindow(c.child)) ShowWindow(c.child, c.visible && !c.full ? SW_SHOWNOACTIVATE : SW_HIDE);
   if (c.screen && IsWindow(c.screen)) ShowWindow(c.screen, c.visible && c.full ? SW_SHOWNOACTIVATE : SW_HIDE);
   if (c.visible) Show(c);
@@ -236,6 +250,7 @@ int ClipNativeSize(MovieClip id, int* width, int* height) {
 int ClipSetParent(MovieClip id, HWND parent) {
   Clip* c = Find(id);
   if (!c || !IsWindow(parent)) return 0;
+  ExposeUnder(c->child);
   if (c->child && IsWindow(c->child)) DestroyWindow(c->child);
   RegisterClasses();
   c->parent = parent;
@@ -256,6 +271,7 @@ HWND ClipWindow(MovieClip id) {
 int ClipSetRect(MovieClip id, int x, int y, int w, int h) {
   Clip* c = Find(id);
   if (!c || !c->child || w < 1 || h < 1) return 0;
+  ExposeUnder(c->child);
   if (!SetWindowPos(c->child, 0, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE)) return 0;
   if (c->visible && !c->full) Show(*c);
   return 1;
@@ -298,6 +314,9 @@ int ClipPlay(MovieClip id) {
     c->running = c->sounding = true;
   }
   if (!c->visible) ClipSetVisible(id, true);
+  // The movie's sound needs the output running, as CD audio and MIDI
+  // start it for theirs: nothing else may have played before.
+  AudioStart();
   UpdateSoundInput();
   DWORD due;
   ClipPump(&due);

@@ -221,6 +221,83 @@ TEST_F(CddaAviLibTest, CdTableTracksAndDrive) {
   std::filesystem::remove_all(dir);
 }
 
+// A movie shown in a rectangle of the main window, then closed (MCI) or
+// stopped (filter graph) in the middle: the rectangle shows the window's
+// own picture again, not the movie's last one.
+TEST_F(CddaAviLibTest, TheWindowShowsItsOwnPictureAfterTheMovieCloses) {
+  MovieReset();
+  PutMovie("OP.AVI", 50, {0x00FF00});  // 2 s
+  for (bool mci : {true, false}) {
+    SCOPED_TRACE(mci ? "MCI" : "filter graph");
+    Script s;
+    if (mci)
+      s.Op(Lib).Byte(3).Ref(10).Str("OP.AVI").Value(MainWindowRecord).Value(100).Value(50).Value(160).Value(120)
+          .Value(0).Value(0).Value(1);
+    else
+      s.Op(Lib).Byte(16).Ref(10).Str("OP.AVI").Value(MainWindowRecord).Value(100).Value(50).Value(160).Value(120)
+          .Value(0).Value(1);
+    ASSERT_TRUE(RunScript(s, 1000));
+    ASSERT_EQ(GetVar(10), 0);
+    RunUntil([&] { return ColourNear(Pixel(main, 180, 110), 0x00FF00); }, 1000);
+    ASSERT_TRUE(ColourNear(Pixel(main, 180, 110), 0x00FF00)) << std::hex << Pixel(main, 180, 110);
+    DWORD own = Pixel(main, 20, 20);
+    ASSERT_FALSE(ColourNear(own, 0x00FF00));
+    Script close;
+    close.Op(Lib).Byte(mci ? 5 : 17);
+    ASSERT_TRUE(RunScript(close, 1000));
+    Run(100);
+    for (POINT p : {POINT{180, 110}, POINT{101, 51}, POINT{258, 168}})
+      EXPECT_EQ(Pixel(main, p.x, p.y), own) << p.x << "," << p.y << std::hex << " " << Pixel(main, p.x, p.y);
+  }
+  MovieShutdown();
+}
+
+// Reading the table, choosing the drive or searching for one while the CD
+// plays closes the playing device: the play ends there, and the wait for
+// it returns with the status 0, whether the play was to repeat or not.
+TEST_F(CddaAviLibTest, TableReadOrDriveChangeDuringAPlayEndsItsWait) {
+  constexpr uint16_t OpCddaPlay = 86, OpCddaWait = 88, OpCddaStatus = 89;
+  char tmpl[] = "/tmp/tarvi-cdstop-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  // Track 1 lasts ten seconds: a wait that returns within three did not
+  // wait for the end.
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", {{750, true}, {75, true}}).c_str()));
+  struct Case {
+    const char* what;
+    uint8_t row;
+    int32_t repeat;
+  } cases[] = {
+      {"table", 0, 1}, {"table", 0, 0}, {"set drive", 11, 1},
+      {"set drive", 11, 0}, {"find drive", 12, 1}, {"find drive", 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " repeat " + std::to_string(c.repeat));
+    CdPlayerReset();
+    Script s;
+    s.Op(OpCddaPlay).Ref(10).Value(1).Value(0).Value(0).Value(0).Value(2).Value(0).Value(0).Value(0).Value(c.repeat);
+    s.Op(OpCddaStatus).Ref(11);
+    s.Op(Lib).Byte(c.row);
+    if (c.row == 11)
+      s.Value(3);  // D:, the drive it plays on
+    else
+      s.Ref(12);
+    s.Op(OpCddaWait);
+    s.Op(OpCddaStatus).Ref(13);
+    SetVar(13, 7);
+    DWORD took = 0;
+    ASSERT_TRUE(RunScript(s, 3000, &took));
+    EXPECT_EQ(GetVar(10), 0);
+    EXPECT_EQ(GetVar(11), 1);
+    EXPECT_EQ(GetVar(13), 0);
+    EXPECT_EQ(CdIsPlaying(), 0);
+    EXPECT_LT(took, 3000u);
+  }
+  CdPlayerReset();
+  CdDriveSetSource(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(CddaAviLibTest, TheDriveDialogSetsTheDriveOnlyAfterOk) {
   struct Case {
     std::vector<std::string> actions;

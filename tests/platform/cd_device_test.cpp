@@ -266,24 +266,155 @@ TEST(CueSheet, KeepsTracksAndPregaps) {
       "  TRACK 02 AUDIO\r\n    FLAGS DCP\r\n    INDEX 00 00:10:00\r\n    INDEX 01 00:12:00\r\n";
   CueSheet s;
   ASSERT_TRUE(CueParse(text, strlen(text), &s));
-  EXPECT_EQ(s.file, "my disc.bin");
+  ASSERT_EQ(s.files.size(), 1u);
+  EXPECT_EQ(s.files[0], "my disc.bin");
   ASSERT_EQ(s.tracks.size(), 2u);
   EXPECT_FALSE(s.tracks[0].audio);
   EXPECT_TRUE(s.tracks[1].audio);
   EXPECT_EQ(s.tracks[1].start, 900u);
   EXPECT_EQ(s.tracks[1].pregap, 150u);
-  EXPECT_TRUE(CueFitsImage(s, 901ull * 2352));
-  EXPECT_FALSE(CueFitsImage(s, 900ull * 2352));
-  // Refused forms.
-  for (const char* bad : {"FILE \"a.bin\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
-                          "FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n",
-                          "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
-                          "FILE \"a.bin\" BINARY\nFILE \"b.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
-                          "FILE \"a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
-                          "FILE \"a.bin\" BINARY\nTRACK 00 AUDIO\nINDEX 01 00:00:00\n",
-                          "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:75\n",
-                          "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nBOGUS\n"})
-    EXPECT_FALSE(CueParse(bad, strlen(bad), &s)) << bad;
+  CueDisc disc;
+  EXPECT_TRUE(CueLayout(s, {901ull * 2352}, &disc));
+  EXPECT_FALSE(CueLayout(s, {900ull * 2352}, &disc));
+  // Refused forms, each with the line to blame (0: the sheet as a whole).
+  struct Bad {
+    const char* text;
+    int line;
+  } bad[] = {
+      {"FILE \"a.bin\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", 2},
+      {"FILE \"a.bin\" BINARY\nFILE \"b.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      {"FILE \"a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      {"FILE \"a.bin\" BINARY\nTRACK 00 AUDIO\nINDEX 01 00:00:00\n", 2},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:75\n", 3},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nBOGUS\n", 4},
+      {"FILE \"a.bin\" BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\nPREGAP 00:02:00\r\n", 4},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nPOSTGAP 00:02:00\nINDEX 01 00:00:00\n", 3},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n", 4},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:05:00\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n", 4},
+      {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\n\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n", 2},
+      {"FILE \"../a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      {"TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      {"REM nothing\n", 0},
+  };
+  for (const Bad& b : bad) {
+    CueError why;
+    EXPECT_FALSE(CueParse(b.text, strlen(b.text), &s, &why)) << b.text;
+    EXPECT_EQ(why.line, b.line) << b.text << why.reason;
+    EXPECT_FALSE(why.reason.empty()) << b.text;
+  }
+}
+
+// Sheets as rips have them: one file a track with the gaps inside the files
+// (INDEX 00) or given as PREGAP, keywords in lower case, a gap kept at the
+// end of the file before. The table shows each track where a disc has it
+// (a gap belongs before its track's INDEX 01), and a play of a track is
+// heard from its own file for the table's length.
+TEST_F(CdDevice, SheetsOfOneFileATrackWithGaps) {
+  // A data track of 3 s, then audio of 2 s and 1 s; gaps of 2 s.
+  std::vector<CdImageTrack> disc = {{225, false}, {150, true}, {75, true}};
+  struct Case {
+    CdGapStyle gaps;
+    bool lower;
+  } cases[] = {{CdGapStyle::None, false}, {CdGapStyle::InFile, false}, {CdGapStyle::Command, false},
+               {CdGapStyle::InFile, true}, {CdGapStyle::Command, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    std::string name = "rip" + std::to_string(n++);
+    ASSERT_TRUE(CdDriveSetSource(WriteCdImagePerTrack(dir, name, disc, c.gaps, 150, c.lower).c_str()));
+    MCIDEVICEID id = Open();
+    DWORD v = 0;
+    ASSERT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), 0u);
+    ASSERT_EQ(v, 3u);
+    uint32_t gap = c.gaps == CdGapStyle::None ? 0 : 150;
+    // Starts on the disc (INDEX 01) and lengths up to the next start.
+    uint32_t starts[3] = {0, 225 + gap, 225 + gap + 150 + gap};
+    uint32_t lengths[3] = {225 + gap, 150 + gap, 75};
+    Format(id, MCI_FORMAT_FRAMES);
+    for (int t = 0; t < 3; t++) {
+      ASSERT_EQ(Status(id, MCI_STATUS_POSITION, t + 1, &v), 0u);
+      EXPECT_EQ(v, starts[t] + 150) << "track " << t + 1;
+      ASSERT_EQ(Status(id, MCI_STATUS_LENGTH, t + 1, &v), 0u);
+      EXPECT_EQ(v, lengths[t]) << "track " << t + 1;
+    }
+    // Track 2 from its start to track 3: its tone, then the gap's silence,
+    // and the end notice after the table's length.
+    Format(id, MCI_FORMAT_TMSF);
+    AudioCaptureEnable(true);
+    Notices.clear();
+    MciParams play;
+    play.callback = window;
+    play.from = MciMakeTmsf(2, 0, 0, 0);
+    play.to = MciMakeTmsf(3, 0, 0, 0);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), 0u);
+    DWORD played = 0;
+    while (Notices.empty() && played < 10000) {
+      HeadlessAdvanceClock(20);
+      played += 20;
+      Pump();
+    }
+    std::vector<int16_t> mix;
+    AudioCaptureTake(&mix);
+    AudioCaptureEnable(false);
+    ASSERT_EQ(Notices.size(), 1u);
+    EXPECT_EQ(Notices[0].first, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_NEAR((double)played, lengths[1] * 1000.0 / 75, 60.0);
+    ASSERT_GE(mix.size(), 2u * 88200);
+    EXPECT_NEAR(MeasuredPeriod(mix.data(), 80000), CdTrackPeriod(2), 0.5);
+    if (gap) {
+      // The last second of the play is the gap before track 3.
+      size_t frames = mix.size() / 2, quiet = 0;
+      for (size_t i = frames - 44100; i < frames - 4410; i++) quiet += mix[2 * i] == 0;
+      EXPECT_GT(quiet, 39000u);
+    }
+    mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+  }
+  // The gap at the end of the file before (INDEX 00 there, INDEX 01 at the
+  // start of the next file) also belongs before track 2.
+  WriteCdImagePerTrack(dir, "app", disc, CdGapStyle::None);
+  std::ofstream(dir + "/app.cue") << "FILE \"app01.bin\" BINARY\n TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n"
+                                     " TRACK 02 AUDIO\n  INDEX 00 00:01:00\nFILE \"app02.bin\" BINARY\n"
+                                     "  INDEX 01 00:00:00\nFILE \"app03.bin\" BINARY\n TRACK 03 AUDIO\n"
+                                     "  INDEX 01 00:00:00\n";
+  ASSERT_TRUE(CdDriveSetSource((dir + "/app.cue").c_str()));
+  MCIDEVICEID id = Open();
+  Format(id, MCI_FORMAT_FRAMES);
+  DWORD v = 0;
+  ASSERT_EQ(Status(id, MCI_STATUS_POSITION, 2, &v), 0u);
+  EXPECT_EQ(v, 225u + 150);
+  ASSERT_EQ(Status(id, MCI_STATUS_LENGTH, 3, &v), 0u);
+  EXPECT_EQ(v, 75u);
+}
+
+// A sheet that cannot play is told about when it is given, with its line.
+TEST_F(CdDevice, ARefusedSheetSaysWhyWithItsLine) {
+  struct Case {
+    std::string sheet, said;
+  } cases[] = {
+      {"FILE \"d.bin\" BINARY\nTRACK 01 AUDIO\n  INDEX 01 00:00:00\n  INDEX 01 00:01:00\n", "line 4: INDEX"},
+      {"FILE \"none.bin\" BINARY\nTRACK 01 AUDIO\n  INDEX 01 00:00:00\n", "line 1: FILE \"none.bin\""},
+      {"FILE \"d.bin\" BINARY\nTRACK 01 AUDIO\n  INDEX 01 00:00:00\nTRACK 02 AUDIO\n  INDEX 01 09:00:00\n",
+       "line 4: TRACK 02"},
+      {"FILE \"d.bin\" MP3\nTRACK 01 AUDIO\n  INDEX 01 00:00:00\n", "line 1: FILE of type MP3"},
+  };
+  WriteCdImage(dir, "d", tracks);
+  for (const Case& c : cases) {
+    std::ofstream(dir + "/bad.cue", std::ios::trunc) << c.sheet;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(CdDriveSetSource((dir + "/bad.cue").c_str()));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_NE(err.find("bad.cue"), std::string::npos) << err;
+    MCIDEVICEID id = Open();
+    DWORD v = 0;
+    EXPECT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), MCIERR_DEVICE_NOT_READY);
+    mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+  }
+  // A good sheet says nothing.
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "good", tracks).c_str()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -173,4 +173,17 @@ TEST_F(CdAudio, NoDiscGivesErrorsAndTheProbeShowsItsText) {
   EXPECT_EQ(CdGetTrackCount(), 0);
 }
 
+// The end of the program stops the CD and closes its device: nothing is
+// left open behind it, whether it played or only stopped.
+TEST_F(CdAudio, ShutdownLeavesNoDeviceOpen) {
+  InsertDisc();
+  ASSERT_EQ(CdPlayRepeat(MciMakeTmsf(1, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0), 0), 0u);
+  CdShutdown();
+  EXPECT_EQ(CdIsPlaying(), 0);
+  EXPECT_EQ(CdPlayer.open, 0);
+  EXPECT_EQ(MciDeviceCount(), 0);
+  CdShutdown();  // never played: the stop opens the device, the end closes it
+  EXPECT_EQ(MciDeviceCount(), 0);
+}
+
 }  // namespace

@@ -437,3 +437,51 @@ TEST_F(VolumeControl, HostMixer) {
   StopVolumeControl();
   EXPECT_EQ(MixerOpenHandles(), 0);
 }
+
+// On the host the CD music is the engine's own stream: its volume on the
+// automatic route and on the compact-disc line is that stream's level,
+// with a card (whose analog CD, auxiliary and line inputs stay as they
+// were) or without one; the end gives the level back.
+TEST_F(VolumeControl, CdVolumeOnTheHostIsTheEnginesCdStream) {
+  struct Case {
+    bool card;
+    int32_t route;
+  } cases[] = {{true, 0}, {true, 8}, {false, 0}, {false, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.card) + " route " + std::to_string(c.route));
+    StopVolumeControl();
+    ClearVolumeControl();
+    MixerLinesReset();
+    if (c.card)
+      MixerFakeHost({"Master", "PCM", "CD", "Aux", "Line", "Mic"}, 40000);
+    else
+      MixerUseHost(true);
+    ASSERT_EQ(auxSetVolume(0, MakeLong(0xC000, 0xC000)), MMSYSERR_NOERROR);
+    Start(1, c.route, 2, 2);
+    const RouteState* r = RouteOf(VolumeCdda);
+    EXPECT_EQ(r->componentType, SrcCd);
+    ASSERT_EQ(r->lineCount, 1);
+    EXPECT_EQ(Slider(VolumeCdda), 0xC000 * 1000 / 65535);
+    VolumeSourceOf(VolumeCdda)->slider = 500;
+    SetCddaVolume();
+    EXPECT_EQ(AudioGetGain(AudioGainCd), MakeLong(32768, 32768));
+    for (const char* input : {"CD", "Aux", "Line", "Mic"})
+      EXPECT_EQ(MixerFakeHostValue(input), c.card ? 40000u : 0xFFFFFFFFu) << input;
+    StopVolumeControl();
+    EXPECT_EQ(AudioGetGain(AudioGainCd), MakeLong(0xC000, 0xC000));
+    EXPECT_EQ(MixerOpenHandles(), 0);
+  }
+}
+
+// A source whose route controls nothing reads the level its sound has:
+// the engine's own stream at its device volume, the main output at full.
+TEST_F(VolumeControl, UncontrolledSourcesReadTheirRealLevel) {
+  ASSERT_EQ(auxSetVolume(0, MakeLong(0x8000, 0x8000)), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiOutSetVolume(0, MakeLong(0x4000, 0x2000)), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutSetVolume(0, 0xFFFFFFFFu), MMSYSERR_NOERROR);
+  Start(1, 3, 2, 2);
+  EXPECT_EQ(Slider(VolumeMain), 1000);
+  EXPECT_EQ(Slider(VolumeCdda), 0x8000 * 1000 / 65535);
+  EXPECT_EQ(Slider(VolumeMidi), 0x4000 * 1000 / 65535);
+  EXPECT_EQ(Slider(VolumeWave), 1000);
+}

@@ -30,7 +30,8 @@ struct Event {
 }  // namespace
 
 std::vector<uint8_t> WriteMidiFile(const std::vector<MidiNote>& notes, int format, uint16_t division,
-                                   uint32_t usPerQuarter, uint8_t program) {
+                                   uint32_t usPerQuarter, uint8_t program,
+                                   const std::vector<uint8_t>& channelPrograms) {
   std::vector<Event> tempo = {{0, 0, {0xFF, 0x51, 3, (uint8_t)(usPerQuarter >> 16), (uint8_t)(usPerQuarter >> 8),
                                       (uint8_t)usPerQuarter}}};
   std::vector<Event> events;
@@ -38,7 +39,8 @@ std::vector<uint8_t> WriteMidiFile(const std::vector<MidiNote>& notes, int forma
   bool used[16] = {};
   for (const MidiNote& n : notes) used[n.channel & 15] = true;
   for (int c = 0; c < 16; c++)
-    if (used[c]) events.push_back({0, 0, {(uint8_t)(0xC0 | c), program}});
+    if (used[c])
+      events.push_back({0, 0, {(uint8_t)(0xC0 | c), (size_t)c < channelPrograms.size() ? channelPrograms[c] : program}});
   for (const MidiNote& n : notes) {
     events.push_back({n.start, 2, {(uint8_t)(0x90 | (n.channel & 15)), n.key, n.velocity}});
     events.push_back({n.start + n.length, 1, {(uint8_t)(0x90 | (n.channel & 15)), n.key, 0}});

@@ -508,3 +508,38 @@ TEST_F(BadInputRun, RegistryStore) {
     if (c.code) ExpectBox(c.what, u8"初期化に失敗しました(InitNext)");
   }
 }
+
+// A CD image given at start whose sheet cannot play: the player says so on
+// standard error with the sheet's line and the reason, and the game runs
+// on (the drive shows no disc). Sheets it can play say nothing.
+TEST_F(BadInputRun, ACueSheetThatCannotPlaySaysWhyAtStart) {
+  NEED_PLAYER();
+  PutConfig();
+  Put("INIT.SO4", Text(EndingScript()));
+  std::string bin(2352 * 75, '\0');
+  Put("cd/a.bin", bin);
+  Put("cd/b.bin", bin);
+  struct Case {
+    const char* sheet;
+    const char* said;  // null: nothing said
+  } cases[] = {
+      {"FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
+       "line 4: TRACK 02 does not start after the track before it"},
+      {"FILE \"a.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", "line 2: TRACK mode MODE1/2048"},
+      {"FILE \"c.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "line 1: FILE \"c.bin\""},
+      {"file \"a.bin\" binary\n  track 01 audio\n    index 01 00:00:00\nfile \"b.bin\" binary\n  track 02 audio\n"
+       "    pregap 00:02:00\n    index 01 00:00:00\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    Put("cd/disc.cue", c.sheet);
+    code = RunProgramCapture(navre, game.string(), {"--cd", (game / "cd" / "disc.cue").string()}, &err, 20000);
+    EXPECT_EQ(code, 0) << c.sheet << err;
+    if (c.said) {
+      EXPECT_NE(err.find(std::string("disc.cue ") + c.said), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err.find("CD image"), std::string::npos) << err;
+    }
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+  }
+}
