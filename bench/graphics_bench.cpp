@@ -178,7 +178,7 @@ void SetUpRecords() {
   MakeRecord(main, 13, 0, W, H, 24);
   MakeRecord(main, 14, 1, 400, 300, 8);
   DetectMmx();
-  SetPixelVectorLevel(PixelVectorAvx512);
+  SetPixelVectorLevel(PixelVectorMeasured);
   // Sources: the keyed disc picture.
   for (int n : {10, 12}) {
     const WindowSurface* s = RecordSurface(n);
