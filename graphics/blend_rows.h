@@ -7,8 +7,9 @@
 // Tone: levels below 128 give (k c) >> 7; 128-254 give
 // 255 - (((256 - k)(255 - c) + 127) >> 7), the same value as the table's
 // c + (((k - 128)(255 - c)) >> 7); 255 gives 255. Blend of a toward b at
-// level l (255 taken as 256): (256 a + (b - a) l + (b < a ? 255 : 0)) >> 8,
-// which truncates toward zero as the table does and never leaves 16 bits.
+// level l (255 taken as 256): a + (|b - a| l >> 8) where b is above a, and
+// a - (|b - a| l >> 8) where it is below, which truncates toward zero as the
+// table does.
 #pragma once
 #include "platform/wintypes.h"
 

@@ -89,15 +89,22 @@ AVX2 inline void Levels(__m256i l, __m256i* le, __m256i* lo) {
   *lo = _mm256_sub_epi16(o, _mm256_cmpeq_epi16(o, full));
 }
 
-// a toward b, 32 bytes. The sums wrap in 16 bits but end inside them.
+// a toward b, 32 bytes: the distance |b - a| times the level in 16-bit
+// lanes (even and odd bytes apart), its high byte added to a or taken off.
 AVX2 inline __m256i Blend32(__m256i a, __m256i b, __m256i le, __m256i lo) {
-  __m256i xe = _mm256_sub_epi16(_mm256_and_si256(b, LowBytes()), _mm256_and_si256(a, LowBytes()));
-  __m256i re = _mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(xe, le)),
-                                _mm256_srli_epi16(xe, 8));
-  __m256i xo = _mm256_sub_epi16(_mm256_srli_epi16(b, 8), _mm256_srli_epi16(a, 8));
-  __m256i ro = _mm256_add_epi16(_mm256_add_epi16(_mm256_and_si256(a, HighBytes()), _mm256_mullo_epi16(xo, lo)),
-                                _mm256_srli_epi16(xo, 8));
-  return _mm256_or_si256(_mm256_srli_epi16(re, 8), _mm256_and_si256(ro, HighBytes()));
+  __m256i up = _mm256_subs_epu8(b, a), d = _mm256_or_si256(up, _mm256_subs_epu8(a, b));
+  __m256i pe = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, LowBytes()), le), 8);
+  __m256i po = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), lo), HighBytes());
+  __m256i p = _mm256_or_si256(pe, po);
+  __m256i down = _mm256_cmpeq_epi8(up, _mm256_setzero_si256());  // b <= a: -p (p is 0 where equal)
+  return _mm256_add_epi8(a, _mm256_sub_epi8(_mm256_xor_si256(p, down), down));
+}
+
+// The same at levels given as bytes: 255 gives b itself (the lanes above
+// take it as 256).
+AVX2 inline __m256i BlendBytes(__m256i a, __m256i b, __m256i l) {
+  __m256i r = Blend32(a, b, _mm256_and_si256(l, LowBytes()), _mm256_srli_epi16(l, 8));
+  return _mm256_blendv_epi8(r, b, _mm256_cmpeq_epi8(l, _mm256_set1_epi8(-1)));
 }
 
 AVX2 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
@@ -120,9 +127,7 @@ AVX2 void BlendMaskRow(BYTE* d, const BYTE* a, const BYTE* b, const BYTE* m, int
     for (int r = 0; r < 3; r++) {
       __m256i va = _mm256_loadu_si256((const __m256i*)(a + 32 * r));
       __m256i vb = _mm256_loadu_si256((const __m256i*)(b + 32 * r));
-      __m256i le, lo;
-      Levels(_mm256_loadu_si256((const __m256i*)(m + 32 * r)), &le, &lo);
-      _mm256_storeu_si256((__m256i*)(d + 32 * r), Blend32(va, vb, le, lo));
+      _mm256_storeu_si256((__m256i*)(d + 32 * r), BlendBytes(va, vb, _mm256_loadu_si256((const __m256i*)(m + 32 * r))));
     }
   BlendMaskRowPlain(d, a, b, m, -1, w - i);
 }
@@ -161,9 +166,7 @@ AVX2 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
     Pack96(v, alpha, t);
     for (int r = 0; r < 3; r++) {
       __m256i* q = (__m256i*)(d + 32 * r);
-      __m256i le, lo;
-      Levels(t[r], &le, &lo);
-      _mm256_storeu_si256(q, Blend32(c[r], _mm256_loadu_si256(q), le, lo));
+      _mm256_storeu_si256(q, BlendBytes(c[r], _mm256_loadu_si256(q), t[r]));
     }
   }
   BlendRgbaRowPlain(d, p, w - i);

@@ -109,15 +109,22 @@ AVX512 inline void Levels(__m512i l, __m512i* le, __m512i* lo) {
   *lo = _mm512_mask_add_epi16(o, _mm512_cmpeq_epi16_mask(o, full), o, one);
 }
 
-// a toward b, 64 bytes. The sums wrap in 16 bits but end inside them.
+// a toward b, 64 bytes: the distance |b - a| times the level in 16-bit
+// lanes (even and odd bytes apart), its high byte added to a or, where b
+// is below a, taken off.
 AVX512 inline __m512i Blend64(__m512i a, __m512i b, __m512i le, __m512i lo) {
-  __m512i xe = _mm512_sub_epi16(_mm512_and_si512(b, LowBytes()), _mm512_and_si512(a, LowBytes()));
-  __m512i re = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(a, 8), _mm512_mullo_epi16(xe, le)),
-                                _mm512_srli_epi16(xe, 8));
-  __m512i xo = _mm512_sub_epi16(_mm512_srli_epi16(b, 8), _mm512_srli_epi16(a, 8));
-  __m512i ro = _mm512_add_epi16(_mm512_add_epi16(_mm512_and_si512(a, HighBytes()), _mm512_mullo_epi16(xo, lo)),
-                                _mm512_srli_epi16(xo, 8));
-  return _mm512_or_si512(_mm512_srli_epi16(re, 8), _mm512_and_si512(ro, HighBytes()));
+  __m512i d = _mm512_or_si512(_mm512_subs_epu8(b, a), _mm512_subs_epu8(a, b));
+  __m512i pe = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, LowBytes()), le), 8);
+  __m512i po = _mm512_mullo_epi16(_mm512_srli_epi16(d, 8), lo);
+  __m512i p = _mm512_ternarylogic_epi32(pe, po, HighBytes(), 0xF8);  // pe | (po & high)
+  return _mm512_mask_sub_epi8(_mm512_add_epi8(a, p), _mm512_cmplt_epu8_mask(b, a), a, p);
+}
+
+// The same at levels given as bytes: 255 gives b itself (the lanes above
+// take it as 256).
+AVX512 inline __m512i BlendBytes(__m512i a, __m512i b, __m512i l) {
+  __m512i r = Blend64(a, b, _mm512_and_si512(l, LowBytes()), _mm512_srli_epi16(l, 8));
+  return _mm512_mask_mov_epi8(r, _mm512_cmpeq_epi8_mask(l, _mm512_set1_epi8(-1)), b);
 }
 
 AVX512 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
@@ -138,9 +145,7 @@ AVX512 void BlendMaskRow(BYTE* d, const BYTE* a, const BYTE* b, const BYTE* m, i
     int n = w - i < 64 ? w - i : 64;
     for (int r = 0; r < 3; r++) {
       uint64_t valid = Part(n, 3, r);
-      __m512i le, lo;
-      Levels(Get(m + 64 * r, valid), &le, &lo);
-      Put(d + 64 * r, valid, Blend64(Get(a + 64 * r, valid), Get(b + 64 * r, valid), le, lo));
+      Put(d + 64 * r, valid, BlendBytes(Get(a + 64 * r, valid), Get(b + 64 * r, valid), Get(m + 64 * r, valid)));
     }
   }
 }
@@ -179,9 +184,8 @@ AVX512 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
     for (int r = 0; r < 3; r++) {
       uint64_t valid = Part(n, 3, r);
       __m512i c = _mm512_permutex2var_epi8(v[r], colour[r], v[r + 1]);
-      __m512i le, lo;
-      Levels(_mm512_permutex2var_epi8(v[r], alpha[r], v[r + 1]), &le, &lo);
-      Put(d + 64 * r, valid, Blend64(c, Get(d + 64 * r, valid), le, lo));
+      __m512i t = _mm512_permutex2var_epi8(v[r], alpha[r], v[r + 1]);
+      Put(d + 64 * r, valid, BlendBytes(c, Get(d + 64 * r, valid), t));
     }
   }
 }

@@ -81,13 +81,15 @@ inline void Levels(__m128i l, __m128i* le, __m128i* lo) {
   *lo = _mm_sub_epi16(o, _mm_cmpeq_epi16(o, full));
 }
 
-// a toward b, 16 bytes. The sums wrap in 16 bits but end inside them.
+// a toward b, 16 bytes: the distance |b - a| times the level in 16-bit
+// lanes (even and odd bytes apart), its high byte added to a or taken off.
 inline __m128i Blend16(__m128i a, __m128i b, __m128i le, __m128i lo) {
-  __m128i xe = _mm_sub_epi16(_mm_and_si128(b, LowBytes()), _mm_and_si128(a, LowBytes()));
-  __m128i re = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(xe, le)), _mm_srli_epi16(xe, 8));
-  __m128i xo = _mm_sub_epi16(_mm_srli_epi16(b, 8), _mm_srli_epi16(a, 8));
-  __m128i ro = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a, HighBytes()), _mm_mullo_epi16(xo, lo)), _mm_srli_epi16(xo, 8));
-  return _mm_or_si128(_mm_srli_epi16(re, 8), _mm_and_si128(ro, HighBytes()));
+  __m128i up = _mm_subs_epu8(b, a), d = _mm_or_si128(up, _mm_subs_epu8(a, b));
+  __m128i pe = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, LowBytes()), le), 8);
+  __m128i po = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(d, 8), lo), HighBytes());
+  __m128i p = _mm_or_si128(pe, po);
+  __m128i down = _mm_cmpeq_epi8(up, _mm_setzero_si128());  // b <= a: -p (p is 0 where equal)
+  return _mm_add_epi8(a, _mm_sub_epi8(_mm_xor_si128(p, down), down));
 }
 
 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
