@@ -5,9 +5,10 @@
 // small fixture shaped like the real work (a sprite on a key colour for
 // the keyed copies, noise for the blends), a few rounds taken in turn so
 // that a slow moment hits every width alike; the best round of each is
-// compared and the quickest width kept, the narrower one on a tie. It takes
-// well under a millisecond per operation. Tests and benchmarks may force
-// one width for all.
+// compared and the quickest width kept, the narrower one on a tie. The
+// fixture is built once (about half a millisecond); each operation's
+// measurement then takes about a tenth of one. Tests and benchmarks may
+// force one width for all.
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -34,9 +35,9 @@ int SetPixelVectorLevel(int level) {
 
 namespace {
 
-// Rows as wide as a small screen, few enough that every buffer stays in
+// Rows as wide as a screen, few enough that every buffer stays in
 // the processor's second-level cache as a row of real work does.
-const int FixtureW = 640, FixtureH = 12;
+const int FixtureW = 800, FixtureH = 10;
 
 struct Fixture {
   std::vector<BYTE> s8, d8, a24, b24, m24, d24, rgba;
@@ -92,24 +93,43 @@ void Run(int kernel, int level, Fixture* f) {
 
 }  // namespace
 
-int MeasurePixelKernel(int kernel, int64_t ns[4]) {
+// Each width's best of `rounds` timed runs, each run the fixture's rows
+// `reps` times over, so that a run lasts a few microseconds.
+static int Measure(int kernel, int64_t ns[4]) {
   int widest = std::max(CpuVectorLevel(), (int)PixelVectorSse2);
   for (int l = 0; l < 4; l++) ns[l] = 0;
   if (widest == PixelVectorSse2) return PixelVectorSse2;
-  Fixture f;
-  MakeFixture(&f);
+  // Built at the first measurement and kept: every operation measures on
+  // the same rows.
+  static Fixture* f = nullptr;
+  if (!f) {
+    f = new Fixture;
+    MakeFixture(f);
+  }
+  int64_t slowest = 1;
+  for (int l = PixelVectorSse2; l <= widest; l++) {  // warms the caches and sizes the runs
+    int64_t t0 = CpuNanos();
+    Run(kernel, l, f);
+    slowest = std::max(slowest, CpuNanos() - t0);
+  }
   const int rounds = 7;
-  for (int round = -1; round < rounds; round++)  // the first warms the caches
+  int reps = (int)std::clamp<int64_t>(4000 / slowest, 1, 32);
+  for (int round = 0; round < rounds; round++)
     for (int l = PixelVectorSse2; l <= widest; l++) {
       int64_t t0 = CpuNanos();
-      Run(kernel, l, &f);
-      int64_t t = CpuNanos() - t0;
-      if (round >= 0 && (ns[l] == 0 || t < ns[l])) ns[l] = std::max<int64_t>(t, 1);
+      for (int r = 0; r < reps; r++) Run(kernel, l, f);
+      int64_t t = std::max<int64_t>(CpuNanos() - t0, 1);
+      if (ns[l] == 0 || t < ns[l]) ns[l] = t;
     }
   int best = PixelVectorSse2;
   for (int l = PixelVectorSse2 + 1; l <= widest; l++)
     if (ns[l] < ns[best]) best = l;
   return best;
+}
+
+int MeasurePixelKernel(int kernel, int64_t ns[4]) {
+  std::lock_guard<std::mutex> hold(Measuring);
+  return Measure(kernel, ns);
 }
 
 int PixelKernelLevel(int kernel) {
@@ -121,7 +141,7 @@ int PixelKernelLevel(int kernel) {
   level = Chosen[kernel].load(std::memory_order_acquire);
   if (!level) {
     int64_t ns[4];
-    level = MeasurePixelKernel(kernel, ns);
+    level = Measure(kernel, ns);
     Chosen[kernel].store(level, std::memory_order_release);
   }
   return level;
