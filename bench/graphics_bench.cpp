@@ -2,7 +2,8 @@
 // bytes: the kernels alone at each vector width the processor has (0 one by
 // one, 1 SSE2, 2 AVX2, 3 AVX-512; 8-to-24 copies of a keyed sprite and of
 // noise) and through ClsWindow and CopyWindowRect on window records; and
-// one step of a palette fade with the main window and a popup shown.
+// one step of a palette fade with the main window and a popup shown; and
+// the measurement that picks each operation's vector width.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -142,6 +143,22 @@ void BM_Copy24(benchmark::State& state) {
 // Arguments: keyed, vector width.
 BENCHMARK(BM_Copy24)->ArgsProduct({{0, 1}, {0, 1, 2, 3}});
 
+// The measurement that picks a width for one operation (Arg: the
+// operation, as numbered in pixel_ops.h), as it runs at the operation's
+// first use; the counters give each width's best time on its fixture (ns)
+// and the width picked.
+void BM_MeasureKernel(benchmark::State& state) {
+  int kernel = (int)state.range(0);
+  int64_t ns[4] = {};
+  int picked = 0;
+  for (auto _ : state) picked = MeasurePixelKernel(kernel, ns);
+  state.counters["sse2_ns"] = (double)ns[PixelVectorSse2];
+  state.counters["avx2_ns"] = (double)ns[PixelVectorAvx2];
+  state.counters["avx512_ns"] = (double)ns[PixelVectorAvx512];
+  state.counters["picked"] = picked;
+}
+BENCHMARK(BM_MeasureKernel)->DenseRange(0, PixelKernelCount - 1)->Unit(benchmark::kMicrosecond);
+
 // Window records on the headless platform: record 0 shown in the main
 // window, off-screen records 8 bits (10, 11) and 24 bits (12, 13), a shown
 // 8-bit popup (14).
@@ -152,7 +169,7 @@ void SetUpRecords() {
   HWND main = OpenBenchRecords(W, H);
   MakeBenchRecord(main, 14, 1, 400, 300, 8);
   DetectMmx();
-  SetPixelVectorLevel(PixelVectorAvx512);
+  SetPixelVectorLevel(PixelVectorMeasured);
   // Sources: the keyed disc picture.
   for (int n : {10, 12}) {
     const WindowSurface* s = RecordSurface(n);

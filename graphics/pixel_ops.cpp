@@ -1,17 +1,14 @@
 // Rectangle kernels: the row walk, the one-by-one paths and the choice of
 // the vector rows (pixel_ops_fast.cpp for SSE2, pixel_ops_avx2.cpp,
-// pixel_ops_avx512.cpp), by the widest the processor offers. A row whose destination starts
+// pixel_ops_avx512.cpp) at the width pixel_choice.cpp picks. A row whose destination starts
 // inside its own source (a copy to the right within one row of one surface)
 // always goes one by one, since moving blocks would not repeat the pixels
 // the way the one-by-one order does.
 #include "graphics/pixel_ops.h"
 
-#include <atomic>
 #include <cstring>
 
-#include "platform/pixels/cpu.h"
-
-static const PixelRows* RowsOf(int level) {
+const PixelRows* PixelRowsAt(int level) {
   switch (level) {
     case PixelVectorAvx512: return &PixelRowsAvx512;
     case PixelVectorAvx2: return &PixelRowsAvx2;
@@ -19,23 +16,7 @@ static const PixelRows* RowsOf(int level) {
   }
 }
 
-static std::atomic<int> Level{-1};
-
-int SetPixelVectorLevel(int level) {
-  int widest = CpuVectorLevel();
-  if (level < PixelVectorSse2 || level > widest) level = widest;
-  // Without SSE2 the SSE2 rows are portable code.
-  if (level < PixelVectorSse2) level = PixelVectorSse2;
-  Level = level;
-  return level;
-}
-
-int PixelVectorLevel() {
-  int level = Level.load(std::memory_order_relaxed);
-  return level >= 0 ? level : SetPixelVectorLevel(PixelVectorAvx512);
-}
-
-static inline const PixelRows* Vector() { return RowsOf(PixelVectorLevel()); }
+static inline const PixelRows* Vector(int kernel) { return PixelRowsAt(PixelKernelLevel(kernel)); }
 
 // True when writing [d, d + n) front to back would overwrite source bytes
 // not read yet.
@@ -64,7 +45,7 @@ static void FillRow24(BYTE* d, int w, const BYTE bgr[3]) {
 void FillRect24(BYTE* d, int dstride, int w, int h, const BYTE bgr[3], int fast) {
   for (int y = 0; y < h; y++, d += dstride) {
     if (fast)
-      Vector()->fill24(d, w, bgr);
+      Vector(KernelFill24)->fill24(d, w, bgr);
     else
       FillRow24(d, w, bgr);
   }
@@ -99,7 +80,7 @@ void CopyRect8(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h, i
   }
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     if (fast && !ForwardHazard(d, s, (size_t)w))
-      Vector()->keyed8(d, s, w, (BYTE)key);
+      Vector(KernelKeyed8)->keyed8(d, s, w, (BYTE)key);
     else
       CopyRow8Keyed(d, s, w, (BYTE)key);
   }
@@ -134,13 +115,13 @@ void CopyRect8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int 
     Span(d, dstride, 3 * (size_t)w, h, &dlo, &dn);
     Span(s, sstride, (size_t)w, h, &slo, &sn);
     if (!Overlaps(dlo, dn, slo, sn)) {
-      Vector()->to24(d, dstride, s, sstride, w, h, palette, key);
+      Vector(Kernel8To24)->to24(d, dstride, s, sstride, w, h, palette, key);
       return;
     }
   }
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     if (fast && !Overlaps(d, 3 * (size_t)w, s, (size_t)w))
-      Vector()->to24(d, dstride, s, sstride, w, 1, palette, key);
+      Vector(Kernel8To24)->to24(d, dstride, s, sstride, w, 1, palette, key);
     else
       CopyRow8To24(d, s, w, palette, key);
   }
@@ -165,7 +146,7 @@ void CopyRect24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h,
   }
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     if (fast && !ForwardHazard(d, s, n))
-      Vector()->keyed24(d, s, w, keyBgr);
+      Vector(KernelKeyed24)->keyed24(d, s, w, keyBgr);
     else
       CopyRow24Keyed(d, s, w, keyBgr);
   }

@@ -6,7 +6,7 @@
 // one in that order (a copy to the right inside the same row repeats the
 // first pixels). Two paths produce identical bytes: the plain one and the
 // vector one chosen by `fast` (the engine passes its MMX flag), at the
-// widest vectors the processor has.
+// vector width measured fastest for the operation.
 #pragma once
 #include <cstdint>
 
@@ -31,15 +31,34 @@ void CopyRect8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int 
 void CopyRect24(BYTE* d, int dstride, const BYTE* s, int sstride, int w, int h,
                 const BYTE* keyBgr, int fast);
 
-// The vector paths come in widths; the widest the processor offers is
-// chosen at first use. Every width gives the same bytes as the one-by-one
-// path.
+// The vector paths come in widths, and each operation runs at the width
+// measured fastest on this processor at its first use (pixel_choice.cpp):
+// the widest is not always the quickest. Every width gives the same bytes
+// as the one-by-one path.
 enum PixelVector { PixelVectorNone = 0, PixelVectorSse2 = 1, PixelVectorAvx2 = 2, PixelVectorAvx512 = 3 };
-// The width in use.
-int PixelVectorLevel();
-// Uses `level` when the processor offers it (else the widest it offers);
-// the width now in use. For tests and benchmarks.
+// The operations with vector rows.
+enum PixelKernel {
+  KernelFill24,
+  KernelKeyed8,
+  KernelKeyed24,
+  Kernel8To24,
+  KernelTone,
+  KernelBlendConst,
+  KernelBlendMask,
+  KernelBlendRgba,
+  PixelKernelCount
+};
+// The width `kernel` runs at.
+int PixelKernelLevel(int kernel);
+// Makes every operation run at `level` when the processor offers it (else
+// at the widest it offers) and returns that width; PixelVectorMeasured
+// returns to the measured choice and gives 0. For tests and benchmarks.
+const int PixelVectorMeasured = -1;
 int SetPixelVectorLevel(int level);
+// How long (ns) each width the processor offers took for `kernel` on the
+// measuring fixture, best of its rounds (0 for widths not offered), into
+// `ns` [4]; the width it picks. Measures afresh on every call.
+int MeasurePixelKernel(int kernel, int64_t ns[4]);
 
 // One width's rows, for rows that allow them; the public kernels decide.
 // Each width has its own file.
@@ -55,3 +74,5 @@ struct PixelRows {
 extern const PixelRows PixelRowsSse2;
 extern const PixelRows PixelRowsAvx2;
 extern const PixelRows PixelRowsAvx512;
+// The rows of one width (SSE2 for anything narrower).
+const PixelRows* PixelRowsAt(int level);

@@ -1,5 +1,8 @@
-// Processor feature probe through CPUID where the compiler offers it.
+// Processor feature probe through CPUID where the compiler offers it, and
+// the host counter that kernels are timed by.
 #include "platform/pixels/cpu.h"
+
+#include <time.h>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -28,4 +31,10 @@ int CpuVectorLevel() {
   if (__builtin_cpu_supports("sse2")) return 1;
 #endif
   return 0;
+}
+
+int64_t CpuNanos() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }

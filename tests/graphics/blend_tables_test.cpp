@@ -1,13 +1,16 @@
 // The tone and blend tables at their stated corners, their formulas over
-// every entry, and the vector rows against the table rows on every level.
+// every entry, and the vector rows of every width against the table rows on
+// every level.
 #include "graphics/blend_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "graphics/gradation.h"
+#include "graphics/pixel_ops.h"
 
 namespace {
 
@@ -44,31 +47,72 @@ TEST_F(BlendTablesTest, EveryEntryFollowsItsFormula) {
       }
 }
 
-// Rows of odd lengths so that both the vector steps and the tail run.
-TEST_F(BlendTablesTest, VectorRowsEqualTableRows) {
+// Every vector width this processor offers against the table rows: rows of
+// random lengths (so that whole steps, row ends and rows shorter than one
+// step all run) at odd offsets in exactly sized buffers, levels walking
+// every value on every channel, masks now and then one value throughout.
+TEST_F(BlendTablesTest, EveryVectorWidthEqualsTheTableRows) {
   std::mt19937 rng(7);
-  const int w = 37;
-  std::vector<BYTE> a(3 * w), b(3 * w), m(3 * w), rgba(4 * w), d0(3 * w), d1(3 * w);
-  for (int round = 0; round < 3000; round++) {
-    for (auto* v : {&a, &b, &m, &rgba})
-      for (auto& x : *v) x = (BYTE)rng();
-    // Levels walk every value on every channel, plus random mixes.
-    BYTE lev[3] = {(BYTE)(round % 256), (BYTE)((round * 7) % 256), (BYTE)rng()};
-    if (round % 5 == 0) m.assign(m.size(), (BYTE)(round % 256));
-    auto check = [&](const char* what, auto fn) {
-      d0 = b, d1 = b;
-      fn(d0.data(), 0);
-      fn(d1.data(), 1);
-      ASSERT_EQ(d0, d1) << what << " round " << round;
-    };
-    check("tone", [&](BYTE* d, int f) { ToneRow(d, a.data(), w, lev, f); });
-    check("const", [&](BYTE* d, int f) { BlendConstRow(d, a.data(), b.data(), w, lev, f); });
-    check("mask", [&](BYTE* d, int f) { BlendMaskRow(d, a.data(), b.data(), m.data(), -1, w, f); });
-    check("mask1", [&](BYTE* d, int f) { BlendMaskRow(d, a.data(), b.data(), m.data(), round % 3, w, f); });
-    check("self", [&](BYTE* d, int f) { BlendSelfRow(d, a.data(), b.data(), w, f); });
-    check("self in place", [&](BYTE* d, int f) { BlendSelfRow(d, a.data(), d, w, f); });
-    check("rgba", [&](BYTE* d, int f) { BlendRgbaRow(d, rgba.data(), w, f); });
+  int tested = 0;
+  for (int level : {PixelVectorSse2, PixelVectorAvx2, PixelVectorAvx512}) {
+    if (SetPixelVectorLevel(level) != level) continue;
+    tested++;
+    for (int round = 0; round < 1500; round++) {
+      int w = round % 4 == 0 ? 1 + (int)(rng() % 300) : round % 4 == 1 ? 1 + (int)(rng() % 40) : 37;
+      int off = (int)(rng() % 5);
+      std::vector<BYTE> a(off + 3 * w), b(off + 3 * w), m(off + 3 * w), rgba(off + 4 * w), d0, d1;
+      for (auto* v : {&a, &b, &m, &rgba})
+        for (auto& x : *v) x = (BYTE)rng();
+      BYTE lev[3] = {(BYTE)(round % 256), (BYTE)((round * 7) % 256), (BYTE)rng()};
+      if (round % 5 == 0) m.assign(m.size(), (BYTE)(round % 256));
+      if (round % 7 == 0)  // the levels at the ends of their range
+        for (size_t i = 0; i < m.size(); i++) m[i] = rgba[i] = (BYTE)(rng() % 2 ? 255 : rng() % 2);
+      const BYTE *pa = a.data() + off, *pb = b.data() + off, *pm = m.data() + off, *pr = rgba.data() + off;
+      auto check = [&](const char* what, auto fn) {
+        d0 = b, d1 = b;
+        fn(d0.data() + off, 0);
+        fn(d1.data() + off, 1);
+        ASSERT_EQ(d0, d1) << what << " width level " << level << " round " << round << " w " << w;
+      };
+      check("tone", [&](BYTE* d, int f) { ToneRow(d, pa, w, lev, f); });
+      check("const", [&](BYTE* d, int f) { BlendConstRow(d, pa, pb, w, lev, f); });
+      check("mask", [&](BYTE* d, int f) { BlendMaskRow(d, pa, pb, pm, -1, w, f); });
+      check("mask1", [&](BYTE* d, int f) { BlendMaskRow(d, pa, pb, pm, round % 3, w, f); });
+      check("self", [&](BYTE* d, int f) { BlendSelfRow(d, pa, pb, w, f); });
+      check("self in place", [&](BYTE* d, int f) { BlendSelfRow(d, pa, d, w, f); });
+      check("rgba", [&](BYTE* d, int f) { BlendRgbaRow(d, pr, w, f); });
+    }
   }
+  SetPixelVectorLevel(PixelVectorMeasured);
+  EXPECT_GE(tested, 1);
+}
+
+// The tone of every level and value and the blend of every level and pair
+// of values through whole vector steps at each width: the odd cases the
+// random rows might miss.
+TEST_F(BlendTablesTest, EveryVectorWidthGivesEveryTableEntry) {
+  for (int level : {PixelVectorSse2, PixelVectorAvx2, PixelVectorAvx512}) {
+    if (SetPixelVectorLevel(level) != level) continue;
+    const int w = 256;  // pixel c holds value c in all three channels
+    std::vector<BYTE> s(3 * w), d(3 * w), want(3 * w), b(3 * w), m(3 * w);
+    for (int c = 0; c < w; c++) s[3 * c] = s[3 * c + 1] = s[3 * c + 2] = (BYTE)c;
+    for (int k = 0; k < 256; k++) {
+      BYTE lev[3] = {(BYTE)k, (BYTE)(255 - k), (BYTE)(k ^ 0x80)};
+      ToneRow(d.data(), s.data(), w, lev, 1);
+      ToneRow(want.data(), s.data(), w, lev, 0);
+      ASSERT_EQ(want, d) << "tone level " << k << " width level " << level;
+    }
+    // Every level (three a step, one per channel) with every pair of a
+    // (the source values) and b.
+    for (int k = 0; k < 256; k += 3)
+      for (int o = 0; o < 256; o++) {
+        for (int x = 0; x < 3 * w; x++) b[x] = (BYTE)(x / 3 + o), m[x] = (BYTE)std::min(255, k + x % 3);
+        BlendMaskRow(d.data(), s.data(), b.data(), m.data(), -1, w, 1);
+        BlendMaskRow(want.data(), s.data(), b.data(), m.data(), -1, w, 0);
+        ASSERT_EQ(want, d) << "blend levels from " << k << " offset " << o << " width level " << level;
+      }
+  }
+  SetPixelVectorLevel(PixelVectorMeasured);
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST(PixelOps, EveryVectorWidthEqualsTheOneByOnePath) {
                              << " h " << h << " key " << key;
       }
   }
-  SetPixelVectorLevel(PixelVectorAvx512);
+  SetPixelVectorLevel(PixelVectorMeasured);
   EXPECT_GE(tested, 1);
 }
 
@@ -300,7 +300,32 @@ TEST(PixelOps, EightTo24WithinOneBufferEqualsPixelByPixelAtEveryWidth) {
       }
     }
   }
-  SetPixelVectorLevel(PixelVectorAvx512);
+  SetPixelVectorLevel(PixelVectorMeasured);
+}
+
+// Each operation's width: the one forced while forced, else one the
+// processor offers; a measurement times every width offered and picks the
+// quickest, so no width chosen is slower than another on the fixture.
+TEST(PixelOps, EachOperationRunsAtTheQuickestWidthMeasured) {
+  int widest = SetPixelVectorLevel(PixelVectorAvx512);
+  for (int level = PixelVectorSse2; level <= widest; level++) {
+    ASSERT_EQ(SetPixelVectorLevel(level), level);
+    for (int k = 0; k < PixelKernelCount; k++) EXPECT_EQ(PixelKernelLevel(k), level) << "kernel " << k;
+  }
+  EXPECT_EQ(SetPixelVectorLevel(PixelVectorMeasured), 0);
+  for (int k = 0; k < PixelKernelCount; k++) {
+    int chosen = PixelKernelLevel(k);
+    EXPECT_GE(chosen, PixelVectorSse2) << "kernel " << k;
+    EXPECT_LE(chosen, widest) << "kernel " << k;
+    EXPECT_EQ(PixelKernelLevel(k), chosen) << "kernel " << k << " measured once";
+    int64_t ns[4];
+    int best = MeasurePixelKernel(k, ns);
+    if (widest == PixelVectorSse2) continue;  // nothing to choose from
+    for (int level = PixelVectorSse2; level <= widest; level++) {
+      EXPECT_GT(ns[level], 0) << "kernel " << k << " width " << level;
+      EXPECT_LE(ns[best], ns[level]) << "kernel " << k << " width " << level;
+    }
+  }
 }
 
 }  // namespace

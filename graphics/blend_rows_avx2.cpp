@@ -1,0 +1,183 @@
+// The AVX2 rows of the tone copy and the blends: 32 pixels (96 bytes) a
+// step, even and odd bytes in the two halves of 16-bit lanes, the rest of a
+// row through the table rows; each function carries the target, the rest
+// of the program does not. The RGBA blend regroups the buffer's 4-byte
+// pixels into 3-byte ones (and its t byte onto all three) by shuffles.
+#include "graphics/blend_rows.h"
+
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <immintrin.h>
+
+#define AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// Byte j is j % 3.
+struct Thirds {
+  alignas(32) BYTE at[96];
+};
+
+constexpr Thirds MakeThirds() {
+  Thirds x{};
+  for (int j = 0; j < 96; j++) x.at[j] = (BYTE)(j % 3);
+  return x;
+}
+
+constexpr Thirds Mod3 = MakeThirds();
+
+// Bytes c0, c1, c2 repeated over 96 bytes (every 16-byte lane holds the
+// three bytes at its start).
+AVX2 inline void Repeat(BYTE c0, BYTE c1, BYTE c2, __m256i p[3]) {
+  __m256i v = _mm256_set1_epi32((int)(c0 | (uint32_t)c1 << 8 | (uint32_t)c2 << 16));
+  for (int t = 0; t < 3; t++) p[t] = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)(Mod3.at + 32 * t)));
+}
+
+AVX2 inline __m256i LowBytes() { return _mm256_set1_epi16(0x00FF); }
+AVX2 inline __m256i HighBytes() { return _mm256_set1_epi16((short)0xFF00); }
+
+// The tone constants of one register: bytes inverted before and after
+// (brightening levels work on 255 - c), the multiplier and the rounding of
+// the even and the odd bytes.
+struct ToneLanes {
+  __m256i flip, multE, multO, biasE, biasO;
+};
+
+AVX2 void MakeTone(const BYTE level[3], ToneLanes t[3]) {
+  BYTE flip[3], mult[3];
+  for (int k = 0; k < 3; k++) {
+    int l = level[k];
+    flip[k] = l >= 128 ? 0xFF : 0;
+    mult[k] = (BYTE)(l < 128 ? l : l < 255 ? 256 - l : 0);
+  }
+  __m256i f[3], m[3];
+  Repeat(flip[0], flip[1], flip[2], f);
+  Repeat(mult[0], mult[1], mult[2], m);
+  for (int r = 0; r < 3; r++) {
+    t[r].flip = f[r];
+    t[r].multE = _mm256_and_si256(m[r], LowBytes());
+    t[r].multO = _mm256_srli_epi16(m[r], 8);
+    t[r].biasE = _mm256_and_si256(f[r], _mm256_set1_epi16(0x7F));
+    t[r].biasO = _mm256_srli_epi16(f[r], 9);
+  }
+}
+
+AVX2 inline __m256i Tone32(__m256i x, const ToneLanes& t) {
+  __m256i y = _mm256_xor_si256(x, t.flip);
+  __m256i e = _mm256_and_si256(y, LowBytes()), o = _mm256_srli_epi16(y, 8);
+  __m256i re = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(e, t.multE), t.biasE), 7);
+  __m256i ro =
+      _mm256_and_si256(_mm256_slli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(o, t.multO), t.biasO), 1), HighBytes());
+  return _mm256_xor_si256(_mm256_or_si256(re, ro), t.flip);
+}
+
+AVX2 void ToneRow(BYTE* d, const BYTE* s, int w, const BYTE level[3]) {
+  ToneLanes t[3];
+  MakeTone(level, t);
+  int i = 0;
+  for (; i + 32 <= w; i += 32, d += 96, s += 96)
+    for (int r = 0; r < 3; r++)
+      _mm256_storeu_si256((__m256i*)(d + 32 * r), Tone32(_mm256_loadu_si256((const __m256i*)(s + 32 * r)), t[r]));
+  ToneRowPlain(d, s, w - i, level);
+}
+
+// The levels of the even and the odd bytes as 16-bit lanes, 255 taken as
+// 256.
+AVX2 inline void Levels(__m256i l, __m256i* le, __m256i* lo) {
+  const __m256i full = _mm256_set1_epi16(255);
+  __m256i e = _mm256_and_si256(l, LowBytes()), o = _mm256_srli_epi16(l, 8);
+  *le = _mm256_sub_epi16(e, _mm256_cmpeq_epi16(e, full));
+  *lo = _mm256_sub_epi16(o, _mm256_cmpeq_epi16(o, full));
+}
+
+// a toward b, 32 bytes: the distance |b - a| times the level in 16-bit
+// lanes (even and odd bytes apart), its high byte added to a or taken off.
+AVX2 inline __m256i Blend32(__m256i a, __m256i b, __m256i le, __m256i lo) {
+  __m256i up = _mm256_subs_epu8(b, a), d = _mm256_or_si256(up, _mm256_subs_epu8(a, b));
+  __m256i pe = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, LowBytes()), le), 8);
+  __m256i po = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), lo), HighBytes());
+  __m256i p = _mm256_or_si256(pe, po);
+  __m256i down = _mm256_cmpeq_epi8(up, _mm256_setzero_si256());  // b <= a: -p (p is 0 where equal)
+  return _mm256_add_epi8(a, _mm256_sub_epi8(_mm256_xor_si256(p, down), down));
+}
+
+// The same at levels given as bytes: 255 gives b itself (the lanes above
+// take it as 256).
+AVX2 inline __m256i BlendBytes(__m256i a, __m256i b, __m256i l) {
+  __m256i r = Blend32(a, b, _mm256_and_si256(l, LowBytes()), _mm256_srli_epi16(l, 8));
+  return _mm256_blendv_epi8(r, b, _mm256_cmpeq_epi8(l, _mm256_set1_epi8(-1)));
+}
+
+AVX2 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
+  __m256i l[3], le[3], lo[3];
+  Repeat(level[0], level[1], level[2], l);
+  for (int r = 0; r < 3; r++) Levels(l[r], &le[r], &lo[r]);
+  int i = 0;
+  for (; i + 32 <= w; i += 32, d += 96, a += 96, b += 96)
+    for (int r = 0; r < 3; r++) {
+      __m256i va = _mm256_loadu_si256((const __m256i*)(a + 32 * r));
+      __m256i vb = _mm256_loadu_si256((const __m256i*)(b + 32 * r));
+      _mm256_storeu_si256((__m256i*)(d + 32 * r), Blend32(va, vb, le[r], lo[r]));
+    }
+  BlendConstRowPlain(d, a, b, w - i, level);
+}
+
+AVX2 void BlendMaskRow(BYTE* d, const BYTE* a, const BYTE* b, const BYTE* m, int w) {
+  int i = 0;
+  for (; i + 32 <= w; i += 32, d += 96, a += 96, b += 96, m += 96)
+    for (int r = 0; r < 3; r++) {
+      __m256i va = _mm256_loadu_si256((const __m256i*)(a + 32 * r));
+      __m256i vb = _mm256_loadu_si256((const __m256i*)(b + 32 * r));
+      _mm256_storeu_si256((__m256i*)(d + 32 * r), BlendBytes(va, vb, _mm256_loadu_si256((const __m256i*)(m + 32 * r))));
+    }
+  BlendMaskRowPlain(d, a, b, m, -1, w - i);
+}
+
+// Eight 4-byte pixels to 24 bytes by `squeeze` within each 16-byte lane
+// (twelve bytes at its start), then the lanes' words moved by `order`.
+AVX2 inline __m256i Pack24(__m256i v, __m256i squeeze, __m256i order) {
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, squeeze), order);
+}
+
+// Four registers of eight pixels (32) to 96 bytes in three registers: each
+// register's 24 bytes moved to where they land, then the neighbours
+// blended: out0 = a0-5 b0-1, out1 = b2-5 c0-3, out2 = c4-5 e0-5 (in words).
+AVX2 inline void Pack96(const __m256i v[4], __m256i squeeze, __m256i out[3]) {
+  const __m256i toA = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
+  const __m256i toB = _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1);
+  const __m256i toC = _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4);
+  const __m256i toE = _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6);
+  __m256i a = Pack24(v[0], squeeze, toA), b = Pack24(v[1], squeeze, toB);
+  __m256i c = Pack24(v[2], squeeze, toC), e = Pack24(v[3], squeeze, toE);
+  out[0] = _mm256_blend_epi32(a, b, 0xC0);
+  out[1] = _mm256_blend_epi32(b, c, 0xF0);
+  out[2] = _mm256_blend_epi32(c, e, 0xFC);
+}
+
+AVX2 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
+  const __m256i colour = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i alpha = _mm256_setr_epi8(3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1,  //
+                                         3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1);
+  int i = 0;
+  for (; i + 32 <= w; i += 32, d += 96, p += 128) {
+    __m256i v[4], c[3], t[3];
+    for (int j = 0; j < 4; j++) v[j] = _mm256_loadu_si256((const __m256i*)(p + 32 * j));
+    Pack96(v, colour, c);
+    Pack96(v, alpha, t);
+    for (int r = 0; r < 3; r++) {
+      __m256i* q = (__m256i*)(d + 32 * r);
+      _mm256_storeu_si256(q, BlendBytes(c[r], _mm256_loadu_si256(q), t[r]));
+    }
+  }
+  BlendRgbaRowPlain(d, p, w - i);
+}
+
+}  // namespace
+
+const BlendRows BlendRowsAvx2 = {ToneRow, BlendConstRow, BlendMaskRow, BlendRgbaRow};
+
+#else  // no AVX2 here: the level is never chosen
+
+const BlendRows BlendRowsAvx2 = {nullptr, nullptr, nullptr, nullptr};
+
+#endif
