@@ -5,7 +5,7 @@
 // on the screen, the second (_nr) only changes the surface.
 #include <cstdio>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
 #include "commands/picture_args.h"
