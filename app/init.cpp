@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "commands/pending.h"
 #include "core/script/command_table.h"
 #include "core/base/config.h"
 #include "core/base/error.h"
-#include "app/frame.h"
-#include "app/input.h"
-#include "app/next_program.h"
+#include "graphics/frame.h"
+#include "core/base/input.h"
+#include "core/base/next_program.h"
 #include "core/base/paths.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
@@ -43,9 +43,6 @@
 #include "sound/pending.h"
 #include "text/pending.h"
 
-HANDLE MutexHandle;
-int VarCountA;
-int VarCountB;
 
 // Variables below the configured counts: the system variables and the
 // engine's own area.
@@ -127,34 +124,11 @@ static int ReadConfiguration() {
   return 1;
 }
 
-void ReleaseInstanceMutex() {
-  if (!MutexHandle) return;
-  ReleaseMutex(MutexHandle);
-  CloseHandle(MutexHandle);
-  MutexHandle = 0;
-}
-
-int ReplaceInstanceMutex(const char* name) {
-  ReleaseInstanceMutex();
-  BOOL exists = FALSE;
-  MutexHandle = CreateMutex(name, TRUE, &exists);
-  if (!MutexHandle || !exists) return 0;
-  ReleaseInstanceMutex();
-  return 1;
-}
-
 // 1 mutex held or none wanted, -1 another instance holds it, -2 it failed.
 static int TakeSingleInstanceMutex() {
   const char* name = ConfigString(CfgMutexName);
   if (!IsPrintableAscii(name[0])) return 1;  // empty or double-byte: no mutex
-  BOOL exists = FALSE;
-  MutexHandle = CreateMutex(name, TRUE, &exists);
-  if (!MutexHandle) return -2;
-  if (exists) {
-    ReleaseInstanceMutex();
-    return -1;
-  }
-  return 1;
+  return TakeInstanceMutex(name);
 }
 
 int InitPre() {
@@ -202,11 +176,12 @@ int InitPre() {
 // games' layout and stays as configured; count B is raised when the array
 // would not reach past the system variables and every string variable.
 static int64_t ConfiguredVarCount() {
-  VarCountA = ConfigNumber(CfgVarCountA);
-  VarCountB = ConfigNumber(CfgVarCountB);
-  int64_t minimumB = (int64_t)ScriptVarMinimum - FixedVarCount - VarCountA;
+  int a = ConfigNumber(CfgVarCountA);
+  int b = ConfigNumber(CfgVarCountB);
+  int64_t minimumB = (int64_t)ScriptVarMinimum - FixedVarCount - a;
   if (minimumB > INT32_MAX) minimumB = INT32_MAX;
-  if (VarCountB < minimumB) VarCountB = (int)minimumB;
+  if (b < minimumB) b = (int)minimumB;
+  SetVarCounts(a, b);
   return FixedVarCount + VarCountA + VarCountB;
 }
 

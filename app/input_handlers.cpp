@@ -17,13 +17,6 @@
 #include "platform/windows/input.h"
 #include "text/pending.h"
 
-int32_t WaitKeyTable[256];
-
-void SetWaitKey(UINT vk, int32_t v) {
-  if (vk < 256) WaitKeyTable[vk] = v;
-}
-int32_t WaitClickKey = 0;
-int32_t SelectKey = 0;
 
 // What a key does in a click wait.
 enum ClickRule : uint8_t {
@@ -86,7 +79,7 @@ static bool IsSkippableMovie(int32_t state) {
 static bool IsReleaseWait(int32_t state) { return state == WaitRelease || state == WaitReleaseTick; }
 
 void AcceptClickWait(int32_t code) {
-  WaitClickKey = code;
+  SetWaitClickKey(code);
   PopWaitState();
   if (WaitMarkMode != -1) EndWaitMark();
   if (MesPageFull) ClearTextPage(MesWindowIndex);
@@ -134,12 +127,12 @@ void OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM) {
       return;
     case WaitSelect:
       if (row.select) {
-        SelectKey = (int32_t)vk;
+        SetLastSelectKey((int32_t)vk);
         row.select(hwnd);
       } else if (row.hotKeyElsewhere && !IsSelectVKeyAssigned(vk)) {
         DebugHotKey(vk, hwnd);
       } else {
-        SelectKey = (int32_t)vk;
+        SetLastSelectKey((int32_t)vk);
         SelectVKeyDown(hwnd, vk);
       }
       return;
@@ -196,7 +189,7 @@ void OnLButtonUp(int n, int x, int y) {
   } else if (state == WaitAnyInput || IsSkippableMovie(state)) {
     PopWaitState();
   } else if (state == WaitSelect) {
-    SelectKey = 1;
+    SetLastSelectKey(1);
     SelectLButtonUp(RecordWindow(n), x, y);
   }
 }
@@ -218,7 +211,7 @@ static void OtherButtonUp(int32_t code, void (*select)(HWND, int, int), int n, i
   } else if (state == WaitAnyInput || IsSkippableMovie(state)) {
     PopWaitState();
   } else if (state == WaitSelect) {
-    SelectKey = code;
+    SetLastSelectKey(code);
     select(RecordWindow(n), x, y);
   }
 }
@@ -231,22 +224,3 @@ void OnMouseMove(int n, int x, int y) {
   if (CurrentWaitState == WaitSelect) SelectMouseMove(n, x, y);
 }
 
-void FlushInput() {
-  static const UINT Kinds[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_LBUTTONUP,
-                               WM_RBUTTONUP,   WM_MBUTTONUP,   WM_KEYDOWN,     WM_KEYUP};
-  for (UINT kind : Kinds) {
-    MSG m;
-    PeekMessage(&m, ScriptHwnd, kind, kind, PM_REMOVE);
-  }
-}
-
-int SetCursorPosSafe(int x, int y) {
-  if (MenuRevealed) return 0;
-  return SetCursorPos(x, y);
-}
-
-void ClearWaitKeys() {
-  for (int32_t& k : WaitKeyTable) k = 0;
-  WaitClickKey = 0;
-  SelectKey = 0;
-}

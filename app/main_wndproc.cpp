@@ -2,17 +2,17 @@
 // destruction, menu commands and the close and maximise boxes as the menu
 // event, the 1% size snap, activation, the hidden full-screen menu bar and
 // the button polling of hit testing, the palette and the media notices.
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "core/base/error.h"
 #include "core/script/events.h"
-#include "app/frame.h"
-#include "app/input.h"
+#include "graphics/frame.h"
+#include "core/base/input.h"
 #include "app/input_handlers.h"
-#include "core/pending.h"
+#include "core/base/pending.h"
 #include "app/shutdown.h"
 #include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "app/wheel.h"
+#include "core/base/wheel.h"
 #include "app/wndproc.h"
 #include "dialogs/debug_windows.h"
 #include "graphics/display.h"
@@ -27,34 +27,18 @@
 #include "sound/pending.h"
 #include "text/pending.h"
 
-int ActiveTracking = 1;
-int32_t ActiveFlag = 1;
-int32_t MenuRevealed = 0;
 LPARAM LastClientSize = 0;
 HWND ButtonOwner[3];
 RECT PressWindowRect;
-int32_t ClickMoveSlopX = 3;
-int32_t ClickMoveSlopY = 3;
-
-void SetActiveFlag(int32_t on) { ActiveFlag = on; }
 
 void ResetWindowProcState() {
   ResetEngineMoveCounter();
-  ActiveTracking = 1;
-  ActiveFlag = 1;
-  MenuRevealed = 0;
+  ResetWindowState();
   LastClientSize = 0;
   for (HWND& owner : ButtonOwner) owner = 0;
   ResetSubWinDrag();
   PressWindowRect = RECT{};
-  ClickMoveSlopX = ClickMoveSlopY = 3;
 }
-
-void SetActiveTracking(int on) { ActiveTracking = on; }
-
-void SetClickMoveSlop(int32_t dx, int32_t dy) { ClickMoveSlopX = dx, ClickMoveSlopY = dy; }
-
-void ResetMenuReveal() { MenuRevealed = 0; }
 
 
 static constexpr UINT WM_APP_DSHOW = WM_APP + 13;
@@ -87,10 +71,10 @@ static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   bool volumes = !CurrentBuild || CurrentBuild->hasVolumeControl;
   if (QuitFlag == 2) {
     ClearQuitFlag();
-    ActiveFlag = 1;
+    SetActiveFlag(1);
   } else if (ActiveTracking == 1) {
     if (wParam == 0) {
-      ActiveFlag = 0;
+      SetActiveFlag(0);
       EndEngineMove();
       if (QuitFlag == 0 && restore_display_setting(hwnd, 1) == -1) {
         // The program is ending: nothing more may touch its tables.
@@ -101,7 +85,7 @@ static LRESULT OnActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     } else {
       WaitButtonsUp();
       BeginEngineMove();
-      ActiveFlag = 1;
+      SetActiveFlag(1);
       if (volumes) ApplyVolumesOnActivate();
       SortWindowZOrder();
     }
@@ -155,13 +139,13 @@ static void TrackHiddenMenuBar(HWND hwnd, POINT client, POINT screen) {
   if (!MenuRevealed && client.y == 0) {
     // Marked first: the position guard holds the window above the screen
     // only while the bar is hidden.
-    MenuRevealed = 1;
+    SetMenuRevealed(1);
     MoveWindow(hwnd, -GetFrameX(rec), MenuHeight - GetFrameTop(rec), w, h, TRUE);
   } else if (MenuRevealed && client.y > 0) {
-    MenuRevealed = 0;
+    SetMenuRevealed(0);
     MoveWindow(hwnd, -GetFrameX(rec), -GetFrameTop(rec), w, h, TRUE);
   } else if (MenuRevealed && client.y == 0 && screen.y == 0) {
-    MenuRevealed = 0;
+    SetMenuRevealed(0);
   }
 }
 

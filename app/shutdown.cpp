@@ -5,21 +5,21 @@
 // tolerates what was never made or is already gone.
 #include "app/shutdown.h"
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "commands/mes_lib.h"
 #include "commands/pending.h"
 #include "core/base/error.h"
-#include "app/input_hooks.h"
-#include "app/wheel.h"
+#include "core/base/input_hooks.h"
+#include "core/base/wheel.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "app/startup.h"
-#include "core/base/text_file.h"
+#include "files/text_file.h"
 #include "app/timer_pass.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "dialogs/debug_windows.h"
 #include "files/archive.h"
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 #include "files/com_init.h"
 #include "files/find_file.h"
 #include "graphics/display_mode.h"
@@ -36,16 +36,12 @@
 #include "sound/pending.h"
 #include "text/pending.h"
 
-int QuitFlag;
 static int Stopped;
-
-void ClearQuitFlag() { QuitFlag = 0; }
-void MarkMovieStop() { QuitFlag = 2; }
 
 int EngineStopped() { return Stopped; }
 void ClearEngineStopped() {
   Stopped = 0;
-  QuitFlag = 0;
+  ClearQuitFlag();
 }
 
 void QuitProgram() {
@@ -55,7 +51,7 @@ void QuitProgram() {
   SaveRegWinPos();
   SaveWinWinPos();
   SaveFileLoc();
-  QuitFlag = 1;
+  MarkQuitting();
   // WM_DESTROY runs the shutdown inside this call.
   // The real main window: a script may have written anything into the field.
   HWND main = MainWindowHandle();

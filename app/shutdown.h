@@ -1,14 +1,7 @@
 // State of the program's end (the routines themselves are declared in
 // error.h with the error box).
 #pragma once
-
-// 0 normally; 1 once QuitProgram has run; 2 set when a movie stop must not
-// count as deactivation.
-extern int QuitFlag;
-// A deactivation passed over after a movie stop: back to 0.
-void ClearQuitFlag();
-// A movie player stopped: the next deactivation only marks the program active.
-void MarkMovieStop();
+#include "core/base/quit_state.h"
 
 // 1 once the engine's tables have been released: from then on no timer pass
 // and no script may run.

@@ -1,23 +1,13 @@
 // Program start-up: the entry, the two initialisation stages and the engine
-// reset that also runs whenever a saved game restarts the script.
+// reset that also runs whenever a saved game restarts the script. The facts
+// start-up settles for the rooms below are in core/base/instance.h.
 #pragma once
+#include "core/base/build.h"
+#include "core/base/instance.h"
 #include "platform/wintypes.h"
 
-// The instance handle the program was started with.
-extern HANDLE AppInstance;
-// The single-instance mutex, 0 when none is held.
-extern HANDLE MutexHandle;
-// Releases and closes the single-instance mutex when it is held.
-void ReleaseInstanceMutex();
-// Releases the mutex held and takes the one named `name` instead: 0 when it
-// was new (held until shutdown) or could not be made (none held), 1 when
-// another holder has it (none held then).
-int ReplaceInstanceMutex(const char* name);
-// Configuration entries 4 and 5 as numbers; B is raised so that the system
-// variables and every string variable fit in the array.
-extern int VarCountA;
-extern int VarCountB;
-
+// The entry of each program: `build` is its record (builds/build.h).
+int TarviMain(int argc, char** argv, const BuildConfig* build);
 int WinMain(HANDLE instance, HANDLE prevInstance, const char* cmdLine, int showCmd);
 
 // 1 ready, 0 failure, -1 another instance runs (quiet end), -2 the

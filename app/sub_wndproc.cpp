@@ -3,9 +3,9 @@
 // window, and the painting and palette handling both procedures share.
 #include <cstdlib>
 
-#include "app/input.h"
+#include "core/base/input.h"
 #include "app/input_handlers.h"
-#include "app/wheel.h"
+#include "core/base/wheel.h"
 #include "app/wndproc.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"

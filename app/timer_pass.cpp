@@ -1,19 +1,20 @@
 // The timer pass, the script slice and the main timer.
 #include "app/timer_pass.h"
 
-#include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/base/build.h"
+#include "core/script/command_frame.h"
+#include "core/base/run_state.h"
 #include "core/script/command_table.h"
 #include "core/script/dispatch.h"
 #include "core/base/error.h"
-#include "app/input.h"
+#include "core/base/input.h"
 #include "app/input_handlers.h"
 #include "sound/volume_control.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "app/wndproc.h"
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 #include "graphics/anime.h"
 #include "graphics/gauge.h"
 #include "graphics/palette.h"
@@ -25,13 +26,7 @@
 #include "sound/pending.h"
 #include "text/pending.h"
 
-int32_t NonstopFlag = 0;
-int32_t AutoClickFlag = 0;
 DWORD SliceDeadline = 0;
-DWORD WaitDeadline = 0;
-DWORD WaitUntilTarget = 0;
-uint32_t InputReleaseBits = 0;
-HWND ScriptHwnd = 0;
 UINT_PTR MainTimerId = 0;
 
 // Set while a pass runs. A box or dialog inside a handler runs its own
@@ -51,7 +46,7 @@ static constexpr int QuickRun = 256;
 
 static int RunSlice(HWND hwnd) {
   SliceDeadline = timeGetTime() + MainTimerInterval;
-  ScriptHwnd = hwnd;
+  SetScriptHwnd(hwnd);
   const int quickRun = ClockIsVirtual() ? 1 : QuickRun;
   int quick = 0;
   uint32_t pc = ScriptPc;
@@ -79,25 +74,6 @@ int TimerTick() {
 
 static bool KeyUp(int vk) { return GetAsyncKeyState(vk) == 0; }
 
-void SetNonstop(int32_t on) { NonstopFlag = on; }
-
-void SetAutoClick(int32_t on) { AutoClickFlag = on; }
-
-void SetWaitDeadline(DWORD when) { WaitDeadline = when; }
-
-void SetWaitUntil(DWORD when) { WaitUntilTarget = when; }
-
-void ClearInputRelease() { InputReleaseBits = 0; }
-
-void AfterDialog(AfterDialogOrder order) {
-  if (order == FlushThenWait) FlushInput();
-  while (GetAsyncKeyState(PrimaryButtonVk) != 0) {
-  }
-  InputReleaseBits = 0;
-  if (order == WaitThenFlush) FlushInput();
-  PushWaitState(WaitRelease);
-}
-
 // States 13 and 14: over on the first pass after a pass that found Return,
 // Space, Escape, Control, keypad 0 and the three buttons all up.
 static void ReleaseTest() {
@@ -105,7 +81,7 @@ static void ReleaseTest() {
     PopWaitState();
     return;
   }
-  InputReleaseBits = 0;
+  ClearInputRelease();
   bool allUp = KeyUp(VK_RETURN);
   allUp &= KeyUp(VK_SPACE);
   allUp &= KeyUp(VK_ESCAPE);
@@ -114,7 +90,7 @@ static void ReleaseTest() {
   allUp &= KeyUp(PrimaryButtonVk);
   allUp &= KeyUp(SecondaryButtonVk);
   allUp &= KeyUp(VK_MBUTTON);
-  if (allUp) InputReleaseBits |= 1;
+  if (allUp) MarkInputReleased();
 }
 
 // States 8 and 16: a skippable movie.
@@ -127,7 +103,7 @@ static void SkippableMovie(int (*isPlaying)()) {
   if ((GetAsyncKeyState(PrimaryButtonVk) & 0x8000) || (GetAsyncKeyState(SecondaryButtonVk) & 0x8000) ||
       (GetAsyncKeyState(VK_MBUTTON) & 0x8000)) {
     PopWaitState();
-    InputReleaseBits = 0;
+    ClearInputRelease();
     PushWaitState(WaitReleaseTick);
   }
 }
@@ -191,7 +167,7 @@ static int RunState(HWND hwnd) {
           if (WaitMarkMode != -1) StartWaitMark();
           break;
         case 3:
-          WaitDeadline += timeGetTime();
+          SetWaitDeadline(WaitDeadline + timeGetTime());
           PushWaitState(WaitTime);
           break;
       }

@@ -3,19 +3,20 @@
 // loop, and the next program once the engine has ended.
 #include <cctype>
 
-#include "builds/build.h"
+#include "app/engine_hooks.h"
+#include "core/base/build.h"
 #include "commands/pending.h"
 #include "core/base/config.h"
 #include "core/base/error.h"
-#include "app/frame.h"
-#include "app/next_program.h"
+#include "graphics/frame.h"
+#include "core/base/next_program.h"
 #include "core/base/random.h"
-#include "core/pending.h"
+#include "core/base/pending.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "core/base/text_names.h"
 #include "app/wndproc.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "dialogs/debug_windows.h"
 #include "graphics/display.h"
 #include "graphics/palette_window.h"
@@ -26,8 +27,6 @@
 #include "platform/windows/window.h"
 #include "sound/pending.h"
 
-const BuildConfig* CurrentBuild = nullptr;
-HANDLE AppInstance;
 
 // What a start that did not reach the message loop gives the host.
 static constexpr int FailedStart = 1;
@@ -124,7 +123,8 @@ static int RegisterDebugWindowClasses() {
 }
 
 int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
-  AppInstance = instance;
+  SetAppInstance(instance);
+  InstallEngineHooks();
   ResetWindowProcState();
   MainTextName()[0] = 0;
 
@@ -182,7 +182,7 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
 }
 
 int TarviMain(int argc, char** argv, const BuildConfig* build) {
-  CurrentBuild = build;
+  SetCurrentBuild(build);
   PlatformSetProgramName(build->programName);
   if (!PlatformInit(&argc, argv)) return FailedStart;
   ClearEngineStopped();

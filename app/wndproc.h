@@ -6,20 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/base/window_state.h"
 #include "platform/windows/window.h"
 
-// 1: WM_ACTIVATEAPP keeps the active flag in step (set by every engine reset).
-extern int ActiveTracking;
-void SetActiveTracking(int on);
-// 1 while the application is active; mouse polling and most mouse handling
-// happen only then.
-extern int32_t ActiveFlag;
-void SetActiveFlag(int32_t on);
-// 1 while the hidden full-screen menu bar is brought down.
-extern int32_t MenuRevealed;
-// The bar counts as hidden again (a display-mode change places the window
-// anew).
-void ResetMenuReveal();
 // The client size WM_SIZE last reported (its lParam).
 extern LPARAM LastClientSize;
 
@@ -36,14 +25,11 @@ int ClaimButton(int index, HWND hwnd);
 // it; no window owns it afterwards.
 int ReleaseButton(int index, HWND hwnd);
 // 1 while a popup is dragged by its band; the window rectangle of the popup
-// in which a button went down, and how far it may move for the press still
-// to count as a click (3 pixels each way until a script sets them).
+// in which a button went down (how far it may move for the press still to
+// count as a click is in core/base/window_state.h).
 extern int32_t SubWinDragFlag;
 void ResetSubWinDrag();
 extern RECT PressWindowRect;
-extern int32_t ClickMoveSlopX;
-extern int32_t ClickMoveSlopY;
-void SetClickMoveSlop(int32_t dx, int32_t dy);
 
 // The main menu's id for the About box, and the ids that the close box and
 // the maximise box (or a double click on the caption) reach the script as.

@@ -35,10 +35,3 @@ const BuildConfig PeldrinBuild = {
     false, false, false, false, false, false, false,
     PlainMainStyle, PeldrinDialogs,
 };
-
-bool BuildHasDialog(int id) {
-  if (!CurrentBuild || !CurrentBuild->dialogIds) return false;
-  for (const int* d = CurrentBuild->dialogIds; *d; d++)
-    if (*d == id) return true;
-  return false;
-}

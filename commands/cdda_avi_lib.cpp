@@ -1,11 +1,11 @@
 // The cdda/avi lib (opcode 228): the CD-audio table of contents and drive,
 // MCI movies, the text of MCI error codes, and the filter-graph movie
 // player. No row shows a box: failures come back as results or states.
-#include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/base/build.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/expr.h"

@@ -1,10 +1,11 @@
 // Main commands of the choice screen, the keys that end a selection and the
 // click areas: building the choice list, starting a selection (and its
 // wait), the fixed key values, and the click-area table.
-#include "commands/command_frame.h"
-#include "app/input.h"
-#include "app/input_handlers.h"
-#include "app/timer_pass.h"
+#include "core/script/command_frame.h"
+#include "core/base/input.h"
+#include "core/base/wait_keys.h"
+
+#include "core/base/run_state.h"
 #include "core/base/config.h"
 #include "core/base/error.h"
 #include "core/base/script_vars.h"

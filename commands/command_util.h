@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 #include "platform/wintypes.h"
 
 // Where a block of `count` variables from `first` fits the array: the count

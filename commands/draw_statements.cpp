@@ -5,7 +5,7 @@
 // not the record's draws nothing.
 #include <algorithm>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "graphics/fill_copy.h"

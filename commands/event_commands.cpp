@@ -4,15 +4,15 @@
 // (nonstop) mode, and words read from tables in the script text.
 #include <cstdio>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/events.h"
 #include "core/script/expr.h"
-#include "app/input.h"
-#include "app/input_handlers.h"
+#include "core/base/input.h"
+
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "core/base/wait_state.h"
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"

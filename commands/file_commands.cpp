@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "core/script/command_table.h"
 #include "core/base/config.h"
@@ -15,7 +15,7 @@
 #include "core/base/text_names.h"
 #include "files/archive.h"
 #include "files/copy_file_exp.h"
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
 #include "platform/shell/shell.h"

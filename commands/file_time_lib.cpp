@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
-#include "app/startup.h"
 #include "core/base/config.h"
 #include "core/base/full_width.h"
 #include "core/base/script_vars.h"
-#include "core/base/text_file.h"
+#include "files/text_file.h"
 #include "core/base/wait_state.h"
 #include "core/script/call_stack.h"
 #include "core/script/expr.h"
 #include "files/archive.h"
 #include "files/archive_merge.h"
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 #include "files/copy_plain.h"
 #include "files/file_access.h"
 #include "files/find_file.h"
@@ -259,7 +258,7 @@ static int32_t LoadGameRow() {
     QuitProgram();
     return -1;
   }
-  ResetEngine();
+  ResetEngineForLoad();
   return RestartMainText();
 }
 
@@ -275,7 +274,7 @@ static int32_t SetGame3Row() {
 // 35: n. A snapshot never taken changes nothing.
 static int32_t LoadSnapshotRow() {
   if (!RestoreSnapshot(EvalExpr())) return 0;
-  ResetEngine();
+  ResetEngineForLoad();
   return RestartMainText();
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
 #include "commands/picture_args.h"

@@ -5,12 +5,13 @@
 // glyphs for later compositing.
 #include <cstring>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/lib_dispatch.h"
 #include "commands/pending.h"
-#include "app/input_handlers.h"
+#include "core/base/wait_keys.h"
+
 #include "core/base/script_vars.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/script/expr.h"
 #include "text/choices.h"
 #include "text/glyph_blit.h"

@@ -1,7 +1,7 @@
 // Lib dispatch: the sub-command, the row tables and the undefined rows.
 #include "commands/lib_dispatch.h"
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/base/error.h"
 #include "core/script/script_text.h"
 #include "platform/windows/box.h"

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
-#include "app/frame.h"
-#include "app/timer_pass.h"
+#include "graphics/frame.h"
+#include "core/base/run_state.h"
 #include "core/base/config.h"
 #include "core/base/script_vars.h"
 #include "core/script/command_table.h"

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/lib_dispatch.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/script/expr.h"
 #include "graphics/shown_update.h"
 #include "platform/fonts/font.h"

@@ -1,12 +1,13 @@
 // Message and text-window commands: messages, the text area and its fields,
 // the font and direction, the user-character sheet, the click-wait mark and
 // the keys that end a click wait.
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/script/expr.h"
-#include "app/input_handlers.h"
-#include "app/timer_pass.h"
+#include "core/base/wait_keys.h"
+
+#include "core/base/run_state.h"
 #include "core/base/script_vars.h"
 #include "graphics/window_surface.h"
 #include "platform/windows/input.h"

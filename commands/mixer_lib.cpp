@@ -10,11 +10,11 @@
 // its volume rows read their operands only and its getters give 0.
 #include <cstring>
 
-#include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/base/build.h"
+#include "core/script/command_frame.h"
 #include "commands/lib_dispatch.h"
-#include "app/timer_pass.h"
-#include "app/wndproc.h"
+#include "core/base/run_state.h"
+#include "core/base/window_state.h"
 #include "core/base/script_vars.h"
 #include "core/script/expr.h"
 #include "dialogs/volume_dialog.h"

@@ -4,7 +4,7 @@
 // the array are skipped.
 #include <algorithm>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/script/script_text.h"

@@ -8,7 +8,7 @@
 // checked against the array: entries outside it are not written.
 #include <algorithm>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/lib_dispatch.h"
 #include "commands/picture_args.h"
 #include "core/base/error.h"

@@ -3,7 +3,7 @@
 // program. Variable blocks are clamped to the array.
 #include <string>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"

@@ -1,13 +1,12 @@
 // Main commands for variable files, saved games and snapshot 0: saving and
 // loading blocks of variables, the raw saved game (whose load resets the
 // engine and restarts the main text it names) and memory snapshot 0.
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "core/script/call_stack.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/base/script_vars.h"
-#include "app/startup.h"
 #include "core/base/text_names.h"
 #include "files/file_access.h"
 #include "files/save_data.h"
@@ -53,7 +52,7 @@ static int32_t _load_game_raw() {
     QuitProgram();
     return -1;
   }
-  ResetEngine();
+  ResetEngineForLoad();
   return RestartMainText();
 }
 

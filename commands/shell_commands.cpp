@@ -2,12 +2,12 @@
 // shell's open verbs, Program Manager groups, shortcuts and self-removal.
 #include <string>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/base/text_names.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "core/base/wait_state.h"
 #include "files/progman.h"
 #include "files/self_delete.h"

@@ -1,7 +1,7 @@
 // Sound, CD, MIDI and animation commands: CD audio plays, stops, waits and
 // status; the in-memory sound slots through the single voice; MIDI files;
 // and the filling and switching of the animation slots the timer runs.
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/base/script_vars.h"
 #include "core/base/text_names.h"
 #include "core/base/wait_state.h"

@@ -12,18 +12,18 @@
 #include <memory>
 #include <vector>
 
-#include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/base/build.h"
+#include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
-#include "app/timer_pass.h"
-#include "app/wndproc.h"
+#include "core/base/run_state.h"
+#include "core/base/window_state.h"
 #include "core/base/config.h"
 #include "core/base/mbctype.h"
 #include "core/base/script_vars.h"
 #include "core/script/dispatch.h"
 #include "core/script/events.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/script/expr.h"
 #include "core/script/soc_stack.h"
 #include "dialogs/script_dialogs.h"

@@ -6,10 +6,10 @@
 // Window numbers come from scripts: a number outside the table reaches no
 // record (queries leave their variables alone; `_window_exists` answers 0),
 // and a record without a surface or window is never drawn or moved.
-#include "commands/command_frame.h"
-#include "app/frame.h"
-#include "app/input_handlers.h"
-#include "app/wndproc.h"
+#include "core/script/command_frame.h"
+#include "graphics/frame.h"
+
+#include "core/base/window_state.h"
 #include "core/base/error.h"
 #include "core/base/script_vars.h"
 #include "core/script/command_table.h"

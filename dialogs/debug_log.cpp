@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
+#include "core/base/instance.h"
 #include "dialogs/debug_window.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "platform/fonts/font.h"
 #include "platform/kernel/sjis.h"
 #include "platform/toolkit/canvas.h"

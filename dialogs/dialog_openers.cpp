@@ -3,9 +3,9 @@
 // file locator's disc prompt.
 #include <cstring>
 
-#include "app/input.h"
+#include "core/base/input.h"
 #include "core/base/wait_state.h"
-#include "core/pending.h"
+#include "core/base/pending.h"
 #include "dialogs/script_dialogs.h"
 #include "graphics/display_mode.h"
 

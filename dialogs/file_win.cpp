@@ -2,11 +2,11 @@
 // and of the files the main file operations used last, and the sound mode.
 #include <cstdio>
 
-#include "app/startup.h"
+#include "core/base/instance.h"
 #include "core/base/text_names.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/debug_windows.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "sound/channels.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/input.h"
-#include "app/startup.h"
-#include "app/timer_pass.h"
+#include "core/base/input.h"
+#include "core/base/instance.h"
+#include "core/base/run_state.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
-#include "core/pending.h"
+#include "core/base/pending.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/debug_windows.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "platform/kernel/sjis.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame.h"
-#include "app/startup.h"
+#include "graphics/frame.h"
+#include "core/base/instance.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/debug_windows.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "graphics/window_kind.h"
 #include "graphics/window_record.h"
 

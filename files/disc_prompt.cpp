@@ -9,12 +9,13 @@
 
 #include "core/base/config.h"
 #include "core/base/paths.h"
-#include "dialogs/script_dialogs.h"
 #include "files/file_access.h"
 #include "files/registry.h"
 #include "resources/string_table.h"
 
-DiscDialogFn DiscDialog = DiscFolderDialog;
+DiscDialogFn DiscDialog = nullptr;
+
+void SetDiscDialog(DiscDialogFn dialog) { DiscDialog = dialog; }
 
 static void CopyBounded(char* dest, size_t size, const char* src) {
   size_t n = strnlen(src, size - 1);
@@ -39,7 +40,7 @@ HANDLE RunDiscPrompt(const char* name, DWORD access, char* outPath, const char* 
   char previous[SearchDirSize];
   memcpy(previous, CdromDir, SearchDirSize);
   for (;;) {
-    if (!DiscDialog(CdromDir, SearchDirSize, title, text)) {
+    if (!DiscDialog || !DiscDialog(CdromDir, SearchDirSize, title, text)) {
       // The dialog edits the folder while it is open; a Cancel keeps none of it.
       memcpy(CdromDir, previous, SearchDirSize);
       if (outPath) CopyBounded(outPath, MAX_PATH, lastTried);

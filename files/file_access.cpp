@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/config.h"
 #include "core/base/error.h"
 #include "files/archive_lookup.h"
 #include "files/disc_prompt.h"
@@ -17,6 +18,12 @@
 char CdromDir[SearchDirSize];
 char InstallDir[SearchDirSize];
 char ProgramDir[SearchDirSize];
+
+void SetProgramDir() {
+  int end = ModuleDirLength();
+  memcpy(ProgramDir, ModulePath, (size_t)end);
+  ProgramDir[end] = 0;
+}
 
 CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0, false};
 

@@ -13,6 +13,9 @@ constexpr int SearchDirSize = 260;
 extern char CdromDir[SearchDirSize];
 extern char InstallDir[SearchDirSize];
 extern char ProgramDir[SearchDirSize];
+// ProgramDir from the configuration's ModulePath: up to and including its
+// last "\".
+void SetProgramDir();
 
 // The current file. `slotMark` is 0 for a plain file this layer owns, or the
 // archive slot + 1 whose shared data-file handle it reads through.

@@ -9,7 +9,7 @@
 
 #include "core/base/error.h"
 #include "core/base/script_vars.h"
-#include "app/startup.h"
+#include "core/base/instance.h"
 #include "core/base/text_names.h"
 #include "files/file_access.h"
 #include "files/lzss.h"

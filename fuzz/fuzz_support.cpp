@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_hooks.h"
 #include "builds/build.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/windows/box.h"
@@ -66,6 +67,7 @@ void FuzzClearFolder() {
 }
 
 void FuzzHeadlessEngine() {
+  InstallEngineHooks();  // as the program's entry does
   sb::ResetScriptEngine();
   FuzzGameFolder();
   FuzzClearBoxes();

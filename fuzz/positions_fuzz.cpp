@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "files/file_access.h"
 #include "fuzz/fuzz_target.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/base/text_file.h"
+#include "files/text_file.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/kernel/sjis.h"
 

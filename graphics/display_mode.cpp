@@ -8,12 +8,11 @@
 #include <cstring>
 
 #include "core/base/error.h"
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "core/base/script_vars.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "core/base/wait_state.h"
-#include "app/wndproc.h"
-#include "dialogs/debug_windows.h"
+#include "core/base/window_state.h"
 #include "graphics/display.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
@@ -29,6 +28,11 @@ int32_t RefreshRateCount = 0;
 int32_t RefreshRateRemember = 0;
 
 void SetRefreshRateOption(int32_t on) { RefreshRateOption = on; }
+
+// The dialogs room's refresh-rate choice, set at start-up.
+static RefreshRateAskFn gAskRefreshRate = nullptr;
+
+void SetRefreshRateAsker(RefreshRateAskFn ask) { gAskRefreshRate = ask; }
 DEVMODE DesktopMode;
 WindowRecord SavedMainRecord;
 
@@ -98,9 +102,10 @@ static int ChooseRefreshRate(DEVMODE* dm, int32_t rateVar) {
     }
   }
   PushWaitState(WaitModal);
-  int answer = RefreshRateDialog(ScriptHwnd);
+  int32_t remember = 0;
+  int answer = gAskRefreshRate ? gAskRefreshRate(ScriptHwnd, &remember) : -1;
   // The check box counts only when OK closed the dialog.
-  if (answer == 3 || answer > 1000) RefreshRateRemember = RefreshRates.remember;
+  if (answer == 3 || answer > 1000) RefreshRateRemember = remember;
   PopWaitState();
   AfterDialog(WaitThenFlush);
   if (answer == 0 || answer == -1) return ErrorBox(RateBoxText, MB_OKCANCEL) == IDCANCEL ? DisplayNotSwitched : 0;

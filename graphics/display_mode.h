@@ -23,6 +23,12 @@ extern int32_t RefreshRateCount;
 // Set by the refresh-rate dialog: keep the chosen rate in the script's
 // variable.
 extern int32_t RefreshRateRemember;
+// The refresh-rate choice over RefreshRateList: 3 the standard frequency,
+// 1000 + a listed rate, 2 cancelled, -1 no such dialog; `remember` gets the
+// check box. The dialogs room's, set by the application shell at start-up
+// (none: -1).
+using RefreshRateAskFn = int (*)(HWND owner, int32_t* remember);
+void SetRefreshRateAsker(RefreshRateAskFn ask);
 // The screen's mode before the switch, and record 0 as it was then.
 extern DEVMODE DesktopMode;
 extern WindowRecord SavedMainRecord;

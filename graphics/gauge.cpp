@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "graphics/effect_tables.h"
 #include "graphics/fill_copy.h"
 #include "graphics/gradation.h"

@@ -3,8 +3,8 @@
 #include "graphics/palette_window.h"
 
 #include "core/base/error.h"
-#include "app/frame.h"
-#include "dialogs/file_loc.h"
+#include "graphics/frame.h"
+#include "files/file_loc.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "core/base/error.h"
 #include "files/file_access.h"
 #include "graphics/bmp_read.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "files/file_access.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "graphics/effect_tables.h"
 #include "graphics/screen_effect24.h"
 #include "graphics/transition_frame.h"

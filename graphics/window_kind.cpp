@@ -2,7 +2,7 @@
 #include "graphics/window_kind.h"
 
 #include "core/base/error.h"
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "core/base/error.h"
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "graphics/display.h"
 #include "graphics/palette.h"
 #include "graphics/window_surface.h"

@@ -4,7 +4,7 @@
 // top left.
 #include "resources/dialog_templates.h"
 
-#include "builds/build.h"
+#include "core/base/build.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // empties it.
 #include "resources/string_table.h"
 
-#include "builds/build.h"
+#include "core/base/build.h"
 
 #define TARVI_TITLE "tarvi"
 #define APP_PATHS "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\NAVRE.EXE\\"

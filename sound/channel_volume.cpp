@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "builds/build.h"
-#include "core/script/expand.h"
+#include "core/base/build.h"
+#include "core/base/expand.h"
 #include "core/base/script_vars.h"
-#include "app/wndproc.h"
+#include "core/base/window_state.h"
 #include "sound/channels.h"
 #include "sound/fader_step.h"
 

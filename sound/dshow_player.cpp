@@ -4,8 +4,8 @@
 // otherwise stops and releases it.
 #include "sound/dshow_player.h"
 
-#include "builds/build.h"
-#include "app/shutdown.h"
+#include "core/base/build.h"
+#include "core/base/quit_state.h"
 #include "files/com_init.h"
 #include "graphics/display.h"
 #include "graphics/window_record.h"

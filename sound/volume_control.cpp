@@ -3,9 +3,8 @@
 // The routes themselves are volume_routes.cpp.
 #include "sound/volume_control.h"
 
-#include "app/wndproc.h"
+#include "core/base/window_state.h"
 #include "platform/audio/mixer_lines.h"
-#include "dialogs/volume_dialog.h"
 #include "sound/channel_volume.h"
 #include "sound/channels.h"
 #include "sound/cd_audio.h"
@@ -49,6 +48,11 @@ DWORD RegistryVolumeOf(int source) {
 
 void SetMixerNoCallback(int on) { MixerNoCallback = on; }
 void SetVolumeDialogWindow(HWND dialog) { DialogWindow = dialog; }
+
+// The dialogs room's trackbar follower, set at start-up.
+static VolumeFollowFn gFollow = nullptr;
+
+void SetVolumeDialogFollower(VolumeFollowFn follow) { gFollow = follow; }
 HWND VolumeDialogWindow() { return DialogWindow; }
 
 // The level a source's sound really has when its route controls nothing:
@@ -201,6 +205,6 @@ void OnMixerChange(uintptr_t mixer, intptr_t control) {
     DWORD value;
     if (!RouteTakeChange(s, (HMIXER)mixer, (DWORD)control, &value)) continue;
     Sources[s].slider = (int32_t)(value * 1000 / 65535);
-    if (DialogWindow) VolumeDialogFollow(DialogWindow, s, Sources[s].slider);
+    if (DialogWindow && gFollow) gFollow(DialogWindow, s, Sources[s].slider);
   }
 }

@@ -46,6 +46,10 @@ void SetMixerNoCallback(int on);
 // route's boxes and its trackbars follow changes made by other programs.
 void SetVolumeDialogWindow(HWND dialog);
 HWND VolumeDialogWindow();
+// Moves the open dialog's trackbars of a source to `slider` (the dialogs
+// room's, set by the application shell at start-up).
+using VolumeFollowFn = void (*)(HWND dialog, int source, int32_t slider);
+void SetVolumeDialogFollower(VolumeFollowFn follow);
 // The registry route's value (0-255) of a source.
 DWORD RegistryVolumeOf(int source);
 

@@ -9,7 +9,6 @@
 #include "platform/windows/box.h"
 #include "sound/cd_audio.h"
 #include "sound/midi_music.h"
-#include "dialogs/volume_dialog.h"
 #include "sound/volume_control.h"
 
 static RouteState Routes[VolumeSourceCount];
@@ -19,6 +18,11 @@ static const char CdAudioKey[] = "2:\\System\\CurrentControlSet\\Control\\MediaR
 const RouteState* RouteOf(int source) {
   return source >= 0 && source < VolumeSourceCount ? &Routes[source] : nullptr;
 }
+
+// The dialogs room's drive-count question, set at start-up.
+static CdUnitAskFn gAskCdUnits = nullptr;
+
+void SetCdUnitAsker(CdUnitAskFn ask) { gAskCdUnits = ask; }
 
 namespace {
 
@@ -209,7 +213,7 @@ void OpenUnits(RouteState& r, HWND owner) {
     if (RegExists(path)) r.units[r.unitCount++] = n;
   }
   if (r.unitCount == 0) {
-    int count = AskCdUnitCount(owner);
+    int count = gAskCdUnits ? gAskCdUnits(owner) : 0;
     for (int n = 0; n < count && n < MaxRouteUnits; n++) r.units[r.unitCount++] = n;
   }
   for (int i = 0; i < r.unitCount; i++) {

@@ -58,3 +58,9 @@ void CloseRoute(int source);
 // when it is the source's first line and the value differs in its high byte
 // from what the engine last wrote; the value then becomes the saved one.
 int RouteTakeChange(int source, HMIXER mixer, DWORD control, DWORD* value);
+
+// Asks how many CD-ROM drives there are when the registry lists none: the
+// count, 0 when cancelled (the dialogs room's, set by the application shell
+// at start-up; none: 0).
+using CdUnitAskFn = int (*)(HWND owner);
+void SetCdUnitAsker(CdUnitAskFn ask);

@@ -1,11 +1,14 @@
 // Every test program gets its own runtime, configuration and data folders, so
 // test programs running side by side never share lock files, registry files or
-// the C: drive. Fixtures that need their own folders still set them.
+// the C: drive. Fixtures that need their own folders still set them. The
+// hooks of the lower rooms are set as the program's entry sets them first.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <unistd.h>
+
+#include "app/engine_hooks.h"
 
 namespace {
 
@@ -32,5 +35,11 @@ struct TestFolders {
 };
 
 TestFolders folders;
+
+struct EngineHooks {
+  EngineHooks() { InstallEngineHooks(); }
+};
+
+EngineHooks hooks;
 
 }  // namespace

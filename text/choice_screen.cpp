@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "builds/build.h"
-#include "app/input_handlers.h"
+#include "core/base/build.h"
+#include "core/base/window_state.h"
+
 #include "core/base/script_vars.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "graphics/anime.h"
 #include "graphics/display.h"
 #include "graphics/fill_copy.h"

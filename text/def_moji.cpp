@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "core/base/error.h"
 #include "core/base/script_vars.h"
 #include "graphics/palette.h"

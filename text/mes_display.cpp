@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/base/error.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/base/script_vars.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "core/base/wait_state.h"
 #include "platform/kernel/clock.h"
 #include "text/mes_layout.h"
@@ -145,7 +145,7 @@ int32_t StartMesExpanded(int32_t record) {
       if (WaitMarkMode != -1) StartWaitMark();
       return 1;
     default:
-      WaitDeadline += timeGetTime();
+      SetWaitDeadline(WaitDeadline + timeGetTime());
       PushWaitState(WaitMesDraw);
       PushWaitState(WaitTime);
       return 1;

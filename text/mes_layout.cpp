@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/base/script_vars.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "graphics/fill_copy.h"
 #include "graphics/window_record.h"
 #include "text/decorated.h"
@@ -265,7 +265,7 @@ int DrawMesChar(int n, const char*& text, int update) {
       bool got = ParseVarRef(p, v) != 0;
       text = p;
       if (got) {
-        WaitDeadline = (DWORD)v;
+        SetWaitDeadline((DWORD)v);
         return MesTimedStop;
       }
     } else {

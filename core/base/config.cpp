@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/file_access.h"
 #include "platform/kernel/sjis.h"
 
 const int ConfigFileOrder[ConfigEntryCount] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
@@ -107,11 +106,9 @@ void DeriveModuleNames() {
   memcpy(ConfigFileName + stem, ".cfg", 5);
 }
 
-void SetProgramDir() {
+int ModuleDirLength() {
   int end = AfterLastBackslash(ModulePath);
-  if (end < 0) end = 0;
-  memcpy(ProgramDir, ModulePath, (size_t)end);
-  ProgramDir[end] = 0;
+  return end < 0 ? 0 : end;
 }
 
 void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount]) {

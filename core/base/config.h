@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 
 constexpr int ConfigEntrySize = 260;
 constexpr int CaptionMax = 255;  // entry 1 (window title, class name, box caption)
@@ -58,9 +58,9 @@ void ExpandStar(char* s);
 
 // ModuleBaseName and ConfigFileName from ModulePath.
 void DeriveModuleNames();
-// ProgramDir (a search folder of the file layer): ModulePath up to and
-// including its last "\".
-void SetProgramDir();
+// The length of ModulePath's folder: up to and including its last "\" (0
+// when it has none).
+int ModuleDirLength();
 
 // Splits the configuration file's bytes into lines as the text-mode line
 // reader with a 260-byte limit does (CR LF read as LF, 0x1A ends the file, a

@@ -10,6 +10,9 @@ int ErrorBox2(const char* text, const char* text2, UINT flags);
 // The retry box of a repeatable failure: `name` followed by `what`, with
 // Retry/Cancel. true when the user chose Retry.
 bool AskRetry(const char* name, const char* what);
+// The error box asks `owner` for the window to own it (the main window, 0
+// while there is none); the application shell sets it at start-up.
+void SetErrorBoxOwner(HWND (*owner)());
 // The caption of every engine box (configuration entry 1).
 const char* EngineCaption();
 

@@ -3,12 +3,11 @@
 // so the timer passes its modal loop dispatches leave the script alone.
 #include <cstdio>
 
-#include "builds/build.h"
+#include "core/base/build.h"
 #include "core/base/config.h"
 #include "core/base/error.h"
 #include "core/base/text_names.h"
 #include "core/base/wait_state.h"
-#include "graphics/window_surface.h"
 #include "platform/windows/box.h"
 
 // Configuration entry 1, the caption of every engine box; the build's own
@@ -19,13 +18,19 @@ const char* EngineCaption() {
   return "tarvi";
 }
 
+// The main window's finder, set by the application shell at start-up: the
+// window records live in a room above this one.
+static HWND (*gErrorBoxOwner)() = nullptr;
+
+void SetErrorBoxOwner(HWND (*owner)()) { gErrorBoxOwner = owner; }
+
 static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
   int pushed = PushWaitState(WaitModal);
   static constexpr size_t WorkSize = 32768;
   char work[WorkSize];
   std::snprintf(work, WorkSize, "%s%s (%s)", text, text2, MainTextName());
   // No owner before the main window exists and after it is destroyed.
-  int answer = MessageBox(MainWindowHandle(), work, EngineCaption(), flags);
+  int answer = MessageBox(gErrorBoxOwner ? gErrorBoxOwner() : 0, work, EngineCaption(), flags);
   if (pushed) PopWaitState();
   return answer;
 }

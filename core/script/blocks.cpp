@@ -10,7 +10,7 @@
 // opener (a goto into a loop body) is reported instead of jumping to 0.
 #include <initializer_list>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/script/hot_statements.h"

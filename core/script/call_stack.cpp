@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/base/script_vars.h"

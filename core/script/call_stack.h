@@ -39,3 +39,7 @@ ScriptTextRef LoadScriptText(const char* name);
 // the main text's name into level 0 and runs it from its start: 0, or -1
 // after the box "(so4 file) が読み込めません" when it cannot be loaded.
 int32_t RestartMainText();
+// The whole engine reset that a loaded game or snapshot needs before its
+// main text restarts: the application shell's, which it sets at start-up.
+void SetEngineReset(void (*reset)());
+void ResetEngineForLoad();

@@ -8,7 +8,7 @@
 // (the script stopped; `QuitProgram` has run). Other results count as 0.
 //
 // Registering handlers: each group keeps one table of entries beside its
-// handlers and one `CommandGroup` naming it; the opcode map (core/script/opcode_map.cpp)
+// handlers and one `CommandGroup` naming it; the opcode map (app/opcode_map.cpp)
 // lists every group once, and `FillCommandTable` stores them after giving all
 // 4096 entries `UndefinedCommand`:
 //
@@ -68,5 +68,11 @@ int32_t UndefinedCommand();
 int32_t _end();
 
 // Every entry to `UndefinedCommand`, then each registered handler of the
-// current build (start-up).
+// current build (start-up; the opcode map of the application shell lists
+// the groups).
 void FillCommandTable();
+// The current build as a mask (every build when none is set).
+uint8_t CurrentBuildMask();
+// Every entry to `UndefinedCommand`, then the handlers of each group that
+// the current build stores.
+void StoreCommandGroups(std::span<const CommandGroup* const> groups);

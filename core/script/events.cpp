@@ -2,7 +2,7 @@
 // the reset of the script stacks, and the key-mode restore statement (0xEB).
 #include "core/script/events.h"
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/call_stack.h"
 #include "core/script/command_table.h"
 #include "core/script/soc_stack.h"

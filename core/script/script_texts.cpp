@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/call_stack.h"
 #include "core/script/command_table.h"
 #include "core/script/events.h"
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/script/expr.h"
 #include "core/base/script_vars.h"
 #include "core/script/soc_stack.h"
@@ -25,6 +25,15 @@ ScriptTextRef LoadScriptText(const char* name) {
   if (!LoadFileAlloc(name, &bytes, LoadPacked)) return nullptr;
   bytes.resize(gLoadedSize);
   return MakeScriptText(std::move(bytes));
+}
+
+// The application shell's engine reset, set at start-up.
+static void (*gEngineReset)() = nullptr;
+
+void SetEngineReset(void (*reset)()) { gEngineReset = reset; }
+
+void ResetEngineForLoad() {
+  if (gEngineReset) gEngineReset();
 }
 
 int32_t RestartMainText() {

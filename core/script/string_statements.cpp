@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/base/mbstring.h"

@@ -7,7 +7,7 @@
 // visit the positions that lie inside the array.
 #include <cstring>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/script/script_text.h"

@@ -8,6 +8,7 @@
 #include "core/base/config.h"
 #include "core/base/script_vars.h"
 #include "core/base/text_names.h"
+#include "files/file_access.h"
 #include "tests/commands/command_world.h"
 #include "tests/support/archive_writer.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"

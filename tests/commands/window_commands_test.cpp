@@ -6,7 +6,7 @@
 // numbers outside the table, which reach nothing.
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "app/wndproc.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"

@@ -19,7 +19,7 @@
 #include "core/script/soc_stack.h"
 #include "core/base/wait_state.h"
 #include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "tests/core/script_folder.h"
 
 using namespace sb;

@@ -1,5 +1,5 @@
 // String expansion: every escape, backquote references, the bounds.
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // the keypad arrives as the arrows, keypad 0 as Escape, Space as Return and
 // the secondary button also as Escape; the wheel's enabled flag follows its
 // mode.
-#include "app/input_hooks.h"
+#include "core/base/input_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/wheel.h"
+#include "core/base/wheel.h"
 #include "platform/host/headless.h"
 #include "platform/windows/input.h"
 #include "tests/support/test_window.h"

@@ -12,9 +12,9 @@
 
 #include "builds/build.h"
 #include "core/base/config.h"
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "core/base/error.h"
-#include "app/next_program.h"
+#include "core/base/next_program.h"
 #include "core/base/random.h"
 #include "app/shutdown.h"
 #include "app/startup.h"

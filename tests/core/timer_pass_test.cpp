@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/events.h"
 #include "core/script/expr.h"
@@ -13,7 +13,7 @@
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/clock.h"
 #include "platform/host/backend.h"

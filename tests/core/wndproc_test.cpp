@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/script/events.h"
-#include "app/frame.h"
-#include "app/input.h"
+#include "graphics/frame.h"
+#include "core/base/input.h"
 #include "app/input_handlers.h"
 #include "app/shutdown.h"
 #include "core/script/soc_stack.h"
 #include "app/timer_pass.h"
 #include "core/base/wait_state.h"
-#include "app/wheel.h"
+#include "core/base/wheel.h"
 #include "graphics/display.h"
 #include "graphics/display_mode.h"
 #include "graphics/window_place.h"

@@ -12,7 +12,7 @@
 #include "core/base/text_names.h"
 #include "dialogs/debug_window.h"
 #include "dialogs/debug_windows.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "graphics/window_record.h"
 #include "platform/windows/input.h"
 #include "platform/windows/scroll.h"

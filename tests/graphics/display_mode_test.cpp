@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "core/base/script_vars.h"
 #include "app/shutdown.h"
 #include "app/timer_pass.h"

@@ -9,7 +9,7 @@
 
 #include "core/base/script_vars.h"
 #include "app/timer_pass.h"
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 #include "graphics/palette_window.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/frame.h"
-#include "dialogs/file_loc.h"
+#include "graphics/frame.h"
+#include "files/file_loc.h"
 #include "graphics/blend_tables.h"
 #include "graphics/display.h"
 #include "graphics/fill_copy.h"

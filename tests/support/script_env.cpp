@@ -2,7 +2,7 @@
 #include "tests/support/script_env.h"
 
 #include "builds/build.h"
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/events.h"
 #include "core/script/script_text.h"

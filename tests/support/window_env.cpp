@@ -5,8 +5,8 @@
 
 #include "commands/pending.h"
 #include "core/script/events.h"
-#include "app/frame.h"
-#include "app/input.h"
+#include "graphics/frame.h"
+#include "core/base/input.h"
 #include "app/input_handlers.h"
 #include "app/timer_pass.h"
 #include "app/wndproc.h"

@@ -1,6 +1,6 @@
 // Starting the next program after the message loop. The engine is about to
 // end, so it waits for nothing and keeps no handle of the new process.
-#include "app/next_program.h"
+#include "core/base/next_program.h"
 
 #include <cstdio>
 #include <string>

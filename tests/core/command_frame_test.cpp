@@ -1,5 +1,5 @@
 // The command frame: result variables, retry boxes, text operands, dialogs.
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The loaded text and its lines.
-#include "core/base/text_file.h"
+#include "files/text_file.h"
 
 #include <gtest/gtest.h>
 

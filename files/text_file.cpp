@@ -1,6 +1,6 @@
 // The loaded text and its line tables. The tables hold offsets into the
 // loaded block rather than pointers, and are rebuilt by every load.
-#include "core/base/text_file.h"
+#include "files/text_file.h"
 
 #include <cstring>
 #include <memory>

@@ -1,5 +1,5 @@
 // The wheel mapping (see wheel.h).
-#include "app/wheel.h"
+#include "core/base/wheel.h"
 
 WheelEntry WheelUpTable[WheelEntryCount];
 WheelEntry WheelDownTable[WheelEntryCount];

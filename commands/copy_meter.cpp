@@ -1,7 +1,7 @@
 // Metered copies (see copy_meter.h): the start of each copy with its retry
 // boxes, one step per timer pass, the finish that carries times and
 // attributes over, and the bar.
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 
 #include <cstring>
 #include <memory>

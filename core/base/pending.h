@@ -1,4 +1,4 @@
-// Placeholders of the application shell and the script machine for what is
+// Placeholders of the base services for what is
 // not built yet; each goes when its routine lands in its room.
 #pragma once
 #include "platform/wintypes.h"

@@ -1,23 +1,19 @@
 // The opcode map: every group of command handlers and lib rows, listed once.
 // A new group adds its `CommandGroup` (or `LibRowGroup`) here and nowhere
 // else; opcodes no group names stay `UndefinedCommand`.
-#include "builds/build.h"
 #include "commands/lib_dispatch.h"
 #include "core/script/command_table.h"
 
-CommandHandler CommandTable[CommandTableSize];
-uint8_t CommandQuick[CommandTableSize];
-
-extern const CommandGroup EndStatementGroup;  // core/command_table.cpp
+extern const CommandGroup EndStatementGroup;  // core/script/command_table.cpp
 extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
-extern const CommandGroup CallStackStatementGroup;   // core/call_stack.cpp
-extern const CommandGroup BlockStatementGroup;       // core/blocks.cpp
-extern const CommandGroup ArithStatementGroup;       // core/arith_statements.cpp
-extern const CommandGroup VarStatementGroup;         // core/var_statements.cpp
-extern const CommandGroup CharClassStatementGroup;   // core/char_class_statements.cpp
-extern const CommandGroup StringStatementGroup;      // core/string_statements.cpp
-extern const CommandGroup ScriptTextStatementGroup;  // core/script_texts.cpp
-extern const CommandGroup EventStatementGroup;       // core/events.cpp
+extern const CommandGroup CallStackStatementGroup;   // core/script/call_stack.cpp
+extern const CommandGroup BlockStatementGroup;       // core/script/blocks.cpp
+extern const CommandGroup ArithStatementGroup;       // core/script/arith_statements.cpp
+extern const CommandGroup VarStatementGroup;         // core/script/var_statements.cpp
+extern const CommandGroup CharClassStatementGroup;   // core/script/char_class_statements.cpp
+extern const CommandGroup StringStatementGroup;      // core/script/string_statements.cpp
+extern const CommandGroup ScriptTextStatementGroup;  // core/script/script_texts.cpp
+extern const CommandGroup EventStatementGroup;       // core/script/events.cpp
 extern const CommandGroup EventCommandGroup;         // commands/event_commands.cpp
 extern const CommandGroup FileCommandGroup;          // commands/file_commands.cpp
 extern const CommandGroup SaveCommandGroup;          // commands/save_commands.cpp
@@ -88,28 +84,10 @@ static const LibRowGroup* const LibRowGroups[] = {
     &CddaAviLibRowGroup,
 };
 
-static uint8_t CurrentBuildMask() {
-  if (!CurrentBuild) return BuildsAll;
-  switch (CurrentBuild->kind) {
-    case BuildSetup: return BuildsSetup;
-    case BuildPeldrin: return BuildsPeldrin;
-    default: return BuildsNavre;
-  }
-}
-
 void FillCommandTable() {
+  StoreCommandGroups(CommandGroups);
   uint8_t build = CurrentBuildMask();
-  for (CommandHandler& entry : CommandTable) entry = UndefinedCommand;
-  for (uint8_t& quick : CommandQuick) quick = 0;
   ClearLibRows();
-  for (const CommandGroup* group : CommandGroups) {
-    if (!(group->builds & build)) continue;
-    for (const CommandEntry& e : group->entries)
-      if (e.opcode < CommandTableSize) {
-        CommandTable[e.opcode] = e.handler;
-        CommandQuick[e.opcode] = group->quick;
-      }
-  }
   for (const LibRowGroup* group : LibRowGroups)
     if (group && (group->builds & build)) StoreLibRows(*group);
 }

@@ -5,7 +5,7 @@
 // destination is never overrun, the reference stack never grows past its 64
 // levels, and once a call has read its budget of input no further reference
 // is entered, so a script whose strings refer to one another still ends.
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Mouse-button assignment (see input.h).
-#include "app/input.h"
+#include "core/base/input.h"
 
-#include "core/pending.h"
+#include "core/base/pending.h"
 #include "platform/windows/input.h"
 #include "platform/windows/window.h"
 

@@ -1,6 +1,6 @@
 // The debug-window positions file: parsing, reading at start, writing at the
 // end, and the clamp that keeps restored windows on the screen.
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 
 #include <string>
 

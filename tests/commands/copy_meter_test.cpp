@@ -2,13 +2,13 @@
 // by step with their ends (times, attributes, the empty file, a source that
 // shrinks, a missing source), and command 176 on both kinds of system with
 // its result variable, which the copy keeps whatever runs meanwhile.
-#include "files/copy_meter.h"
+#include "commands/copy_meter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 #include "core/base/script_vars.h"
 #include "app/timer_pass.h"
 #include "core/base/wait_state.h"

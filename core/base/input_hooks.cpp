@@ -1,8 +1,8 @@
 // The input hooks (see input_hooks.h). The replacements are posted to the
 // focus window: posted messages never pass the hooks again.
-#include "app/input_hooks.h"
+#include "core/base/input_hooks.h"
 
-#include "app/startup.h"
+#include "core/base/instance.h"
 #include "platform/windows/input.h"
 #include "platform/kernel/system.h"
 

@@ -1,6 +1,6 @@
 // Frame sizes from window styles, and the main window's menu bar and caption
 // band measured from its real rectangles (see frame.h).
-#include "app/frame.h"
+#include "graphics/frame.h"
 
 #include "graphics/window_surface.h"
 #include "platform/windows/window.h"

@@ -1,12 +1,12 @@
 // The command frame: operand helpers, result variables, boxes, dialogs.
-#include "commands/command_frame.h"
+#include "core/script/command_frame.h"
 
-#include "core/script/expand.h"
+#include "core/base/expand.h"
 #include "core/script/expr.h"
-#include "app/input.h"
-#include "core/pending.h"
+#include "core/base/input.h"
+#include "core/base/pending.h"
 #include "core/base/script_vars.h"
-#include "app/timer_pass.h"
+#include "core/base/run_state.h"
 #include "core/base/wait_state.h"
 #include "platform/windows/box.h"
 

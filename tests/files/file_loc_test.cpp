@@ -1,7 +1,7 @@
 // The debug-window positions file: line parsing, the file read at start and
 // written at the end only when it existed, the screen clamp and the unset
 // value.
-#include "dialogs/file_loc.h"
+#include "files/file_loc.h"
 
 #include <gtest/gtest.h>
 

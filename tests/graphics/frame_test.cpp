@@ -3,7 +3,7 @@
 // script area as its client area.
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
+#include "graphics/frame.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "platform/host/headless.h"

@@ -1,0 +1,4 @@
+// Placeholders of the base services (see pending.h).
+#include "core/base/pending.h"
+
+void EnableIme(BOOL) {}

@@ -1,4 +1,0 @@
-// Placeholders of core (see pending.h).
-#include "core/pending.h"
-
-void EnableIme(BOOL) {}
