@@ -4,7 +4,6 @@
 #include "core/script/command_frame.h"
 #include "core/base/input.h"
 #include "core/base/wait_keys.h"
-
 #include "core/base/run_state.h"
 #include "core/base/config.h"
 #include "core/base/error.h"

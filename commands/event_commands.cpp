@@ -9,7 +9,6 @@
 #include "core/script/events.h"
 #include "core/script/expr.h"
 #include "core/base/input.h"
-
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/run_state.h"

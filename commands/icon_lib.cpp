@@ -9,7 +9,6 @@
 #include "commands/lib_dispatch.h"
 #include "commands/pending.h"
 #include "core/base/wait_keys.h"
-
 #include "core/base/script_vars.h"
 #include "core/base/expand.h"
 #include "core/script/expr.h"

@@ -6,7 +6,6 @@
 #include "core/base/expand.h"
 #include "core/script/expr.h"
 #include "core/base/wait_keys.h"
-
 #include "core/base/run_state.h"
 #include "core/base/script_vars.h"
 #include "graphics/window_surface.h"

@@ -8,7 +8,6 @@
 // and a record without a surface or window is never drawn or moved.
 #include "core/script/command_frame.h"
 #include "graphics/frame.h"
-
 #include "core/base/window_state.h"
 #include "core/base/error.h"
 #include "core/base/script_vars.h"

@@ -8,7 +8,6 @@
 
 #include "core/base/build.h"
 #include "core/base/window_state.h"
-
 #include "core/base/script_vars.h"
 #include "core/base/expand.h"
 #include "graphics/anime.h"

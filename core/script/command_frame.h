@@ -1,7 +1,7 @@
-// The frame every command handler shares: the header skip, optional trailing
-// operands, text operands expanded into the work texts, the optional result
-// variable, the error and retry boxes, and the protocol of commands that open
-// a modal box or dialog.
+// The instruction frame that statements and commands share: the header skip,
+// optional trailing operands, text operands expanded into the work texts, the
+// optional result variable, the error and retry boxes, and the protocol of
+// commands that open a modal box or dialog.
 //
 // A main command reads like this:
 //

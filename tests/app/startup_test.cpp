@@ -14,6 +14,9 @@
 #include "core/base/config.h"
 #include "graphics/frame.h"
 #include "core/base/error.h"
+#include "core/script/call_stack.h"
+#include "dialogs/script_dialogs.h"
+#include "files/disc_prompt.h"
 #include "core/base/next_program.h"
 #include "core/base/random.h"
 #include "app/shutdown.h"
@@ -134,6 +137,21 @@ TEST_F(StartupTest, ErrorBoxNamesTheMainTextAndCarriesTheCaption) {
   ASSERT_EQ(BoxLog().size(), 1u);
   EXPECT_EQ(BoxLog()[0].caption, U8(u8"NAVREの冒険"));  // "*" is the program's base name
   EXPECT_EQ(BoxLog()[0].text, U8(u8"未定義命令です(0) (INIT.SO4)"));
+}
+
+// The rooms below the shell reach it only through hooks; the entry sets them
+// before anything runs, so a box of the running script is owned by the main
+// window even when nothing set the hooks before.
+TEST_F(StartupTest, TheEntrySetsTheHooksOfTheRoomsBelow) {
+  SetErrorBoxOwner(nullptr);
+  SetEngineReset(nullptr);
+  SetDiscDialog(nullptr);
+  PutConfig();
+  Put("INIT.SO4", UndefinedScript());
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(BoxLog().size(), 1u);
+  EXPECT_NE(BoxLog()[0].owner, 0u);
+  EXPECT_EQ(DiscDialog, &DiscFolderDialog);
 }
 
 TEST_F(StartupTest, MissingFirstScriptShowsTheBoxAndFails) {
