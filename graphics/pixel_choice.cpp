@@ -5,12 +5,13 @@
 // small fixture shaped like the real work (a sprite on a key colour for
 // the keyed copies, noise for the blends), a few rounds taken in turn so
 // that a slow moment hits every width alike; the best round of each is
-// compared and the quickest width kept, the narrower one on a tie. The
-// fixture is built once (about half a millisecond); each operation's
-// measurement then takes about a tenth of one. Tests and benchmarks may
-// force one width for all.
+// compared and the quickest width kept, the narrower one on a tie. All of
+// it takes a few tenths of a millisecond per operation. Tests and
+// benchmarks may force one width for all.
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -35,37 +36,47 @@ int SetPixelVectorLevel(int level) {
 
 namespace {
 
-// Rows as wide as a screen, few enough that every buffer stays in
-// the processor's second-level cache as a row of real work does.
-const int FixtureW = 800, FixtureH = 10;
+// Rows as wide as a screen, enough of them that the 24-bit operations
+// read and write more than the processor's first-level cache holds, as the
+// rows of a whole surface do (smaller fixtures favour other widths than
+// whole surfaces). The buffers share one block, the RGBA pixels lying over
+// the blends' second operand and mask, so that few fresh pages are touched.
+const int FixtureW = 800, FixtureH = 16;
 
 struct Fixture {
-  std::vector<BYTE> s8, d8, a24, b24, m24, d24, rgba;
+  std::vector<BYTE> block;
+  BYTE *s8, *a24, *b24, *m24, *d24, *d8, *rgba;
   uint32_t pal[256];
 };
 
+// The keyed sources hold an opaque shape on key colour 0 whose edges move
+// from row to row; the blends' operands are noise (their rows take the
+// same time on any values), one row of it repeated.
 void MakeFixture(Fixture* f) {
-  size_t n = (size_t)FixtureW * FixtureH;
-  f->s8.resize(n);
-  f->d8.resize(n);
-  f->a24.resize(3 * n);
-  f->b24.resize(3 * n);
-  f->m24.resize(3 * n);
-  f->d24.resize(3 * n);
-  f->rgba.resize(4 * n);
+  const size_t n = (size_t)FixtureW * FixtureH;
+  f->block.resize(13 * n);
+  f->s8 = f->block.data();
+  f->a24 = f->s8 + n;
+  f->b24 = f->a24 + 3 * n;
+  f->m24 = f->b24 + 3 * n;
+  f->d24 = f->m24 + 3 * n;
+  f->d8 = f->d24;
+  f->rgba = f->b24;
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, (BYTE)(seed >> 16); };
-  for (int y = 0; y < FixtureH; y++)
+  BYTE noise[6 * FixtureW];
+  for (BYTE& b : noise) b = next();
+  for (int y = 0; y < FixtureH; y++) {
+    size_t row = (size_t)y * FixtureW;
     for (int x = 0; x < FixtureW; x++) {
-      size_t i = (size_t)y * FixtureW + x;
-      // An opaque shape on key colour 0 whose edges move from row to row.
-      bool inside = x > 100 + 13 * y && x < 560 - 7 * y;
-      BYTE v = inside ? (BYTE)(1 + next() % 255) : 0;
-      f->s8[i] = v;
-      for (int k = 0; k < 3; k++) f->a24[3 * i + k] = inside ? (BYTE)(v + k) | 1 : 0;
-      for (int k = 0; k < 3; k++) f->b24[3 * i + k] = next(), f->m24[3 * i + k] = next();
-      for (int k = 0; k < 4; k++) f->rgba[4 * i + k] = next();
+      bool inside = x > 100 + 11 * y && x < 700 - 7 * y;
+      BYTE v = inside ? (BYTE)(noise[x + y] | 1) : 0;
+      f->s8[row + x] = v;
+      for (int k = 0; k < 3; k++) f->a24[3 * (row + x) + k] = v;
     }
+    memcpy(f->b24 + 3 * row, noise, 3 * FixtureW);
+    memcpy(f->m24 + 3 * row, noise + 3 * FixtureW, 3 * FixtureW);
+  }
   for (int j = 0; j < 256; j++) f->pal[j] = (uint32_t)j * 0x010203u;
 }
 
@@ -76,8 +87,8 @@ void Run(int kernel, int level, Fixture* f) {
   const int w = FixtureW;
   for (int y = 0; y < FixtureH; y++) {
     size_t i = (size_t)y * w;
-    BYTE *d8 = &f->d8[i], *d24 = &f->d24[3 * i];
-    const BYTE *s8 = &f->s8[i], *a = &f->a24[3 * i], *bb = &f->b24[3 * i], *m = &f->m24[3 * i];
+    BYTE *d8 = f->d8 + i, *d24 = f->d24 + 3 * i;
+    const BYTE *s8 = f->s8 + i, *a = f->a24 + 3 * i, *bb = f->b24 + 3 * i, *m = f->m24 + 3 * i;
     switch (kernel) {
       case KernelFill24: p->fill24(d24, w, lev); break;
       case KernelKeyed8: p->keyed8(d8, s8, w, 0); break;
@@ -86,15 +97,17 @@ void Run(int kernel, int level, Fixture* f) {
       case KernelTone: b->tone(d24, a, w, lev); break;
       case KernelBlendConst: b->blendConst(d24, a, bb, w, lev); break;
       case KernelBlendMask: b->blendMask(d24, a, bb, m, w); break;
-      case KernelBlendRgba: b->blendRgba(d24, &f->rgba[4 * i], w); break;
+      case KernelBlendRgba: b->blendRgba(d24, f->rgba + 4 * i, w); break;
     }
   }
 }
 
 }  // namespace
 
-// Each width's best of `rounds` timed runs, each run the fixture's rows
-// `reps` times over, so that a run lasts a few microseconds.
+// A first run of every width warms the caches; widths half as slow again
+// as the quickest there are out. The rest run `rounds` times in turn, each
+// timed run the fixture's rows `reps` times over (so that it lasts a few
+// microseconds), and each keeps its best.
 static int Measure(int kernel, int64_t ns[4]) {
   int widest = std::max(CpuVectorLevel(), (int)PixelVectorSse2);
   for (int l = 0; l < 4; l++) ns[l] = 0;
@@ -106,21 +119,26 @@ static int Measure(int kernel, int64_t ns[4]) {
     f = new Fixture;
     MakeFixture(f);
   }
-  int64_t slowest = 1;
-  for (int l = PixelVectorSse2; l <= widest; l++) {  // warms the caches and sizes the runs
+  int64_t warm[4] = {}, quickest = INT64_MAX;
+  for (int l = PixelVectorSse2; l <= widest; l++) {
     int64_t t0 = CpuNanos();
     Run(kernel, l, f);
-    slowest = std::max(slowest, CpuNanos() - t0);
+    warm[l] = std::max<int64_t>(CpuNanos() - t0, 1);
+    quickest = std::min(quickest, warm[l]);
   }
-  const int rounds = 7;
-  int reps = (int)std::clamp<int64_t>(4000 / slowest, 1, 32);
+  const int rounds = 5;
+  int reps = (int)std::clamp<int64_t>(4000 / quickest, 1, 32);
   for (int round = 0; round < rounds; round++)
     for (int l = PixelVectorSse2; l <= widest; l++) {
+      if (2 * warm[l] > 3 * quickest) continue;
       int64_t t0 = CpuNanos();
       for (int r = 0; r < reps; r++) Run(kernel, l, f);
       int64_t t = std::max<int64_t>(CpuNanos() - t0, 1);
       if (ns[l] == 0 || t < ns[l]) ns[l] = t;
     }
+  // A width left out counts at its warm run's pace.
+  for (int l = PixelVectorSse2; l <= widest; l++)
+    if (ns[l] == 0) ns[l] = warm[l] * reps;
   int best = PixelVectorSse2;
   for (int l = PixelVectorSse2 + 1; l <= widest; l++)
     if (ns[l] < ns[best]) best = l;
