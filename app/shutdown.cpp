@@ -38,6 +38,9 @@
 
 int QuitFlag;
 static int Stopped;
+static HWND StartedMainWindow;
+
+void KeepStartedMainWindow(HWND hwnd) { StartedMainWindow = hwnd; }
 
 void ClearQuitFlag() { QuitFlag = 0; }
 void MarkMovieStop() { QuitFlag = 2; }
@@ -56,9 +59,11 @@ void QuitProgram() {
   SaveWinWinPos();
   SaveFileLoc();
   QuitFlag = 1;
-  // WM_DESTROY runs the shutdown inside this call.
-  // The real main window: a script may have written anything into the field.
-  HWND main = MainWindowHandle();
+  // WM_DESTROY runs the shutdown inside this call. The window start-up made
+  // is the one whose end posts the quit: a script that re-created record 0
+  // gave the record a popup of its own, whose end would leave the program
+  // running with no window to close.
+  HWND main = StartedMainWindow && IsWindow(StartedMainWindow) ? StartedMainWindow : MainWindowHandle();
   if (main) DestroyWindow(main);
 }
 

@@ -1,6 +1,7 @@
 // State of the program's end (the routines themselves are declared in
 // error.h with the error box).
 #pragma once
+#include "platform/wintypes.h"
 
 // 0 normally; 1 once QuitProgram has run; 2 set when a movie stop must not
 // count as deactivation.
@@ -15,3 +16,6 @@ void MarkMovieStop();
 int EngineStopped();
 // Back to a fresh start (the entry calls it before start-up).
 void ClearEngineStopped();
+// The main window start-up created, whose end ends the program; record 0
+// may later be given another window by a script.
+void KeepStartedMainWindow(HWND hwnd);
