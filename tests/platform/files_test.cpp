@@ -4,6 +4,10 @@
 #include "platform/kernel/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <vector>
 
@@ -175,6 +179,54 @@ TEST_F(FilesTest, ReplacesAnExistingFileAtomically) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(game / "save")) entries += e.is_regular_file();
   EXPECT_EQ(1, entries);  // no temporary left behind
+}
+
+// Every way of writing into a folder removes the temporaries that ended
+// processes left there, and only those: a replacement still open in this
+// process, a name without a process number and other folders stay.
+TEST_F(FilesTest, WritesRemoveTemporariesOfEndedProcesses) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = ".~tarvi-SAVE.DAT-" + std::to_string(child) + "-AbC123";
+  const std::string unnamed = ".~tarvi-SAVE.DAT-AbC123";
+  struct Write {
+    const char* what;
+    std::function<bool()> run;
+  } writes[] = {
+      {"new file", [] {
+         HANDLE h = CreateFileA("save\\NEW.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+         return h != INVALID_HANDLE_VALUE && CloseHandle(h);
+       }},
+      {"replacement", [] {
+         HANDLE h = CreateFileA("save\\OLD.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+         return h != INVALID_HANDLE_VALUE && CloseHandle(h);
+       }},
+      {"copy", [] { return CopyFileA("SRC.DAT", "save\\COPY.DAT", FALSE) != 0; }},
+      {"host write", [this] { return WriteHostFileAtomic((game / "save" / "HOST.DAT").string(), "x", 1) != 0; }},
+  };
+  for (const Write& w : writes) {
+    Put("save/OLD.DAT", "old");
+    Put("SRC.DAT", "src");
+    Put("save/" + dead, std::string(1000, 'x'));
+    Put("save/" + unnamed, "x");
+    Put("other/" + dead, "x");
+    // A replacement of this process still being written.
+    Put("save/OPEN.DAT", "");
+    HANDLE live = CreateFileA("save\\OPEN.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+    ASSERT_NE(live, INVALID_HANDLE_VALUE) << w.what;
+    ASSERT_TRUE(w.run()) << w.what;
+    EXPECT_FALSE(HostExists("save/" + dead)) << w.what;
+    EXPECT_TRUE(HostExists("save/" + unnamed)) << w.what;
+    EXPECT_TRUE(HostExists("other/" + dead)) << w.what;
+    DWORD put = 0;
+    ASSERT_TRUE(WriteFile(live, "live", 4, &put, nullptr)) << w.what;
+    ASSERT_TRUE(CloseHandle(live)) << w.what;
+    EXPECT_EQ(GetGame("save/OPEN.DAT"), "live") << w.what;
+    std::filesystem::remove_all(game / "save");
+    std::filesystem::remove_all(game / "other");
+  }
 }
 
 static int RegularFilesIn(const std::filesystem::path& dir) {

@@ -19,6 +19,7 @@
 #include "commands/lib_dispatch.h"
 #include "tests/files/game_folder.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/picture_writers.h"
 #include "tests/support/program_run.h"
 #include "tests/support/script_builder.h"
 
@@ -323,4 +324,78 @@ TEST_F(ProgramStartRun, StaleTemporariesGoWhenTheFolderIsNextWritten) {
   int temps = 0;
   for (auto& e : std::filesystem::directory_iterator(game)) temps += e.path().filename().string().rfind(".~tarvi-", 0) == 0;
   EXPECT_EQ(temps, 2);
+}
+
+// The gradation copy lib's 8-to-24 loader in the running player: key -2 no
+// transparent colour, -1 the picture's own, else a palette index; mode + 1
+// is the position mode.
+TEST_F(ProgramStartRun, EightToTwentyFourLoaderPlacesAndKeysAsItsRowSays) {
+  NEED("navre");
+  // Four pixels, stored key 1, stored position (2, 1).
+  TestPicture pic{4, 1, {0, 1, 2, 1}};
+  Grph256Header head;
+  head.key = 1, head.x = 2, head.y = 1;
+  std::vector<uint8_t> file = WriteGrph256(pic, head, {0x00AA0000, 0x0000BB00, 0x000000CC});
+  Put("E.GRP", Text(file));
+  struct {
+    int32_t key, mode;
+    int x, y;       // where pixel 0 lands
+    bool keyDrawn;  // pixel 1 (the stored key) drawn
+  } cases[] = {
+      {-2, -1, 5, 3, true},   // no key, at the given point
+      {-1, -2, 2, 1, false},  // the picture's key and place
+      {1, 0, 7, 4, false},    // palette index 1 left out; the given point plus the picture's
+      {-2, 1, 5, 3, true},    // any other mode: the given point
+  };
+  constexpr int W = 16, H = 8, PerRecord = W * H * 3 / 4, First = 1000 + 1024;
+  Script s;
+  int n = 0;
+  for (auto& c : cases) {
+    int rec = 1 + n;
+    s.Op(OpCreateWindow).Value(rec).Value(0).Value(0).Value(0).Value(W).Value(H).Value(0).Value(0);
+    s.Op(OpRecreateDib).Value(rec).Value(24);
+    s.Op(LibGradationCopy).Dword(35).Value(rec).Value(c.key).Value(c.mode).Value(5).Value(3).Str("E.GRP");
+    s.Op(LibGradationCopy).Dword(37).Value(rec).Value(0).Value(0).Value(W).Value(H).Ref(First + n * PerRecord);
+    n++;
+  }
+  s.Op(OpSaveVars).Ref(First).Value(n * PerRecord).Str("PIX.DAT");
+  s.End();
+  PutLooseGame(s);
+  ProgramRunResult r = Play("navre");
+  ExpectCleanEnd(r, "8-to-24");
+  std::vector<int32_t> v = Vars("PIX.DAT");
+  ASSERT_EQ(v.size(), (size_t)(n * PerRecord)) << r.err;
+  for (int i = 0; i < n; i++) {
+    const auto& c = cases[i];
+    const uint8_t* px = (const uint8_t*)&v[i * PerRecord];
+    auto at = [&](int x, int y) {
+      const uint8_t* p = px + 3 * (y * W + x);
+      return (uint32_t)(p[0] | p[1] << 8 | p[2] << 16);
+    };
+    EXPECT_EQ(at(c.x, c.y), 0xAA0000u) << c.key << "/" << c.mode;
+    EXPECT_EQ(at(c.x + 1, c.y), c.keyDrawn ? 0x00BB00u : 0u) << c.key << "/" << c.mode;
+    EXPECT_EQ(at(c.x + 2, c.y), 0x0000CCu) << c.key << "/" << c.mode;
+  }
+}
+
+// A choice-layer depth no surface can have: the surface's own Retry/Cancel
+// box, Retry asks again, Cancel ends the program with no other box.
+TEST_F(ProgramStartRun, ChoiceLayerDepthNoSurfaceTakesAsksRetryOrCancel) {
+  NEED("navre");
+  Script s;
+  s.Op(201).Value(16);
+  s.Op(0x200).Ref(100).Value(1);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("AFTER.DAT");
+  s.End();
+  PutLooseGame(s);
+  Put("answers", "retry\ncancel\n");
+  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 20000);
+  EXPECT_FALSE(r.timedOut) << r.err;
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::string box = (const char*)u8"画面が確保できません(CreateDIB)";
+  size_t first = r.err.find(box);
+  ASSERT_NE(first, std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(box, first + 1), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find((const char*)u8"初期化に失敗しました(Select)"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(game / "AFTER.DAT"));
 }
