@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -108,6 +110,21 @@ static pid_t TempSiblingOwner(const char* name) {
 }
 
 void RemoveStaleTempSiblings(const std::string& dir) {
+  // A folder written over and over (an installer copying thousands of
+  // files) is looked through once every few seconds, not on every write.
+  {
+    static std::mutex ScanLock;
+    static std::map<std::string, time_t> LastScan;
+    constexpr time_t RescanSeconds = 5;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    time_t now = ts.tv_sec;
+    std::lock_guard<std::mutex> lock(ScanLock);
+    auto it = LastScan.find(dir);
+    if (it != LastScan.end() && now - it->second < RescanSeconds) return;
+    if (LastScan.size() > 256) LastScan.clear();
+    LastScan[dir] = now;
+  }
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   pid_t self = getpid();

@@ -191,42 +191,55 @@ TEST_F(FilesTest, WritesRemoveTemporariesOfEndedProcesses) {
   waitpid(child, nullptr, 0);
   const std::string dead = ".~tarvi-SAVE.DAT-" + std::to_string(child) + "-AbC123";
   const std::string unnamed = ".~tarvi-SAVE.DAT-AbC123";
+  const std::string live = ".~tarvi-SAVE.DAT-" + std::to_string(getpid()) + "-XyZ789";
+  auto create = [](const std::string& name) {
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+    return h != INVALID_HANDLE_VALUE && CloseHandle(h);
+  };
   struct Write {
     const char* what;
-    std::function<bool()> run;
+    std::function<bool(const std::string&)> run;  // into the folder named
   } writes[] = {
-      {"new file", [] {
-         HANDLE h = CreateFileA("save\\NEW.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
-         return h != INVALID_HANDLE_VALUE && CloseHandle(h);
-       }},
-      {"replacement", [] {
-         HANDLE h = CreateFileA("save\\OLD.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
-         return h != INVALID_HANDLE_VALUE && CloseHandle(h);
-       }},
-      {"copy", [] { return CopyFileA("SRC.DAT", "save\\COPY.DAT", FALSE) != 0; }},
-      {"host write", [this] { return WriteHostFileAtomic((game / "save" / "HOST.DAT").string(), "x", 1) != 0; }},
+      {"new file", [&](const std::string& f) { return create(f + "\\NEW.DAT"); }},
+      {"replacement", [&](const std::string& f) { return create(f + "\\OLD.DAT"); }},
+      {"copy", [](const std::string& f) { return CopyFileA("SRC.DAT", (f + "\\COPY.DAT").c_str(), FALSE) != 0; }},
+      {"host write",
+       [this](const std::string& f) { return WriteHostFileAtomic((game / f / "HOST.DAT").string(), "x", 1) != 0; }},
   };
+  // Each way writes into a folder of its own: a folder just looked through
+  // is not looked through again for a few seconds.
+  int round = 0;
   for (const Write& w : writes) {
-    Put("save/OLD.DAT", "old");
+    std::string f = "save" + std::to_string(round++);
+    Put(f + "/OLD.DAT", "old");
     Put("SRC.DAT", "src");
-    Put("save/" + dead, std::string(1000, 'x'));
-    Put("save/" + unnamed, "x");
+    Put(f + "/" + dead, std::string(1000, 'x'));
+    Put(f + "/" + unnamed, "x");
     Put("other/" + dead, "x");
-    // A replacement of this process still being written.
-    Put("save/OPEN.DAT", "");
-    HANDLE live = CreateFileA("save\\OPEN.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
-    ASSERT_NE(live, INVALID_HANDLE_VALUE) << w.what;
-    ASSERT_TRUE(w.run()) << w.what;
-    EXPECT_FALSE(HostExists("save/" + dead)) << w.what;
-    EXPECT_TRUE(HostExists("save/" + unnamed)) << w.what;
+    // A replacement this (running) process is still writing.
+    Put(f + "/" + live, "x");
+    ASSERT_TRUE(w.run(f)) << w.what;
+    EXPECT_FALSE(HostExists(f + "/" + dead)) << w.what;
+    EXPECT_TRUE(HostExists(f + "/" + unnamed)) << w.what;
+    EXPECT_TRUE(HostExists(f + "/" + live)) << w.what;
     EXPECT_TRUE(HostExists("other/" + dead)) << w.what;
-    DWORD put = 0;
-    ASSERT_TRUE(WriteFile(live, "live", 4, &put, nullptr)) << w.what;
-    ASSERT_TRUE(CloseHandle(live)) << w.what;
-    EXPECT_EQ(GetGame("save/OPEN.DAT"), "live") << w.what;
-    std::filesystem::remove_all(game / "save");
-    std::filesystem::remove_all(game / "other");
   }
+
+  // The engine's own temporaries carry its process number (so the cleaning
+  // above leaves them while it runs), and the replacement lands.
+  Put("own/OPEN.DAT", "");
+  HANDLE open = CreateFileA("own\\OPEN.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  std::string temp;
+  for (auto& e : std::filesystem::directory_iterator(game / "own")) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(".~tarvi-", 0) == 0) temp = name;
+  }
+  EXPECT_EQ(temp.rfind(".~tarvi-OPEN.DAT-" + std::to_string(getpid()) + "-", 0), 0u) << temp;
+  DWORD put = 0;
+  ASSERT_TRUE(WriteFile(open, "live", 4, &put, nullptr));
+  ASSERT_TRUE(CloseHandle(open));
+  EXPECT_EQ(GetGame("own/OPEN.DAT"), "live");
 }
 
 static int RegularFilesIn(const std::filesystem::path& dir) {
