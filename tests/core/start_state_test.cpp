@@ -62,6 +62,8 @@ class StartState : public ::testing::Test {
  protected:
   std::filesystem::path root, game;
   HWND main = 0;
+  std::string savedRuntime;
+  bool hadRuntime = false;
 
   void SetUp() override {
     char tmpl[] = "/tmp/tarvi-startstate-XXXXXX";
@@ -73,6 +75,9 @@ class StartState : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     // Each test process holds the fixed mutex names of the tables in a
     // lock folder of its own.
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    savedRuntime = runtime ? runtime : "";
+    hadRuntime = runtime != nullptr;
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     std::filesystem::create_directories(root / "run");
     setenv("LANG", "ja_JP.UTF-8", 1);
@@ -81,6 +86,8 @@ class StartState : public ::testing::Test {
   }
   void TearDown() override {
     Stop();
+    if (hadRuntime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
     for (auto& entry : ConfigEntry) entry[0] = 0;
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
