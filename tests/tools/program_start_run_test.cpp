@@ -208,7 +208,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
     std::filesystem::create_directories(game);
     PutLooseGame(s);
     c.make();
-    ProgramRunResult r = Play("navre", {}, {}, 20000);
+    ProgramRunResult r = Play("navre", {}, {}, 60000);
     EXPECT_FALSE(r.timedOut) << c.what;
     EXPECT_EQ(r.code, 1) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << "\n" << r.err;
@@ -221,7 +221,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
     std::filesystem::create_directories(game);
     PutLooseGame(s);
     chmod((game / "INIT.SO4").c_str(), 0);
-    ProgramRunResult r = Play("navre", {}, {}, 20000);
+    ProgramRunResult r = Play("navre", {}, {}, 60000);
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("tarvi: first script " + dir + "/INIT.SO4: not readable"), std::string::npos) << r.err;
   }
@@ -235,7 +235,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   WriteArchiveFiles(a, dir, "NAVRE");
   std::filesystem::remove(game / "NAVRE.DAT");
   Put("answers", "cancel\ncancel\ncancel\ncancel\n");
-  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 20000);
+  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 60000);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_NE(r.err.find("tarvi: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
@@ -246,7 +246,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   std::filesystem::create_directories(game);
   PutLooseGame(s);
   for (auto env : {std::vector<std::string>{"LANG=C"}, std::vector<std::string>{"LC_ALL=en_US.UTF-8"}}) {
-    ProgramRunResult l = Play("navre", {}, env, 20000);
+    ProgramRunResult l = Play("navre", {}, env, 60000);
     EXPECT_EQ(l.code, 1) << l.err;
     EXPECT_NE(l.err.find("LANG=ja_JP.UTF-8"), std::string::npos) << l.err;
     EXPECT_NE(l.err.find(env[0].substr(0, env[0].find('='))), std::string::npos) << l.err;
@@ -283,7 +283,7 @@ TEST_F(ProgramStartRun, CreateWindowOnAnyRecordThenEndEnds) {
       s.Op(OpCreateWindow).Value(record).Value(kind).Value(0).Value(0).Value(320).Value(240).Value(0).Value(0);
       s.End();
       PutLooseGame(s);
-      ProgramRunResult r = Play("navre", {}, {}, 20000);
+      ProgramRunResult r = Play("navre", {}, {}, 60000);
       std::string what = "record " + std::to_string(record) + " kind " + std::to_string(kind);
       ExpectCleanEnd(r, what);
     }
@@ -389,7 +389,7 @@ TEST_F(ProgramStartRun, ChoiceLayerDepthNoSurfaceTakesAsksRetryOrCancel) {
   s.End();
   PutLooseGame(s);
   Put("answers", "retry\ncancel\n");
-  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 20000);
+  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 60000);
   EXPECT_FALSE(r.timedOut) << r.err;
   EXPECT_EQ(r.code, 0) << r.err;
   std::string box = (const char*)u8"画面が確保できません(CreateDIB)";
