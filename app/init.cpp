@@ -5,6 +5,7 @@
 // surfaces, the command table and finally the main timer.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/base/build.h"
 #include "commands/pending.h"
@@ -111,7 +112,10 @@ static int ReadConfiguration() {
     // rather than running on the built-in table.
     int ok = LoadConfigFromFile(loadFirstScript);
     FindClose(search);
-    if (!ok) return 0;
+    if (!ok) {
+      ReportFileProblem("configuration file", ConfigFileName, "found, but it could not be read");
+      return 0;
+    }
   }
 
   for (int id : StringLoadOrder) CutAtControlChar(ConfigEntry[id]);
@@ -148,6 +152,9 @@ int InitPre() {
   if (mutex < 0) return mutex;
 
   CreateTextFont(16, 0, "ＭＳ ゴシック");
+  // A start in a process that ran the engine before gets the weights a fresh
+  // process has.
+  ResetTextAAWeights();
 
   ResetWindowRecords();
   WindowRecord* main = &WindowTable[MainWindowRecord];
@@ -212,6 +219,14 @@ static int ReadRegistryFolder(const char* regPath, char* folder) {
   return 1;
 }
 
+// Says on standard error where a file of the game was looked for and what
+// is wrong with it; a name without a folder is the program folder's.
+static void ReportGameFile(const char* what, const char* name, const char* otherwise) {
+  std::string full = name;
+  if (!strchr(name, ':') && name[0] != '\\') full = std::string(ProgramDir) + name;
+  ReportFileProblem(what, full.c_str(), otherwise);
+}
+
 static int OpenDataArchive(HWND hwnd) {
   for (int id : {CfgArchiveData, CfgArchiveList, CfgArchiveTags})
     if (!IsPrintableAscii(ConfigEntry[id][0])) ConfigEntry[id][0] = 0;
@@ -229,7 +244,12 @@ static int OpenDataArchive(HWND hwnd) {
   const char* list = ConfigString(CfgArchiveList);
   if (!data[0] || !list[0]) return 1;  // loose files only
   const char* tags = ConfigString(CfgArchiveTags);
-  return OpenMainArchive(data, list, tags[0] ? tags : nullptr, 0);
+  if (OpenMainArchive(data, list, tags[0] ? tags : nullptr, 0)) return 1;
+  static const char Damaged[] = "found; the archive is damaged or its parts do not belong together";
+  ReportGameFile("archive data file", data, Damaged);
+  ReportGameFile("archive directory file", list, Damaged);
+  if (tags[0]) ReportGameFile("archive attribute file", tags, Damaged);
+  return 0;
 }
 
 // Windows 95 and NT 4 have no display-mode call with a device name.
@@ -245,10 +265,16 @@ static void LookUpDisplayModeFunction() {
 
 static int LoadFirstScript() {
   FileBuffer bytes;
-  if (!LoadFileAlloc(MainTextName(), &bytes, LoadPacked)) return 0;
+  if (!LoadFileAlloc(MainTextName(), &bytes, LoadPacked)) {
+    ReportGameFile("first script", MainTextName(), "found, but it could not be loaded");
+    return 0;
+  }
   bytes.resize(gLoadedSize);
   ScriptTextRef text = MakeScriptText(std::move(bytes));
-  if (!text) return 0;
+  if (!text) {
+    ReportGameFile("first script", MainTextName(), "found, but it is no script the engine can run");
+    return 0;
+  }
   SetMainText(text);
   return 1;
 }
@@ -267,6 +293,7 @@ int InitNext(HWND hwnd) {
   KeepMainMenu(hwnd);
 
   if (GetUserDefaultLangID() != LANG_ID_JAPANESE) {
+    ReportLocaleProblem();
     ErrorBox("日本語に対応してません", MB_RETRYCANCEL | MB_ICONEXCLAMATION);
     return 0;
   }

@@ -37,6 +37,9 @@
 #include "text/pending.h"
 
 static int Stopped;
+static HWND StartedMainWindow;
+
+void KeepStartedMainWindow(HWND hwnd) { StartedMainWindow = hwnd; }
 
 int EngineStopped() { return Stopped; }
 void ClearEngineStopped() {
@@ -52,9 +55,11 @@ void QuitProgram() {
   SaveWinWinPos();
   SaveFileLoc();
   MarkQuitting();
-  // WM_DESTROY runs the shutdown inside this call.
-  // The real main window: a script may have written anything into the field.
-  HWND main = MainWindowHandle();
+  // WM_DESTROY runs the shutdown inside this call. The window start-up made
+  // is the one whose end posts the quit: a script that re-created record 0
+  // gave the record a popup of its own, whose end would leave the program
+  // running with no window to close.
+  HWND main = StartedMainWindow && IsWindow(StartedMainWindow) ? StartedMainWindow : MainWindowHandle();
   if (main) DestroyWindow(main);
 }
 

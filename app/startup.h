@@ -9,6 +9,10 @@
 // The entry of each program: `build` is its record (builds/build.h).
 int TarviMain(int argc, char** argv, const BuildConfig* build);
 int WinMain(HANDLE instance, HANDLE prevInstance, const char* cmdLine, int showCmd);
+// Everything of WinMain before its message loop: 1 when the engine runs
+// (*mainWindow its main window, the main timer set); 0 when the start ended,
+// *code then the exit status the program ends with.
+int StartProgram(HANDLE instance, const char* cmdLine, int showCmd, HWND* mainWindow, int* code);
 
 // 1 ready, 0 failure, -1 another instance runs (quiet end), -2 the
 // single-instance mutex could not be made (quiet end that still fails).

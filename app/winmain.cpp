@@ -122,7 +122,9 @@ static int RegisterDebugWindowClasses() {
   return RegisterRegWin() && RegisterFileWin() && RegisterWinWin() && RegisterDebWin();
 }
 
-int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
+int StartProgram(HANDLE instance, const char* cmdLine, int showCmd, HWND* mainWindow, int* code) {
+  *mainWindow = 0;
+  *code = FailedStart;
   SetAppInstance(instance);
   InstallEngineHooks();
   ResetWindowProcState();
@@ -134,26 +136,28 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
   if (pre == 0) {
     MessageBox(0, "初期化に失敗しました(InitPre)", "tarvi", MB_ICONEXCLAMATION);
     ShutdownEngine(0);
-    return FailedStart;
+    return 0;
   }
   if (pre < 0) {
     ShutdownEngine(0);
     // Another instance runs: this one was not wanted and ends quietly with
     // success. A mutex that could not be made is a failed start.
-    return pre == -1 ? 0 : FailedStart;
+    if (pre == -1) *code = 0;
+    return 0;
   }
 
-  if (!RegisterEngineClasses()) return FailedStart;
+  if (!RegisterEngineClasses()) return 0;
 
   // A main window that cannot be made ends the start like a failed stage.
   HWND hwnd = CreateMainWindow();
+  KeepStartedMainWindow(hwnd);
   if (!hwnd) {
     ShutdownEngine(0);
-    return FailedStart;
+    return 0;
   }
   EnableIme(FALSE);
 
-  if (!RegisterDebugWindowClasses()) return FailedStart;
+  if (!RegisterDebugWindowClasses()) return 0;
 
   ShowWindow(hwnd, showCmd);
   UpdateWindow(hwnd);
@@ -161,7 +165,7 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
   if (!InitNext(hwnd)) {
     MessageBox(hwnd, "初期化に失敗しました(InitNext)", ConfigString(CfgCaption), MB_ICONEXCLAMATION);
     ShutdownEngine(hwnd);
-    return FailedStart;
+    return 0;
   }
 
   LoadFileLoc();
@@ -170,6 +174,15 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
   PaletteWindowAtStart(hwnd);
   RestoreRegWin();
   RestoreWinWin();
+  *mainWindow = hwnd;
+  *code = 0;
+  return 1;
+}
+
+int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
+  HWND hwnd;
+  int code;
+  if (!StartProgram(instance, cmdLine, showCmd, &hwnd, &code)) return code;
 
   MSG msg{};
   while (GetMessage(&msg, 0, 0, 0)) {
@@ -184,7 +197,14 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
 int TarviMain(int argc, char** argv, const BuildConfig* build) {
   SetCurrentBuild(build);
   PlatformSetProgramName(build->programName);
-  if (!PlatformInit(&argc, argv)) return FailedStart;
+  static const char* const Summaries[3] = {
+      "Plays the game in the game folder, starting with its first script (INIT.SO4).",
+      "Installs the game: runs the installer script (SETUP.SO4) from the game folder's archive.",
+      "Uninstalls the game: runs the uninstaller script (UNINST.SO4) from its own archive."};
+  PlatformSetSummary(Summaries[build->kind]);
+  int platform = PlatformInit(&argc, argv);
+  if (platform < 0) return 0;  // the help or the version was asked for
+  if (!platform) return FailedStart;
   ClearEngineStopped();
   SeedRandom(1);  // as a fresh process starts; the player reseeds during start-up
   int code = WinMain(1, 0, PlatformCommandLine(), SW_SHOWNORMAL);

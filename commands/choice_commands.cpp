@@ -146,8 +146,9 @@ int32_t _set_select_layer_bpp() {
   int32_t bpp = EvalExpr();
   SetSelectLayerBpp(bpp);
   if (CreateSelectLayers(ConfigNumber(CfgSelectWidth), ConfigNumber(CfgSelectHeight))) return 0;
-  // A depth or size the layers cannot take fails without a box of its own.
-  return CommandFatal("初期化に失敗しました(Select)");
+  // The layer creation asked Retry/Cancel itself; Cancel ends the program.
+  QuitProgram();
+  return -1;
 }
 
 int32_t _get_select_key() {

@@ -9,7 +9,6 @@
 #include "core/script/command_frame.h"
 #include "commands/command_util.h"
 #include "commands/lib_dispatch.h"
-#include "commands/picture_args.h"
 #include "core/base/script_vars.h"
 #include "core/script/expr.h"
 #include "graphics/fill_copy.h"
@@ -74,7 +73,12 @@ int32_t LoadPic8To24() {
   bool results = LibOperandPresent();
   if (results)
     for (int32_t& r : refs) r = EvalExprRef();
-  if (!LoadPicture8To24(name, n, PictureKeyArg(key), PicturePositionArg(mode))) {
+  // This row speaks the loader's own terms, unlike the picture commands: key
+  // -2 none, -1 the picture's own, else a palette index; mode + 1 is the
+  // position mode (-2 the picture's place, -1 the given one, 0 both added;
+  // any other value lands at the given place, as the decoder takes it).
+  int position = mode == -2 ? -1 : mode == 0 ? 1 : 0;
+  if (!LoadPicture8To24(name, n, key, position)) {
     QuitProgram();
     return -1;
   }

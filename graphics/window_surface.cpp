@@ -66,7 +66,10 @@ void AttachMainWindow(HWND hwnd) { SetRecordWindow(MainWindowRecord, hwnd, 0); }
 HWND MainWindowHandle() { return RecordWindow(MainWindowRecord); }
 
 int CreateDIB(HWND parent, int n, const RGBQUAD* colourTable, int bitsPerPixel) {
-  if (!ValidRecord(n) || (bitsPerPixel != 8 && bitsPerPixel != 24)) return 0;
+  if (!ValidRecord(n)) return 0;
+  // Another depth makes no surface; the user hears of it through the box
+  // below, as of any surface that cannot be made.
+  bool depthOk = bitsPerPixel == 8 || bitsPerPixel == 24;
   WindowRecord& rec = WindowTable[n];
   WindowObjects& obj = Objects[n];
   if (obj.surface.bitmap) {
@@ -78,7 +81,7 @@ int CreateDIB(HWND parent, int n, const RGBQUAD* colourTable, int bitsPerPixel) 
 
   rec.bitsPerPixel = bitsPerPixel;
   rec.rowPixels = (int32_t)(((int64_t)rec.width + 7) & ~(int64_t)7);
-  rec.rowBytes = (int32_t)((int64_t)rec.rowPixels * (bitsPerPixel / 8));
+  rec.rowBytes = depthOk ? (int32_t)((int64_t)rec.rowPixels * (bitsPerPixel / 8)) : 0;
   rec.surfaceRows = rec.byteRows = rec.height;
   rec.bitmap = 0;
   rec.bits = 0;

@@ -35,11 +35,11 @@ void AttachMainWindow(HWND hwnd);
 HWND MainWindowHandle();
 
 // (Re)creates record n's surface from its stored width, height and kind at
-// `bitsPerPixel` (8 or 24; anything else fails at once): rows of the width
-// rounded up to 8 pixels, cleared to zero, 8-bit ones with `colourTable`;
-// a shown record's window is drawn from it at once. Resets the text state
-// and drag band. 1, or 0 when the size or depth is refused or the user
-// cancelled the retry box.
+// `bitsPerPixel` (8 or 24; any other depth makes no surface, which the retry
+// box reports like a failed allocation): rows of the width rounded up to 8
+// pixels, cleared to zero, 8-bit ones with `colourTable`; a shown record's
+// window is drawn from it at once. Resets the text state and drag band. 1,
+// or 0 when the size is refused or the user cancelled the retry box.
 int CreateDIB(HWND parent, int n, const RGBQUAD* colourTable, int bitsPerPixel);
 
 // Frees record n's own window (if any) and surface, then restacks.

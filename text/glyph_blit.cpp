@@ -13,13 +13,20 @@
 #include "text/text_attrs.h"
 #include "text/text_font.h"
 
-int32_t TextAAWeights[15];
+// The background's share that stays, in 256ths, by the number of set pixels
+// of the 2x2 block: one 144, two 96, three 48, four 0.
+static constexpr int32_t StartAAWeights[15] = {144, 144, 96, 144, 96, 96, 48, 144, 96, 96, 48, 96, 48, 48, 0};
+
+int32_t TextAAWeights[15] = {
+    StartAAWeights[0] * 512,  StartAAWeights[1] * 512,  StartAAWeights[2] * 512,  StartAAWeights[3] * 512,
+    StartAAWeights[4] * 512,  StartAAWeights[5] * 512,  StartAAWeights[6] * 512,  StartAAWeights[7] * 512,
+    StartAAWeights[8] * 512,  StartAAWeights[9] * 512,  StartAAWeights[10] * 512, StartAAWeights[11] * 512,
+    StartAAWeights[12] * 512, StartAAWeights[13] * 512, StartAAWeights[14] * 512};
 BackupKanjiBuffer BackupKanjiWindow;
 int32_t BackupKanjiMode = 0;
 
 void ResetTextAAWeights() {
-  static const int32_t Start[15] = {144, 144, 96, 144, 96, 96, 48, 144, 96, 96, 48, 96, 48, 48, 0};
-  for (int p = 0; p < 15; p++) TextAAWeights[p] = Start[p] * 512;
+  for (int p = 0; p < 15; p++) TextAAWeights[p] = StartAAWeights[p] * 512;
 }
 
 void SetTextAAWeight(int pattern, int32_t value) {

@@ -3,7 +3,13 @@
 // SDL_WaitEventTimeout up to its next timer, so the timer messages come from
 // the layer's own timer table and never from host callbacks; another
 // thread's post wakes the wait with an event of our own.
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
@@ -210,8 +216,34 @@ bool SdlBackendStart() {
   // driver is loaded behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // When no display answers, SDL falls back to drivers that draw into memory
+  // ("offscreen", "dummy"): a run there would go on in real time in a window
+  // no one can see. Only drivers that show a window are tried, unless the
+  // user named drivers; whatever answers is checked below all the same.
+  static const char ShownDrivers[] = "x11,wayland,kmsdrm";
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, ShownDrivers);
+  // The session bus library keeps buffers SDL's start opened until the
+  // process ends; the suppression at the end of this file is not seen from
+  // a module loaded this late, so leak checking looks away here.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  int started = SDL_Init(SDL_INIT_VIDEO);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  if (started != 0) {
     fprintf(stderr, "tarvi: cannot open the display (%s); running headless\n", SDL_GetError());
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool shows = false;
+  for (const char* d : {"x11", "wayland", "kmsdrm"}) shows = shows || (driver && strcmp(driver, d) == 0);
+  if (!shows) {
+    fprintf(stderr, "tarvi: cannot open the display (only the %s video driver answered); running headless\n",
+            driver ? driver : "no");
+    SDL_Quit();
     return false;
   }
   WakeEvent = SDL_RegisterEvents(1);

@@ -2,16 +2,22 @@
 // reads, writes, seeks, sizes and handle times, CloseHandle (which finishes an
 // atomic replacement), and the host-level helpers the rest of the file layer
 // and the registry store share.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/files_host.h"
@@ -91,12 +97,61 @@ static std::string ParentOf(const std::string& hostPath) {
   return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
+// The process that made a temporary sibling, from its name's
+// "-PID-XXXXXX" tail; 0 when the name carries none.
+static pid_t TempSiblingOwner(const char* name) {
+  size_t len = strlen(name);
+  if (len < sizeof TempPrefix - 1 + 9 || name[len - 7] != '-') return 0;
+  size_t end = len - 7, start = end;
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') start--;
+  if (start == end || end - start > 9 || start == 0 || name[start - 1] != '-') return 0;
+  long pid = strtol(name + start, nullptr, 10);
+  return pid > 0 ? (pid_t)pid : 0;
+}
+
+void RemoveStaleTempSiblings(const std::string& dir) {
+  // A folder written over and over (an installer copying thousands of
+  // files) is looked through once every few seconds, not on every write.
+  {
+    static std::mutex ScanLock;
+    static std::map<std::string, time_t> LastScan;
+    constexpr time_t RescanSeconds = 5;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    time_t now = ts.tv_sec;
+    std::lock_guard<std::mutex> lock(ScanLock);
+    auto it = LastScan.find(dir);
+    if (it != LastScan.end() && now - it->second < RescanSeconds) return;
+    if (LastScan.size() > 256) LastScan.clear();
+    LastScan[dir] = now;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  pid_t self = getpid();
+  while (struct dirent* e = readdir(d)) {
+    if (!IsTempSiblingName(e->d_name)) continue;
+    pid_t owner = TempSiblingOwner(e->d_name);
+    // A name without its maker's number, or one whose maker may still run
+    // (another program of the same number included), is left alone.
+    if (owner == 0 || owner == self) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    std::string path = (dir == "/" ? "" : dir) + "/" + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
 int CreateTempSibling(const std::string& hostPath, std::string* tempPath) {
   size_t slash = hostPath.rfind('/');
   std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   if (base.size() > 200) base.resize(200);
   std::string dir = ParentOf(hostPath);
-  std::string pattern = (dir == "/" ? "" : dir) + "/" + TempPrefix + base + "-XXXXXX";
+  // Replacements a killed run left behind go when the folder is next written.
+  RemoveStaleTempSiblings(dir);
+  // The maker's number in the name tells a later run whether the file may
+  // still be written.
+  std::string pattern = (dir == "/" ? "" : dir) + "/" + TempPrefix + base + "-" + std::to_string(getpid()) + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back(0);
   int fd = mkostemp(buf.data(), O_CLOEXEC);
@@ -162,6 +217,25 @@ int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t si
   }
   SyncParentFolder(hostPath);
   return 1;
+}
+
+void ReportFileProblem(const char* what, const char* name, const char* otherwise) {
+  std::string host;
+  bool exists = false;
+  if (!name || !*name) {
+    fprintf(stderr, "tarvi: %s: no file named\n", what);
+    return;
+  }
+  if (!ResolveName(name, ResolveNewLeaf, &host, &exists)) {
+    fprintf(stderr, "tarvi: %s %s: missing (no such folder)\n", what, name);
+    return;
+  }
+  struct stat st;
+  const char* reason = otherwise;
+  if (stat(host.c_str(), &st) != 0) reason = errno == EACCES ? "not readable" : "missing";
+  else if (S_ISDIR(st.st_mode)) reason = "a folder, not a file";
+  else if (access(host.c_str(), R_OK) != 0) reason = "not readable";
+  fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), reason);
 }
 
 int ReadHostFile(const std::string& hostPath, std::string* data) {
@@ -258,6 +332,10 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, 
   int mode = wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY;
   mode_t createMode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   bool replace = exists && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
+
+  // A replacement cleans the folder as it makes its temporary; a writer
+  // that makes or opens the file itself cleans it here.
+  if (wantWrite && !replace) RemoveStaleTempSiblings(ParentOf(host));
 
   int fd = -1;
   if (replace) {

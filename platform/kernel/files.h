@@ -118,6 +118,12 @@ int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t si
 // Reads a whole host file; 1 or 0 with the last error set.
 int ReadHostFile(const std::string& hostPath, std::string* data);
 
+// Tells the user on standard error why a file the start needs failed:
+// "tarvi: `what` HOSTPATH: missing" (or "not readable", "a folder", or
+// `otherwise` when the file itself can be read). The boxes only name the
+// file as the game knows it; this says where it was looked for on the host.
+void ReportFileProblem(const char* what, const char* name, const char* otherwise);
+
 // Find-first/next with Windows wildcard rules, case-insensitive.
 struct WIN32_FIND_DATAA {
   DWORD dwFileAttributes;

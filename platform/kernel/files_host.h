@@ -27,8 +27,13 @@ int StatHostFd(int fd, const std::string& name, HostFileInfo* info);
 int ResolveName(const char* name, ResolveMode mode, std::string* hostPath, bool* leafExists = nullptr);
 
 // Creates an empty temporary file beside `hostPath` (same folder, hidden
-// name) and returns its descriptor, or -1 with errno set.
+// name carrying this process's id) and returns its descriptor, or -1 with
+// errno set. Temporary siblings in that folder whose process has ended are
+// removed first.
 int CreateTempSibling(const std::string& hostPath, std::string* tempPath);
+// Removes the temporary siblings in host folder `dir` that no running
+// process can own: the process named in the file's name no longer exists.
+void RemoveStaleTempSiblings(const std::string& dir);
 // fsync of the folder holding `hostPath`, so a rename in it is durable.
 void SyncParentFolder(const std::string& hostPath);
 // Whether a host entry name is one of our temporary siblings.

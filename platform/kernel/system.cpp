@@ -53,7 +53,55 @@ static const char* OptionValue(int argc, char** argv, int i, const char* name, i
   return i + 1 < argc ? argv[i + 1] : "";
 }
 
+static std::string Summary;
+
+void PlatformSetSummary(const char* summary) { Summary = summary ? summary : ""; }
+
+// The name the user typed the program by.
+static const char* InvokedName(const char* argv0) {
+  if (!argv0 || !*argv0) return "tarvi";
+  const char* slash = strrchr(argv0, '/');
+  return slash ? slash + 1 : argv0;
+}
+
+static void PrintUsage(const char* name) {
+  printf("Usage: %s [OPTION]... [/DSN]\n", name);
+  if (!Summary.empty()) printf("%s\n", Summary.c_str());
+  printf(
+      "\n"
+      "  --game-dir DIR         the game folder (default: the current folder)\n"
+      "  --headless             run without a window; chosen by itself when no\n"
+      "                         display can be opened\n"
+      "  --box-answers FILE     answers for message boxes in headless runs, one\n"
+      "                         per line (ok, cancel, retry, yes, no...)\n"
+      "  --dialog-answers FILE  scripted actions for dialogs in headless runs\n"
+      "  --cd PATH              the CD-ROM drive D: (a folder, a CUE sheet of a\n"
+      "                         disc image or a drive's device node)\n"
+      "  --help                 show this help and exit\n"
+      "  --version              show the version and exit\n"
+      "  /DSN                   no DirectSound channels (wave sound stays silent)\n"
+      "\n"
+      "The engine needs a Japanese locale: run it with LANG=ja_JP.UTF-8.\n");
+}
+
 int PlatformInit(int* argc, char** argv) {
+  const char* name = InvokedName(*argc > 0 ? argv[0] : nullptr);
+  for (int i = 1; i < *argc; i++) {
+    // A value of an option is no option of its own.
+    if (strcmp(argv[i], "--game-dir") == 0 || strcmp(argv[i], "--box-answers") == 0 ||
+        strcmp(argv[i], "--dialog-answers") == 0 || strcmp(argv[i], "--cd") == 0) {
+      i++;
+      continue;
+    }
+    if (strcmp(argv[i], "--help") == 0) {
+      PrintUsage(name);
+      return -1;
+    }
+    if (strcmp(argv[i], "--version") == 0) {
+      printf("%s (tarvi) %s\n", name, TARVI_VERSION);
+      return -1;
+    }
+  }
   bool headless = false;
   const char* gameDir = nullptr;
   const char* answers = nullptr;
@@ -74,6 +122,12 @@ int PlatformInit(int* argc, char** argv) {
       dialogAnswers = v;
     } else if ((v = OptionValue(*argc, argv, i, "--cd", &used))) {
       cd = v;
+    }
+    // Other double-dash words are mistakes; the engine's own switches start
+    // with one slash or one minus and pass on to it.
+    if (!used && strncmp(argv[i], "--", 2) == 0 && argv[i][2]) {
+      fprintf(stderr, "%s: unknown option %s (--help lists the options)\n", name, argv[i]);
+      return 0;
     }
     if (used == 2 && i + 1 >= *argc) {
       fprintf(stderr, "tarvi: %s needs a value\n", argv[i]);
@@ -156,6 +210,21 @@ WORD LangIdFromLocale(const char* locale) {
     }
   }
   return LANG_ID_ENGLISH_US;
+}
+
+void ReportLocaleProblem() {
+  const char* source = "LANG";
+  const char* value = nullptr;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = getenv(name);
+    if (v && *v) {
+      source = name, value = v;
+      break;
+    }
+  }
+  fprintf(stderr, "tarvi: the engine runs only in a Japanese locale (%s is %s%s%s); run it with LANG=ja_JP.UTF-8%s\n",
+          source, value ? "\"" : "", value ? value : "unset", value ? "\"" : "",
+          strcmp(source, "LANG") == 0 ? "" : " and without LC_ALL or LC_MESSAGES set to another language");
 }
 
 WORD GetUserDefaultLangID() {

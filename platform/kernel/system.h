@@ -14,8 +14,12 @@
 //                       (audio, see media/cd_drive.h) or a folder (files)
 // Both "--opt VALUE" and "--opt=VALUE" are accepted. argv keeps argv[0] and
 // the other arguments in order; argc is lowered. Returns 1, or 0 after
-// printing why to stderr (missing value, no such folder, unreadable file).
+// printing why to stderr (missing value, no such folder, unreadable file,
+// an unknown double-dash option); -1 after printing the help (--help) or
+// the version (--version), when the program has nothing more to do.
 int PlatformInit(int* argc, char** argv);
+// One line on what the program does, printed by --help under its usage.
+void PlatformSetSummary(const char* summary);
 // Ends the layer: the backend, open windows and handles.
 void PlatformShutdown();
 int PlatformIsHeadless();
@@ -34,6 +38,9 @@ const char* PlatformCommandLine();
 constexpr WORD LANG_ID_JAPANESE = 0x0411;
 constexpr WORD LANG_ID_ENGLISH_US = 0x0409;
 WORD GetUserDefaultLangID();
+// Tells the user on standard error that the engine needs a Japanese locale,
+// naming the variable that chose the current one and LANG=ja_JP.UTF-8.
+void ReportLocaleProblem();
 // The language a locale string names (exposed for tests).
 WORD LangIdFromLocale(const char* locale);
 

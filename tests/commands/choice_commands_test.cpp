@@ -195,15 +195,22 @@ TEST_F(ChoiceCommands, LayerDepth) {
     EXPECT_EQ(RecordSurface(n)->bitsPerPixel, 24);
     EXPECT_EQ(RecordSurface(n)->width, 640);
   }
-  // A depth the layers cannot take ends the program with a box.
-  BoxQueueAnswer(IDOK);
-  Script t;
-  t.Op(OpLayerBpp).Value(16);
-  t.Op(0x200).Ref(105).Value(1);
-  EXPECT_FALSE(Run(t));
-  EXPECT_EQ(GetVar(105), 0);
-  ASSERT_FALSE(BoxTexts().empty());
-  EXPECT_EQ(BoxTexts().back().rfind(BoxText(u8"初期化に失敗しました(Select)"), 0), 0u) << BoxTexts().back();
+  // A depth the layers cannot take gets the surface's own Retry/Cancel box:
+  // Retry asks again, Cancel ends the program with no other box.
+  for (int32_t depth : {16, 32, 0, -8}) {
+    BoxLogClear();
+    BoxQueueAnswer(IDRETRY);
+    BoxQueueAnswer(IDCANCEL);
+    Script t;
+    t.Op(OpLayerBpp).Value(depth);
+    t.Op(0x200).Ref(105).Value(1);
+    EXPECT_FALSE(Run(t)) << depth;
+    EXPECT_EQ(GetVar(105), 0) << depth;
+    ASSERT_EQ(BoxTexts().size(), 2u) << depth;
+    for (const std::string& text : BoxTexts())
+      EXPECT_EQ(text.rfind(BoxText(u8"画面が確保できません(CreateDIB)"), 0), 0u) << text;
+    EXPECT_EQ(BoxLog().back().flags, (UINT)(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+  }
   SetSelectLayerBpp(8);
   ConfigEntry[CfgSelectWidth][0] = ConfigEntry[CfgSelectHeight][0] = 0;
 }

@@ -3,7 +3,7 @@
 // the operands in the row's order must leave identical bytes on every record
 // and the same screen updates (the _nr rows none). Then the rows with their
 // own logic: the screen blit, the variable blocks (cut to the array), the
-// 8-to-24 loader's key and position mapping with its optional results, the
+// 8-to-24 loader's key and position operands with its optional results, the
 // plug-in reload, the registered character's box, and the undefined rows.
 #include <gtest/gtest.h>
 
@@ -228,11 +228,15 @@ TEST_F(GradationLibTest, LoadPic8To24MapsKeyAndPositionAndFillsTheResults) {
     int x, y;        // where pixel 0 lands
     bool keyDrawn;   // pixel 1 (the stored key) drawn
   } cases[] = {
-      {-1, 1, 5, 3, true},    // no key, at the given point
-      {-2, 0, 2, 1, false},   // the stored key; the file's place
-      {1, 2, 7, 4, false},    // palette index 1 left out; the given point plus the file's
-      {3, 1, 5, 3, true},
-      {-1, 7, 5, 3, true},    // another mode acts as 1
+      // Key -2 none, -1 the stored one, else a palette index; mode + 1 is the
+      // decoder's position mode.
+      {-2, -1, 5, 3, true},   // no key, at the given point
+      {-1, -2, 2, 1, false},  // the stored key; the file's place
+      {1, 0, 7, 4, false},    // palette index 1 left out; the given point plus the file's
+      {3, -1, 5, 3, true},    // an index the picture does not use
+      {-2, 1, 5, 3, true},    // other modes land at the given point
+      {-2, 7, 5, 3, true},
+      {-2, INT32_MAX, 5, 3, true},
   };
   for (auto& c : cases) {
     ClsWindow(0, 0x00777777, 1, D, 0, 0, 24, 10, 0);
@@ -251,7 +255,7 @@ TEST_F(GradationLibTest, LoadPic8To24MapsKeyAndPositionAndFillsTheResults) {
   // Without the four variables nothing more is read: the next instruction runs.
   SetVar(600, -5);
   Script n;
-  n.Op(LibGradationCopy).Dword(35).Value(D).Value(-1).Value(1).Value(0).Value(0).Str("E.GRP");
+  n.Op(LibGradationCopy).Dword(35).Value(D).Value(-2).Value(-1).Value(0).Value(0).Str("E.GRP");
   Set(n, 700, 1);
   ASSERT_TRUE(RunRows(n));
   EXPECT_EQ(GetVar(700), 1);
@@ -261,7 +265,7 @@ TEST_F(GradationLibTest, LoadPic8To24MapsKeyAndPositionAndFillsTheResults) {
 
   // A picture that cannot be loaded ends the program after the loader's box.
   Script f;
-  f.Op(LibGradationCopy).Dword(35).Value(D).Value(-1).Value(1).Value(0).Value(0).Str("NONE.GRP");
+  f.Op(LibGradationCopy).Dword(35).Value(D).Value(-2).Value(-1).Value(0).Value(0).Str("NONE.GRP");
   Set(f, 701, 1);
   BoxQueueAnswer(IDCANCEL);
   EXPECT_FALSE(RunRows(f));

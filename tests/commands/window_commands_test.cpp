@@ -110,11 +110,15 @@ TEST_F(WindowCommandsTest, CreationOutsideTheTableOrOfABadDepthEndsTheProgram) {
     if (which == 0) Create(s, 261, 0, 0, 0, 8, 8);
     else s.Op(OpRecreate).Value(0).Value(16);
     Set(s, 10, 1);
+    // A depth no surface can have asks Retry/Cancel as any surface that
+    // cannot be made does; after Cancel the command reports its own failure.
+    if (which == 1) BoxQueueAnswer(IDCANCEL);
     BoxQueueAnswer(IDOK);
     EXPECT_EQ(Run(s), -1);
     EXPECT_EQ(GetVar(10), 0);
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], text);
+    ASSERT_EQ(BoxTexts().size(), which == 1 ? 2u : 1u);
+    if (which == 1) EXPECT_EQ(BoxTexts()[0], BoxText(u8"画面が確保できません(CreateDIB) (INIT.SO4)"));
+    EXPECT_EQ(BoxTexts().back(), text);
   }
 }
 

@@ -70,12 +70,27 @@ TEST_F(WindowSurfaceTest, CreationResetsTheTextStateAndDragBand) {
   EXPECT_EQ(WindowTable[0].dragLeft, 0);
 }
 
-TEST_F(WindowSurfaceTest, OtherDepthsAndSizesFailAtOnce) {
+// A depth no surface can have is a surface that cannot be made: the
+// Retry/Cancel box, Retry tries again, Cancel fails. A size no surface can
+// have fails at once.
+TEST_F(WindowSurfaceTest, OtherDepthsAskRetryOrCancelAndBadSizesFailAtOnce) {
   WindowRecord& rec = WindowTable[9];
   rec.kind = 0;
   rec.width = 10;
   rec.height = 10;
-  for (int bpp : {0, 1, 4, 16, 32}) EXPECT_EQ(CreateDIB(main, 9, EngineColourTable, bpp), 0) << bpp;
+  for (int bpp : {0, 1, 4, 16, 32, -8}) {
+    BoxLogClear();
+    BoxQueueAnswer(IDRETRY);
+    BoxQueueAnswer(IDCANCEL);
+    EXPECT_EQ(CreateDIB(main, 9, EngineColourTable, bpp), 0) << bpp;
+    ASSERT_EQ(BoxLog().size(), 2u) << bpp;
+    for (const BoxLogEntry& e : BoxLog()) {
+      EXPECT_EQ(e.text.rfind((const char*)u8"画面が確保できません(CreateDIB)", 0), 0u) << e.text;
+      EXPECT_EQ(e.flags, (UINT)(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+    }
+    EXPECT_EQ(RecordSurface(9), nullptr) << bpp;
+  }
+  BoxLogClear();
   rec.width = 0;
   EXPECT_EQ(CreateDIB(main, 9, EngineColourTable, 8), 0);
   rec.width = -5;

@@ -4,6 +4,10 @@
 #include "platform/kernel/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <vector>
 
@@ -175,6 +179,67 @@ TEST_F(FilesTest, ReplacesAnExistingFileAtomically) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(game / "save")) entries += e.is_regular_file();
   EXPECT_EQ(1, entries);  // no temporary left behind
+}
+
+// Every way of writing into a folder removes the temporaries that ended
+// processes left there, and only those: a replacement still open in this
+// process, a name without a process number and other folders stay.
+TEST_F(FilesTest, WritesRemoveTemporariesOfEndedProcesses) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = ".~tarvi-SAVE.DAT-" + std::to_string(child) + "-AbC123";
+  const std::string unnamed = ".~tarvi-SAVE.DAT-AbC123";
+  const std::string live = ".~tarvi-SAVE.DAT-" + std::to_string(getpid()) + "-XyZ789";
+  auto create = [](const std::string& name) {
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+    return h != INVALID_HANDLE_VALUE && CloseHandle(h);
+  };
+  struct Write {
+    const char* what;
+    std::function<bool(const std::string&)> run;  // into the folder named
+  } writes[] = {
+      {"new file", [&](const std::string& f) { return create(f + "\\NEW.DAT"); }},
+      {"replacement", [&](const std::string& f) { return create(f + "\\OLD.DAT"); }},
+      {"copy", [](const std::string& f) { return CopyFileA("SRC.DAT", (f + "\\COPY.DAT").c_str(), FALSE) != 0; }},
+      {"host write",
+       [this](const std::string& f) { return WriteHostFileAtomic((game / f / "HOST.DAT").string(), "x", 1) != 0; }},
+  };
+  // Each way writes into a folder of its own: a folder just looked through
+  // is not looked through again for a few seconds.
+  int round = 0;
+  for (const Write& w : writes) {
+    std::string f = "save" + std::to_string(round++);
+    Put(f + "/OLD.DAT", "old");
+    Put("SRC.DAT", "src");
+    Put(f + "/" + dead, std::string(1000, 'x'));
+    Put(f + "/" + unnamed, "x");
+    Put("other/" + dead, "x");
+    // A replacement this (running) process is still writing.
+    Put(f + "/" + live, "x");
+    ASSERT_TRUE(w.run(f)) << w.what;
+    EXPECT_FALSE(HostExists(f + "/" + dead)) << w.what;
+    EXPECT_TRUE(HostExists(f + "/" + unnamed)) << w.what;
+    EXPECT_TRUE(HostExists(f + "/" + live)) << w.what;
+    EXPECT_TRUE(HostExists("other/" + dead)) << w.what;
+  }
+
+  // The engine's own temporaries carry its process number (so the cleaning
+  // above leaves them while it runs), and the replacement lands.
+  Put("own/OPEN.DAT", "");
+  HANDLE open = CreateFileA("own\\OPEN.DAT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  std::string temp;
+  for (auto& e : std::filesystem::directory_iterator(game / "own")) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(".~tarvi-", 0) == 0) temp = name;
+  }
+  EXPECT_EQ(temp.rfind(".~tarvi-OPEN.DAT-" + std::to_string(getpid()) + "-", 0), 0u) << temp;
+  DWORD put = 0;
+  ASSERT_TRUE(WriteFile(open, "live", 4, &put, nullptr));
+  ASSERT_TRUE(CloseHandle(open));
+  EXPECT_EQ(GetGame("own/OPEN.DAT"), "live");
 }
 
 static int RegularFilesIn(const std::filesystem::path& dir) {

@@ -56,6 +56,22 @@ TEST(PlatformInitTest, RefusesBadOptions) {
   char* noAnswers[] = {(char*)"navre", (char*)"--box-answers", (char*)"/nonexistent/a", nullptr};
   argc = 3;
   EXPECT_EQ(PlatformInit(&argc, noAnswers), 0);
+  char* unknown[] = {(char*)"navre", (char*)"--headles", nullptr};
+  argc = 2;
+  EXPECT_EQ(PlatformInit(&argc, unknown), 0);
+}
+
+// --help and --version end the start with nothing more to do (-1); as the
+// value of another option they are that option's value.
+TEST(PlatformInitTest, HelpAndVersionEndTheStart) {
+  for (const char* word : {"--help", "--version"}) {
+    char* argv[] = {(char*)"navre", (char*)"/DSN", (char*)word, (char*)"--bogus", nullptr};
+    int argc = 4;
+    EXPECT_EQ(PlatformInit(&argc, argv), -1) << word;
+    char* asValue[] = {(char*)"navre", (char*)"--game-dir", (char*)word, nullptr};
+    argc = 3;
+    EXPECT_EQ(PlatformInit(&argc, asValue), 0) << word;  // no folder of that name
+  }
 }
 
 TEST(LocaleTest, LanguageFromLocaleNames) {

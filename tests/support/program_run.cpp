@@ -93,3 +93,74 @@ int RunProgramCapture(const std::string& binary, const std::string& gameDir, con
   close(fd);
   return code;
 }
+
+static std::string ReadBack(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
+  close(fd);
+  return text;
+}
+
+ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env, int timeoutMs) {
+  ProgramRunResult result;
+  std::vector<std::string> all{binary};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // A lock folder of its own, as in Run above; `env` replaces inherited names.
+  char runtime[] = "/tmp/tarvi-run-XXXXXX";
+  if (!mkdtemp(runtime)) return result;
+  std::vector<std::string> envText;
+  auto replaced = [&](const char* e) {
+    if (strncmp(e, "XDG_RUNTIME_DIR=", 16) == 0) return true;
+    for (const std::string& v : env) {
+      size_t eq = v.find('=');
+      if (strncmp(e, v.c_str(), eq + 1) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; e++)
+    if (!replaced(*e)) envText.push_back(*e);
+  envText.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+  for (const std::string& v : env)
+    if (v.back() != '=') envText.push_back(v);  // "NAME=" removes the name
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char outPath[] = "/tmp/tarvi-stdout-XXXXXX", errPath[] = "/tmp/tarvi-stderr-XXXXXX";
+  int outFd = mkstemp(outPath), errFd = mkstemp(errPath);
+  if (outFd >= 0) unlink(outPath);
+  if (errFd >= 0) unlink(errPath);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  pid_t pid;
+  int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) {
+    for (int waited = 0;; waited += 10) {
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      if (waited > timeoutMs) {
+        result.timedOut = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(10000);
+    }
+  }
+  if (outFd >= 0) result.out = ReadBack(outFd);
+  if (errFd >= 0) result.err = ReadBack(errFd);
+  std::error_code ec;
+  std::filesystem::remove_all(runtime, ec);
+  return result;
+}

@@ -14,3 +14,14 @@ int RunProgram(const std::string& binary, const std::string& gameDir, const std:
 // report) in *err.
 int RunProgramCapture(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
                       std::string* err, int timeoutMs = 30000);
+
+// A run of a built program with arguments of its own (no --headless or
+// --game-dir added) and `env` ("NAME=VALUE", replacing the inherited ones),
+// as a user starts it from a shell.
+struct ProgramRunResult {
+  int code = -1;  // exit status; -1 when it could not start or was killed after the timeout
+  bool timedOut = false;
+  std::string out, err;
+};
+ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env = {}, int timeoutMs = 30000);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "app/input_handlers.h"
@@ -68,8 +69,9 @@ class MesDisplayTest : public ::testing::Test {
     HeadlessAdvanceClock(55);
     TimerPass(main);
   }
-  // Characters drawn so far on the first line (16 wide each).
-  int Drawn() const { return (WindowTable[0].textX - 10) / 16; }
+  // Characters drawn so far on the first line (`cell` wide each).
+  int Drawn() const { return (WindowTable[0].textX - 10) / cell; }
+  int cell = 16;
   bool Done() const { return GetVar(1) == 1; }
   void Click() {
     POINT p = ScreenPointOf(0, 700, 500);
@@ -99,8 +101,19 @@ TEST_F(MesDisplayTest, CharactersPerPassFollowTheSpeedRule) {
     int first;            // drawn by the command itself
     int perPeriod, period;  // then so many every so many passes
   } cases[] = {{0, 30, 0, 1}, {1, 7, 7, 1}, {3, 5, 5, 1}, {7, 1, 1, 1}, {8, 1, 1, 2}, {10, 1, 1, 4}, {-2, 10, 10, 1}};
-  for (auto& c : cases) {
+  // Plain cells, and the attributes every program starts with (bold and
+  // shadow: 18-pixel cells), which must not change the pace.
+  const int n = (int)std::size(cases);
+  for (int round = 0; round < 2 * n; round++) {
+    bool startAttrs = round >= n;
+    auto& c = cases[round % n];
     SetUp();
+    cell = 16;
+    if (startAttrs) {
+      SetSystemVarStartValues();
+      cell = 18;
+    }
+    SCOPED_TRACE(startAttrs ? "start attributes" : "plain");
     Start(Repeat("あ", 30), c.speed);
     EXPECT_EQ(Drawn(), std::min(c.first, 30)) << "speed " << c.speed;
     if (c.speed == 0) {

@@ -87,6 +87,45 @@ TEST_F(MesLayoutTest, CursorAfterTexts) {
   }
 }
 
+// The same layout with the attributes every program starts with (the start's
+// own system variables: bold and shadow, flags 3), where a full-width cell
+// is 18 x 17 and a half-width one 10 x 17, and with the plain ones.
+TEST_F(MesLayoutTest, CursorAfterTextsWithThePlayersStartAttributes) {
+  struct Attrs {
+    const char* name;
+    bool start;  // the start's variables; else plain (flags 0)
+    int full, half, line;
+  } attrs[] = {{"plain", false, 16, 8, 16}, {"start", true, 18, 10, 17}};
+  for (const Attrs& a : attrs) {
+    ResetTextEngine();
+    ASSERT_EQ(MakeRecord(Rec, 0, 0, 0, 400, 300, 24), 1);
+    if (a.start) SetSystemVarStartValues();
+    else SetVar(VarTextFlags, 0);
+    if (a.start) ASSERT_EQ(GetVar(VarTextFlags), 3);
+    struct {
+      const char* name;
+      const char* text;
+      int x, y;
+    } cases[] = {
+        {"new line", "あいう-えお", 10 + 2 * a.full, 10 + a.line},
+        {"slash", "あいう/えお", 10 + 2 * a.full, 10 + a.line},
+        {"escaped minus", "あ$-い", 10 + 2 * a.full + a.half, 10},
+        {"half-width", "AB", 10 + 2 * a.half, 10},
+        {"bar indent", "あ|い/う", 10 + 2 * a.full, 10 + a.line},
+        // Ten cells fill the 160-pixel line at 16, eight at 18: the rest wraps.
+        {"wrap", "あいうえおかきくけこさ", 10 + (11 - 160 / a.full) * a.full, 10 + a.line},
+    };
+    for (const auto& c : cases) {
+      SetTextVertical(0);
+      SetTextArea(Rec, 10, 10, 160, 100);
+      Lay(c.text);
+      EXPECT_EQ(Rest(), "") << a.name << ": " << c.name;
+      EXPECT_EQ(R().textX, c.x) << a.name << ": " << c.name;
+      EXPECT_EQ(R().textY, c.y) << a.name << ": " << c.name;
+    }
+  }
+}
+
 TEST_F(MesLayoutTest, IndentCharacterHoldsWrappedAndSlashLines) {
   std::string open = "「";
   R().mesChar = (unsigned char)open[0] | (unsigned char)open[1] << 8;

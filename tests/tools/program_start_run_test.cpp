@@ -1,0 +1,401 @@
+// The three programs as a user starts them: games packed the way each
+// program's built-in configuration looks for them (no configuration file),
+// start values read back from inside the running program, the options a
+// newcomer tries first, the reasons a failed start gives on standard error,
+// a display that cannot be opened, a script that re-creates record 0 and
+// ends, and the temporaries a killed write leaves behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "commands/lib_dispatch.h"
+#include "tests/files/game_folder.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/picture_writers.h"
+#include "tests/support/program_run.h"
+#include "tests/support/script_builder.h"
+
+namespace {
+
+using namespace sb;
+
+constexpr uint16_t OpCreateWindow = 2, OpWait = 8, OpSaveVars = 46, OpRecreateDib = 164;
+
+struct Program {
+  const char* name;
+  const char* archive;      // the archive its built-in table names
+  const char* firstScript;  // its first script inside that archive
+};
+const Program Programs[] = {
+    {"navre", "NAVRE", "INIT.SO4"},
+    {"setup", "NAVRE", "SETUP.SO4"},
+    {"peldrin", "NAVRS", "UNINST.SO4"},
+};
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class ProgramStartRun : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+  }
+
+  // The game as the program's own table finds it: its first script packed
+  // in the archive that table names.
+  void PutPackedGame(const Program& p, Script& s) {
+    TestArchive a;
+    a.Add(p.firstScript, s.BuildFile());
+    WriteArchiveFiles(a, game.string(), p.archive);
+  }
+  // A loose first script with a configuration file (the player's).
+  void PutLooseGame(Script& s, const std::string& mutex = "TARVI_STARTRUN") {
+    const char* lines[19] = {"tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "", "", "1632", "1204",
+                             "",      "1632", "1204", "",     "tarvi", "disc", mutex.c_str()};
+    std::string cfg;
+    for (const char* l : lines) cfg += std::string(l) + "\r\n";
+    Put("NAVRE.cfg", cfg);
+    Put("INIT.SO4", Text(s.BuildFile()));
+  }
+  ProgramRunResult Play(const char* program, std::vector<std::string> args = {},
+                        const std::vector<std::string>& env = {}, int timeoutMs = 30000) {
+    std::string bin = ProgramBinary(program);
+    if (bin.empty()) return {};
+    args.insert(args.begin(), {"--headless", "--game-dir", game.string()});
+    return RunProgramPlain(bin, args, env, timeoutMs);
+  }
+  std::vector<int32_t> Vars(const std::string& rel) {
+    std::string bytes = Get(rel);
+    std::vector<int32_t> v(bytes.size() / 4);
+    if (!v.empty()) memcpy(v.data(), bytes.data(), v.size() * 4);
+    return v;
+  }
+  static void ExpectCleanEnd(const ProgramRunResult& r, const std::string& what) {
+    EXPECT_FALSE(r.timedOut) << what << ": did not end\n" << r.err;
+    EXPECT_EQ(r.code, 0) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("box"), std::string::npos) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
+  }
+};
+
+#define NEED(program) \
+  if (ProgramBinary(program).empty()) GTEST_SKIP() << program << " is not built"
+
+}  // namespace
+
+// The anti-aliasing weights are in place from the start in every program:
+// the script reads them back and draws a double-size character into a
+// 24-bit window, whose edge pixels must blend the text into the background.
+TEST_F(ProgramStartRun, AntiAliasingWeightsAreSetFromTheStartInEveryProgram) {
+  constexpr uint32_t Weights = 300, DoubleSize = 304, Pixels = 400;
+  constexpr int W = 32, H = 20;
+  for (const Program& p : Programs) {
+    NEED(p.name);
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
+    Script s;
+    for (int which = 1; which <= 4; which++) s.Op(LibMes).Byte(2).Ref(Weights + which - 1).Value(which);
+    s.Op(LibMes).Byte(2).Ref(DoubleSize).Value(0);
+    s.Op(0x200).Ref(1020).Value(0);  // plain text: no shadow colour to confuse the count
+    s.Op(OpCreateWindow).Value(1).Value(0).Value(0).Value(0).Value(64).Value(32).Value(0).Value(0);
+    s.Op(OpRecreateDib).Value(1).Value(24);
+    s.Op(LibMes).Byte(1).Value(0).Value(1);  // double size
+    s.Op(LibMes).Byte(0).Value(1).Str("亜");
+    s.Op(LibGradationCopy).Dword(37).Value(1).Value(0).Value(0).Value(W).Value(H).Ref(Pixels);
+    s.Op(OpSaveVars).Ref(Weights).Value(Pixels - Weights + W * H * 3 / 4).Str("OUT.DAT");
+    s.End();
+    PutPackedGame(p, s);
+    ProgramRunResult r = Play(p.name);
+    ExpectCleanEnd(r, p.name);
+    std::vector<int32_t> v = Vars("OUT.DAT");
+    ASSERT_EQ(v.size(), (size_t)(Pixels - Weights + W * H * 3 / 4)) << p.name << "\n" << r.err;
+    // One to three quarters of a block keep some background; four none.
+    EXPECT_EQ(v[0], 1) << p.name;
+    EXPECT_EQ(v[1], 1) << p.name;
+    EXPECT_EQ(v[2], 1) << p.name;
+    EXPECT_EQ(v[3], 0) << p.name;
+    EXPECT_EQ(v[DoubleSize - Weights], 0) << p.name;
+    const uint8_t* px = (const uint8_t*)&v[Pixels - Weights];
+    std::set<uint32_t> colours;
+    for (int i = 0; i < W * H; i++) colours.insert(px[3 * i] | px[3 * i + 1] << 8 | px[3 * i + 2] << 16);
+    // Background, text colour and blends between them.
+    EXPECT_GE(colours.size(), 4u) << p.name << ": the glyph was drawn without blending";
+  }
+}
+
+TEST_F(ProgramStartRun, HelpVersionAndUnknownOptions) {
+  for (const Program& p : Programs) {
+    NEED(p.name);
+    std::string bin = ProgramBinary(p.name);
+    ProgramRunResult help = RunProgramPlain(bin, {"--help"});
+    EXPECT_EQ(help.code, 0) << p.name;
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name + " ", 0), 0u) << help.out;
+    for (const char* option : {"--game-dir", "--headless", "--box-answers", "--dialog-answers", "--cd", "--version",
+                               "/DSN", "LANG=ja_JP.UTF-8"})
+      EXPECT_NE(help.out.find(option), std::string::npos) << p.name << " help lacks " << option;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+
+    ProgramRunResult version = RunProgramPlain(bin, {"--version"});
+    EXPECT_EQ(version.code, 0) << p.name;
+    EXPECT_EQ(version.out.rfind(std::string(p.name) + " (tarvi) ", 0), 0u) << version.out;
+
+    // A mistyped option is named and nothing starts (no game folder is
+    // needed to say so).
+    ProgramRunResult unknown = RunProgramPlain(bin, {"--headles", "--game-dir", game.string()});
+    EXPECT_NE(unknown.code, 0) << p.name;
+    EXPECT_NE(unknown.err.find("unknown option --headles"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.err.find("box"), std::string::npos) << unknown.err;
+  }
+}
+
+// The engine's own switches (DirectSound off, the relaunch switches an
+// uninstaller's copy is started with) still reach it and start the game.
+TEST_F(ProgramStartRun, EngineSwitchesStillStartTheGame) {
+  NEED("navre");
+  Script s;
+  s.Op(0x200).Ref(100).Value(7);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("RAN.DAT");
+  s.End();
+  PutLooseGame(s);
+  ProgramRunResult r = Play("navre", {"/DSN", "/w12", "/dC:\\GAME\\NAVRE.EXE", "/rC:\\GAME", "/f13", "/e"});
+  ExpectCleanEnd(r, "switches");
+  EXPECT_EQ(Vars("RAN.DAT"), std::vector<int32_t>{7});
+}
+
+// A failed start says on standard error what the box cannot: where the file
+// was looked for and what is wrong with it; the boxes keep their texts.
+TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
+  NEED("navre");
+  Script s;
+  s.End();
+  std::string dir = game.string();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string expected;
+    const char8_t* box;
+  } cases[] = {
+      {"first script missing", [&] { std::filesystem::remove(game / "INIT.SO4"); },
+       "tarvi: first script " + dir + "/INIT.SO4: missing", u8"初期化に失敗しました(InitNext)"},
+      {"first script is a folder",
+       [&] {
+         std::filesystem::remove(game / "INIT.SO4");
+         std::filesystem::create_directory(game / "INIT.SO4");
+       },
+       "tarvi: first script " + dir + "/INIT.SO4: a folder", u8"初期化に失敗しました(InitNext)"},
+      {"first script not a script", [&] { Put("INIT.SO4", std::string("\x08\0\0\0\x10\0\0\0", 8)); },
+       "tarvi: first script " + dir + "/INIT.SO4: found", u8"初期化に失敗しました(InitNext)"},
+      {"configuration file is a folder",
+       [&] {
+         std::filesystem::remove(game / "NAVRE.cfg");
+         std::filesystem::create_directory(game / "NAVRE.cfg");
+       },
+       "tarvi: configuration file " + dir + "/NAVRE.cfg: a folder", u8"初期化に失敗しました(InitPre)"},
+  };
+  for (Case& c : cases) {
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
+    PutLooseGame(s);
+    c.make();
+    ProgramRunResult r = Play("navre", {}, {}, 60000);
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find((const char*)c.box), std::string::npos) << c.what << "\n" << r.err;
+  }
+
+  // An unreadable file (the superuser reads everything).
+  if (geteuid() != 0) {
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
+    PutLooseGame(s);
+    chmod((game / "INIT.SO4").c_str(), 0);
+    ProgramRunResult r = Play("navre", {}, {}, 60000);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("tarvi: first script " + dir + "/INIT.SO4: not readable"), std::string::npos) << r.err;
+  }
+
+  // Archives: the player's table names NAVRE.DAT, .LST and .TAG; a data
+  // file that is missing is named with its folder.
+  std::filesystem::remove_all(game);
+  std::filesystem::create_directories(game);
+  TestArchive a;
+  a.Add("INIT.SO4", s.BuildFile());
+  WriteArchiveFiles(a, dir, "NAVRE");
+  std::filesystem::remove(game / "NAVRE.DAT");
+  Put("answers", "cancel\ncancel\ncancel\ncancel\n");
+  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 60000);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("tarvi: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tarvi: archive directory file " + dir + "/NAVRE.LST: found"), std::string::npos) << r.err;
+
+  // The language: which variable chose it and what the engine needs.
+  std::filesystem::remove_all(game);
+  std::filesystem::create_directories(game);
+  PutLooseGame(s);
+  for (auto env : {std::vector<std::string>{"LANG=C"}, std::vector<std::string>{"LC_ALL=en_US.UTF-8"}}) {
+    ProgramRunResult l = Play("navre", {}, env, 60000);
+    EXPECT_EQ(l.code, 1) << l.err;
+    EXPECT_NE(l.err.find("LANG=ja_JP.UTF-8"), std::string::npos) << l.err;
+    EXPECT_NE(l.err.find(env[0].substr(0, env[0].find('='))), std::string::npos) << l.err;
+    EXPECT_NE(l.err.find((const char*)u8"日本語に対応してません"), std::string::npos) << l.err;
+  }
+}
+
+// With DISPLAY naming no server the run goes on headless at once and says
+// so, instead of playing in real time in a window no one can see: the
+// script's minute-long wait passes on the virtual clock.
+TEST_F(ProgramStartRun, DisplayThatCannotBeOpenedRunsHeadless) {
+  NEED("navre");
+  Script s;
+  s.Op(OpWait).Value(60000);
+  s.Op(0x200).Ref(100).Value(1);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("END.DAT");
+  s.End();
+  PutLooseGame(s);
+  ProgramRunResult r = RunProgramPlain(ProgramBinary("navre"), {"--game-dir", game.string()},
+                                       {"DISPLAY=:199", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 30000);
+  EXPECT_FALSE(r.timedOut) << r.err;
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+  EXPECT_EQ(Vars("END.DAT"), std::vector<int32_t>{1});
+}
+
+// Re-creating record 0 and then ending ends the program; so do the other
+// records.
+TEST_F(ProgramStartRun, CreateWindowOnAnyRecordThenEndEnds) {
+  NEED("navre");
+  for (int record : {0, 1, 40}) {
+    for (int kind : {0, 1}) {
+      Script s;
+      s.Op(OpCreateWindow).Value(record).Value(kind).Value(0).Value(0).Value(320).Value(240).Value(0).Value(0);
+      s.End();
+      PutLooseGame(s);
+      ProgramRunResult r = Play("navre", {}, {}, 60000);
+      std::string what = "record " + std::to_string(record) + " kind " + std::to_string(kind);
+      ExpectCleanEnd(r, what);
+    }
+  }
+}
+
+// Temporaries of the engine's atomic writes that a killed run left behind go
+// when the folder is next written; one whose writer may still run stays,
+// and so does everything in folders not written.
+TEST_F(ProgramStartRun, StaleTemporariesGoWhenTheFolderIsNextWritten) {
+  NEED("navre");
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);  // a process number no one holds now
+  std::string dead = std::to_string(child), alive = std::to_string(getpid());
+  const std::string stale[] = {".~tarvi-SAVE.DAT-" + dead + "-a1B2c3", ".~tarvi-registry.reg-" + dead + "-Zz9Yy8"};
+  const std::string kept[] = {
+      ".~tarvi-SAVE.DAT-" + alive + "-q1W2e3",  // a live writer
+      ".~tarvi-SAVE.DAT-a1B2c3",                // no writer named: could be anyone's
+      ".~other-SAVE.DAT-" + dead + "-a1B2c3",   // not the engine's
+  };
+  for (const std::string& n : stale) Put(n, std::string(4096, 'x'));
+  for (const std::string& n : kept) Put(n, "x");
+  Put("SUB/.~tarvi-SAVE.DAT-" + dead + "-a1B2c3", "x");
+  Script s;
+  s.Op(0x200).Ref(100).Value(5);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("SAVE.DAT");
+  s.End();
+  PutLooseGame(s);
+  ProgramRunResult r = Play("navre");
+  ExpectCleanEnd(r, "save");
+  EXPECT_EQ(Vars("SAVE.DAT"), std::vector<int32_t>{5});
+  for (const std::string& n : stale) EXPECT_FALSE(std::filesystem::exists(game / n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(std::filesystem::exists(game / n)) << n;
+  EXPECT_TRUE(std::filesystem::exists(game / "SUB" / (".~tarvi-SAVE.DAT-" + dead + "-a1B2c3")));
+  // The write itself left nothing behind: only the two kept ones remain.
+  int temps = 0;
+  for (auto& e : std::filesystem::directory_iterator(game)) temps += e.path().filename().string().rfind(".~tarvi-", 0) == 0;
+  EXPECT_EQ(temps, 2);
+}
+
+// The gradation copy lib's 8-to-24 loader in the running player: key -2 no
+// transparent colour, -1 the picture's own, else a palette index; mode + 1
+// is the position mode.
+TEST_F(ProgramStartRun, EightToTwentyFourLoaderPlacesAndKeysAsItsRowSays) {
+  NEED("navre");
+  // Four pixels, stored key 1, stored position (2, 1).
+  TestPicture pic{4, 1, {0, 1, 2, 1}};
+  Grph256Header head;
+  head.key = 1, head.x = 2, head.y = 1;
+  std::vector<uint8_t> file = WriteGrph256(pic, head, {0x00AA0000, 0x0000BB00, 0x000000CC});
+  Put("E.GRP", Text(file));
+  struct {
+    int32_t key, mode;
+    int x, y;       // where pixel 0 lands
+    bool keyDrawn;  // pixel 1 (the stored key) drawn
+  } cases[] = {
+      {-2, -1, 5, 3, true},   // no key, at the given point
+      {-1, -2, 2, 1, false},  // the picture's key and place
+      {1, 0, 7, 4, false},    // palette index 1 left out; the given point plus the picture's
+      {-2, 1, 5, 3, true},    // any other mode: the given point
+  };
+  constexpr int W = 16, H = 8, PerRecord = W * H * 3 / 4, First = 1000 + 1024;
+  Script s;
+  int n = 0;
+  for (auto& c : cases) {
+    int rec = 1 + n;
+    s.Op(OpCreateWindow).Value(rec).Value(0).Value(0).Value(0).Value(W).Value(H).Value(0).Value(0);
+    s.Op(OpRecreateDib).Value(rec).Value(24);
+    s.Op(LibGradationCopy).Dword(35).Value(rec).Value(c.key).Value(c.mode).Value(5).Value(3).Str("E.GRP");
+    s.Op(LibGradationCopy).Dword(37).Value(rec).Value(0).Value(0).Value(W).Value(H).Ref(First + n * PerRecord);
+    n++;
+  }
+  s.Op(OpSaveVars).Ref(First).Value(n * PerRecord).Str("PIX.DAT");
+  s.End();
+  PutLooseGame(s);
+  ProgramRunResult r = Play("navre");
+  ExpectCleanEnd(r, "8-to-24");
+  std::vector<int32_t> v = Vars("PIX.DAT");
+  ASSERT_EQ(v.size(), (size_t)(n * PerRecord)) << r.err;
+  for (int i = 0; i < n; i++) {
+    const auto& c = cases[i];
+    const uint8_t* px = (const uint8_t*)&v[i * PerRecord];
+    auto at = [&](int x, int y) {
+      const uint8_t* p = px + 3 * (y * W + x);
+      return (uint32_t)(p[0] | p[1] << 8 | p[2] << 16);
+    };
+    EXPECT_EQ(at(c.x, c.y), 0xAA0000u) << c.key << "/" << c.mode;
+    EXPECT_EQ(at(c.x + 1, c.y), c.keyDrawn ? 0x00BB00u : 0u) << c.key << "/" << c.mode;
+    EXPECT_EQ(at(c.x + 2, c.y), 0x0000CCu) << c.key << "/" << c.mode;
+  }
+}
+
+// A choice-layer depth no surface can have: the surface's own Retry/Cancel
+// box, Retry asks again, Cancel ends the program with no other box.
+TEST_F(ProgramStartRun, ChoiceLayerDepthNoSurfaceTakesAsksRetryOrCancel) {
+  NEED("navre");
+  Script s;
+  s.Op(201).Value(16);
+  s.Op(0x200).Ref(100).Value(1);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("AFTER.DAT");
+  s.End();
+  PutLooseGame(s);
+  Put("answers", "retry\ncancel\n");
+  ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 60000);
+  EXPECT_FALSE(r.timedOut) << r.err;
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::string box = (const char*)u8"画面が確保できません(CreateDIB)";
+  size_t first = r.err.find(box);
+  ASSERT_NE(first, std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(box, first + 1), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find((const char*)u8"初期化に失敗しました(Select)"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(game / "AFTER.DAT"));
+}
