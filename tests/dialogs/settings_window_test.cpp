@@ -3,8 +3,9 @@
 // click on the second tab shows that page, a click on its check box ticks
 // it, Return takes OK, and the script shows what its variables now hold.
 // The keyboard alone reaches and changes every control of a page; a drive
-// is chosen from the CD page's dropped list with a click; a trackbar's
-// thumb is dragged and then stepped by keys. Tabs, boxes, the list and the
+// is chosen from the CD page's dropped list with a click, and with the CD
+// flag clear the same list and the page's disabled check box ignore
+// clicks; a trackbar's thumb is dragged and then stepped by keys. Tabs, boxes, the list and the
 // thumb are found on the screen by what the engine draws.
 #include <unistd.h>
 
@@ -388,6 +389,80 @@ TEST_F(SettingsWindow, ADriveIsChosenFromTheDroppedList) {
   AnswerBox();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "3:")) << PlayerErrors();
+}
+
+TEST_F(SettingsWindow, DisabledControlsOfTheCdPageIgnoreClicks) {
+  Script s;
+  auto row = [&](uint8_t r) -> Script& { return s.Op(SystemMouse).Byte(r); };
+  row(16);
+  row(24).Value(Const(0));  // the CD flag clear: the drive lists are disabled
+  row(18).Value(Const(8)).Value(Const(2)).Ref(104);  // the drive list
+  row(18).Value(Const(8)).Value(Const(4)).Ref(105);  // the check box disabled by its resource
+  row(19).Value(Const(8)).Value(Const(4)).Value(Const(0));
+  s.Op(0x200).Ref(104).Value(Const(5));
+  s.Op(0x200).Ref(105).Value(Const(0));
+  s.Op(0x200).Ref(110).Value(Const(8));
+  row(17).Value(Const(0x100)).Ref(110);
+  s.Op(OpBox).Ref(11).Value(Const(0)).Str("結果$AR104:$AR105:");
+  s.Op(OpWait).Value(Const(HoldMs));
+  int dx, dy, dw, dh, captionEnd;
+  unsigned long sheet = OpenSheet(s, &dx, &dy, &dw, &dh, &captionEnd);
+  ASSERT_NE(sheet, 0u) << PlayerErrors();
+  // The drive list's box: the first black line between 150 and 400 pixels
+  // long (its sunken frame's top); the check box: the third white box.
+  xt::Screenshot shot;
+  int listLeft = -1, listRight = -1, listTop = -1, boxX = -1, boxY = -1;
+  ASSERT_TRUE(WaitFor(&shot, [&](const xt::Screenshot& sh) {
+    listTop = -1;
+    for (int y = captionEnd + 30; y < dy + dh && listTop < 0; y++)
+      for (int x = dx + 4; x < dx + dw - 4; x++) {
+        if (sh.At(x, y) != 0x000000) continue;
+        int start = x;
+        while (x < dx + dw - 4 && sh.At(x, y) == 0x000000) x++;
+        if (x - start >= 150 && x - start <= 400) {
+          listLeft = start;
+          listRight = x;
+          listTop = y;
+          break;
+        }
+      }
+    int y = captionEnd + 4;
+    for (int n = 0; n < 3; n++) {
+      if (!FindCheckBox(sh, dx + 8, dx + dw - 8, y, dy + dh - 8, &boxX, &boxY)) return false;
+      y = boxY + 8;
+    }
+    return listTop >= 0;
+  })) << PlayerErrors() << (Keep(shot, "settings-disabled"), "");
+  Keep(shot, "settings-disabled");
+  // A click on the box, one on its arrow, Alt+Down, and a click where its
+  // fourth row would drop: nothing opens or changes.
+  Click(listLeft + 30, listTop + 8);
+  if (HasFatalFailure()) return;
+  Click(listRight - 8, listTop + 8);
+  if (HasFatalFailure()) return;
+  Keys(sheet, {"alt+Down", "Down"});
+  if (HasFatalFailure()) return;
+  Click(listLeft + 30, listTop + 60);
+  if (HasFatalFailure()) return;
+  Click(boxX, boxY);
+  if (HasFatalFailure()) return;
+  // No dropped list: no band of the selection colour below the caption.
+  std::string why;
+  ASSERT_TRUE(xt::Capture(&display, &shot, &why)) << why;
+  int blue = 0;
+  for (int y = captionEnd + 4; y < dy + dh - 4; y++)
+    for (int x = dx + 4; x < dx + dw - 4; x++) blue += shot.At(x, y) == CaptionBlue ? 1 : 0;
+  EXPECT_EQ(blue, 0);
+  // The check box shows no tick.
+  int ink = 0;
+  for (int y = boxY - 4; y <= boxY + 4; y++)
+    for (int x = boxX - 4; x <= boxX + 4; x++) ink += xt::Dark(shot.At(x, y)) ? 1 : 0;
+  EXPECT_EQ(ink, 0);
+  Key(sheet, "Return");
+  if (HasFatalFailure()) return;
+  AnswerBox();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "5:0:")) << PlayerErrors();
 }
 
 }  // namespace
