@@ -205,10 +205,10 @@ TEST_F(DialogsWindow, APrefilledTextIsEditedInTheMiddle) {
   ASSERT_NE(first, 0u) << PlayerErrors();
   xt::Screenshot shot;
   ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  // The focus is given once per window; the keys after it go where it is.
   Keys(first, {"type", "--delay", "50", "abcdef"});
   if (HasFatalFailure()) return;
-  Keys(first, {"key", "Return"});
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
   unsigned long second = WaitForOther({main, first}, &dx, &dy, &dw, &dh);
   ASSERT_NE(second, 0u) << PlayerErrors();
   ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
@@ -217,14 +217,11 @@ TEST_F(DialogsWindow, APrefilledTextIsEditedInTheMiddle) {
   // pasted at the end.
   Keys(second, {"key", "--delay", "60", "Home", "Right", "Right", "shift+Right", "ctrl+c", "Delete"});
   if (HasFatalFailure()) return;
-  Keys(second, {"type", "--delay", "50", "XY"});
-  if (HasFatalFailure()) return;
-  Keys(second, {"key", "--delay", "60", "End", "ctrl+v"});
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xt::Xdotool(&display, {"type", "--delay", "50", "XY"}));
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "--delay", "60", "End", "ctrl+v"}));
   EXPECT_TRUE(WaitForInk(dx + 60, dy + 70, dx + 130, dy + 100, 20, &shot));
   Keep(shot, "edited");
-  Keys(second, {"key", "Return"});
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
   int bx, by, bw, bh;
   unsigned long box = 0;
   for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
