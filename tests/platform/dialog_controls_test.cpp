@@ -13,6 +13,7 @@
 #include "platform/host/headless.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/sjis.h"
+#include "platform/pixels/surface.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/windows/box.h"
 #include "platform/windows/clipboard.h"
@@ -40,7 +41,22 @@ struct Outcome {
   int combo = -2, pos = -1, list = -2, check = -1;
   std::vector<int> codes;  // WM_HSCROLL scroll codes, in order
   std::vector<int> listChanges;
+  int editLeftInk = 0;  // dark pixels in the edit's first 40 pixels as drawn
 } Out;
+
+int EditLeftInk(HWND dlg) {
+  RECT r;
+  if (!DialogItemScreenRect(dlg, 300, &r)) return 0;
+  int ink = 0;
+  for (LONG y = r.top + 3; y < r.bottom - 3; y++)
+    for (LONG x = r.left + 4; x < r.left + 44; x++) {
+      POINT p{x, y};
+      ScreenToClient(dlg, &p);
+      DWORD rgb = 0xFFFFFF;
+      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
+    }
+  return ink;
+}
 
 LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
@@ -70,6 +86,7 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   Out.pos = (int)SendDlgItemMessage(dlg, 302, TBM_GETPOS, 0, 0);
   Out.list = (int)SendDlgItemMessage(dlg, 303, LB_GETCURSEL, 0, 0);
   Out.check = (int)IsDlgButtonChecked(dlg, 304);
+  Out.editLeftInk = EditLeftInk(dlg);
   EndDialog(dlg, id);
   return TRUE;
 }
@@ -197,6 +214,23 @@ TEST_F(DialogControls, ThePrefilledEditIsEditedAtItsCaret) {
     EXPECT_EQ(Run(steps), 2) << c.text;
     EXPECT_EQ(Out.text, c.text) << c.prefill;
   }
+}
+
+TEST_F(DialogControls, ALongTextScrollsToShowTheCaret) {
+  // Dense letters first, sparse dots after, far wider than the box: the
+  // box's left part is dense when the start is in view and sparse once the
+  // caret at the end has scrolled it out.
+  Prefill = std::string(12, 'M') + std::string(80, '.');
+  Run({K(VK_HOME), K(VK_ESCAPE)});
+  int start = Out.editLeftInk;
+  Run({K(VK_END), K(VK_ESCAPE)});
+  int end = Out.editLeftInk;
+  // Back toward the start by a few characters: the view stays where it is.
+  Run({K(VK_END), K(VK_LEFT), K(VK_LEFT), K(VK_LEFT), K(VK_ESCAPE)});
+  int back = Out.editLeftInk;
+  EXPECT_GT(start, 60);
+  EXPECT_LT(end, start / 3);
+  EXPECT_EQ(back, end);
 }
 
 TEST_F(DialogControls, TheComboListDropsAndTakesAChoice) {
