@@ -216,7 +216,15 @@ int FontGetGlyph(int font, uint32_t code, unsigned flags, FontGlyph* out) {
   auto g = std::make_unique<Glyph>();
   FT_UInt index = FT_Get_Char_Index(f->ft, unicode);
   FT_Int32 load = FT_LOAD_RENDER | (grey ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
-  if (FT_Load_Glyph(f->ft, index, load) == 0) {
+  bool loaded = FT_Load_Glyph(f->ft, index, load) == 0;
+  // A face's own hints can squeeze a thin stroke (the underscore of some
+  // gothic faces at 12 and 16 pixels) out of every row; such a glyph is
+  // drawn again unhinted rather than left blank. Blank glyphs stay blank.
+  if (loaded && (f->ft->glyph->bitmap.rows == 0 || f->ft->glyph->bitmap.width == 0) &&
+      FT_Load_Glyph(f->ft, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0 &&
+      f->ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE && f->ft->glyph->outline.n_points > 0)
+    loaded = FT_Load_Glyph(f->ft, index, load | FT_LOAD_NO_HINTING) == 0;
+  if (loaded) {
     FT_GlyphSlot slot = f->ft->glyph;
     const FT_Bitmap& b = slot->bitmap;
     g->info.width = (int)b.width;

@@ -43,6 +43,10 @@ struct PlatformBackend {
   // Starts or stops the host's text input (an edit control took or lost
   // the focus); null when the backend has none.
   void (*TextInput)(bool on);
+  // The desktop clipboard's text (UTF-8); null when the backend has none
+  // (the layer then keeps one of its own).
+  bool (*GetClipboardText)(std::string* utf8);
+  void (*SetClipboardText)(const std::string& utf8);
 };
 
 const PlatformBackend* Backend();

@@ -9,6 +9,7 @@
 #include "platform/media/filter_graph.h"
 #include "platform/media/movie_clip.h"
 #include "platform/windows/box.h"
+#include "platform/windows/clipboard.h"
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/kernel/system.h"
@@ -189,7 +190,7 @@ const PlatformBackend HeadlessBackend = {
     "headless",         HeadlessPump,       HeadlessWait,      HeadlessWake,
     HeadlessBox,        nullptr,            nullptr,           HeadlessShowCursor,
     HeadlessWarp,       HeadlessEnumMode,   HeadlessDesktopMode, HeadlessSwitchMode,
-    nullptr,            nullptr};
+    nullptr,            nullptr,           nullptr,          nullptr};
 
 void HeadlessSetBoxDuration(DWORD ms) { BoxDuration = ms; }
 DWORD HeadlessBoxDuration() { return BoxDuration; }
@@ -228,6 +229,7 @@ void HeadlessReset() {
   HeadlessResetState();
   BoxClearAnswers();
   BoxLogClear();
+  ClipboardReset();
   DisplayReset();
   HeadlessSetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
   HeadlessSetCsdVersion("");

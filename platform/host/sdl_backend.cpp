@@ -188,6 +188,17 @@ void Wake() {
   SDL_PushEvent(&e);
 }
 
+bool SdlGetClipboard(std::string* utf8) {
+  if (!SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (!text) return false;
+  *utf8 = text;
+  SDL_free(text);
+  return !utf8->empty();
+}
+
+void SdlSetClipboard(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
 void Changed(HWND hwnd) {
   SdlSyncWindow(hwnd);
   SdlSyncZOrder();
@@ -204,7 +215,8 @@ const PlatformBackend SdlBackend = {
         SDL_StartTextInput();
       else
         SDL_StopTextInput();
-    }};
+    },
+    SdlGetClipboard, SdlSetClipboard};
 
 bool SdlBackendStart() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

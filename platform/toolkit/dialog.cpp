@@ -78,324 +78,111 @@ LRESULT CopyItem(const ControlState* s, WPARAM index, LPARAM buffer) {
   return (LRESULT)t.size();
 }
 
-bool Focusable(HWND h) {
-  const ControlState* s = C(h);
-  if (!s || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
-  return s->kind != ItemStatic && s->kind != ItemIcon && s->kind != ItemGroup;
+bool IsUserInput(UINT msg) {
+  return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
 }
 
-bool IsPushButton(const ControlState* s) { return s && s->kind == ItemButton; }
-
-// The first (or, `step` -1, the last) control that takes the focus from
-// `from` on, round the dialog.
-HWND NextFocus(HWND dlg, HWND from, int step) {
-  DialogState* d = D(dlg);
-  if (!d || d->controls.empty()) return 0;
-  int n = (int)d->controls.size(), at = -1;
-  for (int i = 0; i < n; i++)
-    if (d->controls[(size_t)i].second == from) at = i;
-  if (at < 0) at = step > 0 ? -1 : 0;
-  for (int k = 1; k <= n; k++) {
-    HWND h = d->controls[(size_t)(((at + step * k) % n + n) % n)].second;
-    if (Focusable(h)) return h;
-  }
-  return 0;
-}
-
-int DefaultButton(HWND dlg) {
-  DialogState* d = D(dlg);
-  if (!d) return IDOK;
-  for (auto& [id, h] : d->controls)
-    if (C(h)->kind == ItemButton && (C(h)->style & BS_DEFPUSHBUTTON)) return id;
-  return IDOK;
-}
-
-// The radio buttons that run on together with `h` in template order.
-std::vector<HWND> RadioRun(HWND dlg, HWND h) {
-  DialogState* d = D(dlg);
-  std::vector<HWND> run;
-  if (!d) return run;
-  for (auto& [id, other] : d->controls) {
-    if (C(other)->kind == ItemRadio) {
-      run.push_back(other);
-    } else {
-      bool mine = std::find(run.begin(), run.end(), h) != run.end();
-      if (mine) return run;
-      run.clear();
-    }
-  }
-  return run;
-}
-
-void SetRadio(HWND dlg, HWND h) {
-  for (HWND other : RadioRun(dlg, h)) C(other)->check = other == h ? 1 : 0;
-}
-
-// A click on a button, check box or radio button as the user gives it.
-void Click(HWND h) {
-  ControlState* s = C(h);
-  if (!s) return;
-  HWND dlg = s->dialog;
-  DWORD type = s->style & 0x0F;
-  if (s->kind == ItemCheckBox && (type == BS_AUTOCHECKBOX)) s->check = s->check ? 0 : 1;
-  if (s->kind == ItemRadio && type == BS_AUTORADIOBUTTON) SetRadio(dlg, h);
-  Repaint(dlg);
-  Notify(dlg, s->id, BN_CLICKED);
-}
-
-void SelectEntry(HWND h, int index, bool notify) {
-  ControlState* s = C(h);
-  if (!s || s->items.empty()) return;
-  index = std::clamp(index, 0, (int)s->items.size() - 1);
-  if (index == s->selection) return;
-  s->selection = index;
-  if (s->kind == ItemList) {
-    int rows = std::max(1, ListVisibleRows(h));
-    if (index < s->top) s->top = index;
-    if (index >= s->top + rows) s->top = index - rows + 1;
-  }
-  Repaint(s->dialog);
-  if (notify && (s->kind == ItemCombo || (s->style & LBS_NOTIFY)))
-    Notify(s->dialog, s->id, s->kind == ItemList ? LBN_SELCHANGE : CBN_SELCHANGE);
-}
-
-// Keys every dialog handles the same way, whichever control has the focus;
-// true when the key was taken.
-bool DialogKey(HWND dlg, HWND focus, UINT vk) {
-  switch (vk) {
-    case VK_TAB: {
-      HWND to = NextFocus(dlg, focus, (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);
-      if (to) SetFocus(to);
-      Repaint(dlg);
-      return true;
-    }
-    case VK_RETURN: {
-      // A page's own push button, else the default one of the dialog round it.
-      const ControlState* s = C(focus);
-      if (IsPushButton(s))
-        Notify(s->dialog, s->id, BN_CLICKED);
-      else
-        Notify(TopDialog(dlg), DefaultButton(TopDialog(dlg)), BN_CLICKED);
-      return true;
-    }
-    case VK_ESCAPE:
-      Notify(TopDialog(dlg), IDCANCEL, BN_CLICKED);
-      return true;
-  }
-  return false;
-}
-
-// The edit's text less its last character (a double-byte one whole).
-std::string DropLastChar(const std::string& t) {
-  size_t i = 0, last = 0;
-  while (i < t.size()) {
-    last = i;
-    i += IsSjisLead((unsigned char)t[i]) && i + 1 < t.size() ? 2 : 1;
-  }
-  return t.substr(0, last);
-}
-
-std::string TextOf(HWND h) {
-  char buf[4096];
-  GetWindowText(h, buf, sizeof buf);
-  return buf;
-}
-
-void EditChar(HWND h, ControlState* s, unsigned char ch) {
-  std::string t = TextOf(h);
-  if (ch == VK_BACK) {
-    if (t.empty()) return;
-    t = DropLastChar(t);
-  } else if (ch < 0x20 || ch == 0x7F) {
-    return;
-  } else {
-    if (t.size() >= 4000) return;
-    t += (char)ch;
-  }
-  SetWindowText(h, t.c_str());
-  Repaint(s->dialog);
-  // A lead byte waits for its trail byte before the change is told.
-  bool half = false;
-  for (size_t i = 0; i < t.size(); i++) {
-    if (IsSjisLead((unsigned char)t[i])) {
-      if (i + 1 >= t.size()) half = true;
-      i++;
-    }
-  }
-  if (!half) Notify(s->dialog, s->id, EN_CHANGE);
-}
-
-void ListClick(HWND h, ControlState* s, POINT p, bool twice) {
-  RECT rc;
-  GetClientRect(h, &rc);
-  int rows = std::max(1, ListVisibleRows(h));
-  int count = (int)s->items.size();
-  // The bar at the right of a list with more rows than it shows.
-  if ((s->style & WS_VSCROLL) && count > rows && p.x >= rc.right - 16) {
-    int top = p.y < rc.bottom / 2 ? s->top - rows : s->top + rows;
-    s->top = std::clamp(top, 0, std::max(0, count - rows));
-    Repaint(s->dialog);
-    return;
-  }
-  int row = s->top + (p.y - 2) / std::max(1, ListRowHeight(s->dialog));
-  if (row < 0 || row >= count) return;
-  SelectEntry(h, row, true);
-  if (twice && (s->style & LBS_NOTIFY)) Notify(s->dialog, s->id, LBN_DBLCLK);
-}
-
-void ControlKey(HWND h, ControlState* s, UINT vk) {
-  if (DialogKey(s->dialog, h, vk)) return;
-  switch (s->kind) {
-    case ItemButton:
-    case ItemCheckBox:
-      if (vk == VK_SPACE) Click(h);
-      return;
-    case ItemRadio: {
-      if (vk == VK_SPACE) {
-        Click(h);
-        return;
-      }
-      if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return;
-      std::vector<HWND> run = RadioRun(s->dialog, h);
-      auto at = std::find(run.begin(), run.end(), h);
-      if (at == run.end() || run.size() < 2) return;
-      int i = (int)(at - run.begin()), n = (int)run.size();
-      HWND to = run[(size_t)((i + ((vk == VK_UP || vk == VK_LEFT) ? n - 1 : 1)) % n)];
-      SetFocus(to);
-      Click(to);
-      return;
-    }
-    case ItemTab:
-      if (vk == VK_LEFT || vk == VK_RIGHT) TabChoose(h, s->selection + (vk == VK_LEFT ? -1 : 1));
-      return;
-    case ItemList:
-    case ItemCombo: {
-      int n = (int)s->items.size(), page = s->kind == ItemList ? std::max(1, ListVisibleRows(h) - 1) : 1;
-      int sel = s->selection;
-      switch (vk) {
-        case VK_UP: case VK_LEFT: sel = sel < 0 ? 0 : sel - 1; break;
-        case VK_DOWN: case VK_RIGHT: sel = sel < 0 ? 0 : sel + 1; break;
-        case VK_PRIOR: sel -= page; break;
-        case VK_NEXT: sel += page; break;
-        case VK_HOME: sel = 0; break;
-        case VK_END: sel = n - 1; break;
-        default: return;
-      }
-      SelectEntry(h, sel, true);
-      return;
-    }
-    default: return;
-  }
-}
-
-LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ControlState* s = C(hwnd);
-  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
-  LRESULT bar;
-  if (s->kind == ItemTrackbar && TrackbarMessage(hwnd, msg, wParam, lParam, &bar)) return bar;
-  if (s->kind == ItemTab && TabMessage(hwnd, msg, wParam, lParam, &bar)) return bar;
-  POINT p{(int16_t)LoWord((DWORD)lParam), (int16_t)HiWord((DWORD)lParam)};
+// The messages every control answers the same way: the check and entry
+// storage the dialog procedures use, text, focus and painting.
+bool CommonMessage(HWND hwnd, ControlState* s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+  *r = 0;
   switch (msg) {
-    case BM_GETCHECK: return s->check;
-    case BM_SETCHECK: s->check = (int)wParam; Repaint(s->dialog); return 0;
+    case BM_GETCHECK: *r = s->check; return true;
+    case BM_SETCHECK: s->check = (int)wParam; Repaint(s->dialog); return true;
     case CB_ADDSTRING:
     case LB_ADDSTRING:
       s->items.push_back(lParam ? (const char*)lParam : "");
       Repaint(s->dialog);
-      return (LRESULT)s->items.size() - 1;
+      *r = (LRESULT)s->items.size() - 1;
+      return true;
     case CB_RESETCONTENT:
     case LB_RESETCONTENT:
       s->items.clear();
       s->selection = -1;
       s->top = 0;
       Repaint(s->dialog);
-      return 0;
+      return true;
     case CB_SETCURSEL:
     case LB_SETCURSEL:
       // An index outside the list leaves nothing selected.
       s->selection = (intptr_t)wParam >= 0 && (size_t)wParam < s->items.size() ? (int)wParam : -1;
       Repaint(s->dialog);
-      return s->selection < 0 ? CB_ERR : s->selection;
+      *r = s->selection < 0 ? CB_ERR : s->selection;
+      return true;
     case CB_GETCURSEL:
-    case LB_GETCURSEL: return s->selection;
+    case LB_GETCURSEL: *r = s->selection; return true;
     case CB_GETCOUNT:
-    case LB_GETCOUNT: return (LRESULT)s->items.size();
+    case LB_GETCOUNT: *r = (LRESULT)s->items.size(); return true;
     case CB_GETLBTEXT:
-    case LB_GETTEXT: return CopyItem(s, wParam, lParam);
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+    case LB_GETTEXT: *r = CopyItem(s, wParam, lParam); return true;
+    case WM_SETTEXT:
+      *r = DefWindowProc(hwnd, msg, wParam, lParam);
       Repaint(s->dialog);
-      return r;
-    }
+      return true;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      if (s->kind == ItemEdit) InputSetTextMode(msg == WM_SETFOCUS);
-      Repaint(s->dialog);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (Focusable(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
-      if (s->kind == ItemButton || s->kind == ItemCheckBox || s->kind == ItemRadio) {
-        s->pressed = s->hover = true;
-        SetCapture(hwnd);
-        Repaint(s->dialog);
-      } else if (s->kind == ItemList) {
-        ListClick(hwnd, s, p, msg == WM_LBUTTONDBLCLK);
-      } else if (s->kind == ItemTab) {
-        TabChoose(hwnd, TabAt(hwnd, p));
-      } else if (s->kind == ItemTrackbar) {
-        // The thumb jumps to the point clicked on the channel.
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        LRESULT low = SendMessage(hwnd, TBM_GETRANGEMIN, 0, 0), high = SendMessage(hwnd, TBM_GETRANGEMAX, 0, 0);
-        int span = std::max<int>(1, rc.right - 12);
-        TrackbarSlide(s->dialog, hwnd, (long)(low + (long long)(high - low) * std::clamp<int>(p.x - 6, 0, span) / span));
-      } else if (s->kind == ItemCombo && !s->items.empty()) {
-        // A click steps to the next entry, round the list.
-        SelectEntry(hwnd, (s->selection + 1) % (int)s->items.size(), true);
-      }
-      return 0;
-    case WM_MOUSEMOVE:
-      if (s->pressed) {
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        bool in = p.x >= 0 && p.y >= 0 && p.x < rc.right && p.y < rc.bottom;
-        if (in != s->hover) {
-          s->hover = in;
-          Repaint(s->dialog);
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->pressed) {
-        bool take = s->hover;
-        s->pressed = s->hover = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-        Repaint(s->dialog);
-        if (take) Click(hwnd);
-      }
-      return 0;
-    case WM_MOUSEWHEEL:
-      if (s->kind == ItemList) {
-        int rows = std::max(1, ListVisibleRows(hwnd));
-        int turn = (int16_t)HiWord((DWORD)wParam) / 120;
-        s->top = std::clamp(s->top - 3 * turn, 0, std::max(0, (int)s->items.size() - rows));
-        Repaint(s->dialog);
-      }
-      return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      ControlKey(hwnd, s, (UINT)wParam);
-      return 0;
-    case WM_CHAR:
-      if (s->kind == ItemEdit) EditChar(hwnd, s, (unsigned char)wParam);
-      return 0;
+    case WM_KILLFOCUS: Repaint(s->dialog); return true;
     case WM_PAINT:
       // The dialog draws its controls with itself.
       ValidateRect(hwnd, nullptr);
       Repaint(s->dialog);
-      return 0;
+      return true;
   }
+  return false;
+}
+
+LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ControlState* s = C(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  LRESULT r = 0;
+  if (s->kind == ItemTrackbar && TrackbarMessage(hwnd, msg, wParam, lParam, &r)) return r;
+  if (s->kind == ItemTab && TabMessage(hwnd, msg, wParam, lParam, &r)) return r;
+  if (IsUserInput(msg)) {
+    // A disabled control, or one on a disabled or hidden page, takes no
+    // input; a capture it held ends.
+    if (!ControlTakesInput(hwnd)) {
+      if (GetCapture() == hwnd) ReleaseCapture();
+      s->pressed = s->hover = s->dragging = false;
+      return 0;
+    }
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && !(s->kind == ItemCombo && s->dropped) &&
+        DialogKey(s->dialog, hwnd, msg, (UINT)wParam))
+      return 0;
+    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && ControlFocusable(hwnd) && GetFocus() != hwnd)
+      SetFocus(hwnd);
+    if (!(s = C(hwnd))) return 0;
+  }
+  switch (s->kind) {
+    case ItemEdit:
+      if (EditMessage(hwnd, s, msg, wParam, lParam, &r)) return r;
+      break;
+    case ItemCombo:
+      if (ComboMessage(hwnd, s, msg, wParam, lParam)) return 0;
+      break;
+    case ItemList:
+      if (ListMessage(hwnd, s, msg, wParam, lParam)) return 0;
+      break;
+    case ItemButton:
+    case ItemCheckBox:
+    case ItemRadio:
+      if (ButtonMessage(hwnd, s, msg, wParam, lParam)) return 0;
+      break;
+    case ItemTrackbar:
+      if (TrackbarInput(hwnd, msg, wParam, lParam)) return 0;
+      break;
+    case ItemTab:
+      if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        TabChoose(hwnd, TabAt(hwnd, POINT{(int16_t)LoWord((DWORD)lParam), (int16_t)HiWord((DWORD)lParam)}));
+        return 0;
+      }
+      if (msg == WM_KEYDOWN && (wParam == VK_LEFT || wParam == VK_RIGHT)) {
+        TabChoose(hwnd, s->selection + (wParam == VK_LEFT ? -1 : 1));
+        return 0;
+      }
+      break;
+    default: break;
+  }
+  if (CommonMessage(hwnd, s, msg, wParam, lParam, &r)) return r;
+  if (IsUserInput(msg)) return 0;
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -419,8 +206,11 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ValidateRect(hwnd, nullptr);
       return 0;
     case WM_KEYDOWN:
-      DialogKey(hwnd, GetFocus(), (UINT)wParam);
+      DialogKey(hwnd, GetFocus(), msg, (UINT)wParam);
       return 0;
+    case WM_SYSKEYDOWN:
+      if (DialogKey(hwnd, GetFocus(), msg, (UINT)wParam)) return 0;
+      break;
     case WM_TIMER:
       if (wParam == TickId) d->ticks++;
       return 0;
@@ -498,6 +288,16 @@ HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
     cs.dialog = dlg;
     Controls[c] = cs;
     d->controls.push_back({it.id, c});
+    if (it.kind == ItemCombo) {
+      // A closed combo box covers only its field, so what lies below its
+      // list stays within reach.
+      RECT r;
+      GetWindowRect(c, &r);
+      POINT o{r.left, r.top};
+      ScreenToClient(dlg, &o);
+      Controls[c].dropHeight = r.bottom - r.top;
+      MoveWindow(c, o.x, o.y, r.right - r.left, std::min<int>(r.bottom - r.top, ComboFieldHeight(dlg)), FALSE);
+    }
   }
   return dlg;
 }
@@ -552,12 +352,15 @@ std::string TakeWord(std::string* s) {
   return w;
 }
 
-// Applies one action to the open dialog; 0 for a line it cannot use.
+// Applies one action to the open dialog; 0 for a line it cannot use, -1
+// for an action on a control that takes no input now (disabled), refused
+// as the user's would be.
 int Apply(HWND dlg, std::string line) {
   long id = 0, value = 0;
   std::string verb = TakeWord(&line);
   if (!TakeInt(&line, &id)) return 0;
   HWND c = FindItem(dlg, (int)id);
+  if (c && !ControlTakesInput(c)) return -1;
   if (verb == "press") {
     Notify(c ? C(c)->dialog : dlg, (int)id, BN_CLICKED);
     return 1;
@@ -576,7 +379,7 @@ int Apply(HWND dlg, std::string line) {
   if (verb == "check") {
     // A click on a radio button clears the others of its run.
     if (s->kind == ItemRadio && value)
-      SetRadio(dlg, c);
+      RadioSet(dlg, c);
     else
       s->check = value ? 1 : 0;
     Notify(dlg, (int)id, BN_CLICKED);
@@ -626,7 +429,7 @@ bool IsInput(const MSG& m) {
 bool RunWithUser(HWND dlg) {
   ShowWindow(dlg, SW_SHOW);
   SetActiveWindow(dlg);
-  HWND first = NextFocus(dlg, 0, 1);
+  HWND first = DialogFirstFocus(dlg);
   SetFocus(first ? first : dlg);
   UpdateWindow(dlg);
   SetTimer(dlg, TickId, TickMs, nullptr);
@@ -680,7 +483,9 @@ LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param
       Answers.pop_front();
       long ignored;
       TakeInt(&line, &ignored);
-      if (!Apply(dlg, line)) fprintf(stderr, "dialog %d: unusable answer \"%s\"\n", id, line.c_str());
+      int applied = Apply(dlg, line);
+      if (applied == 0) fprintf(stderr, "dialog %d: unusable answer \"%s\"\n", id, line.c_str());
+      if (applied < 0) fprintf(stderr, "dialog %d: control disabled, answer refused \"%s\"\n", id, line.c_str());
       continue;
     }
     if (DialogIsInteractive()) {
@@ -712,6 +517,27 @@ LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param
 }  // namespace
 
 DialogState* DialogStateOf(HWND dlg) { return D(dlg); }
+HWND DialogTopOf(HWND dlg) { return TopDialog(dlg); }
+void ControlNotify(HWND dlg, int id, WORD code) { Notify(dlg, id, code); }
+void ControlRepaint(HWND dlg) { Repaint(dlg); }
+
+bool ControlTakesInput(HWND h) {
+  const ControlState* s = C(h);
+  if (!s || !IsWindowEnabled(h) || !(GetWindowLong(h, GWL_STYLE) & WS_VISIBLE)) return false;
+  for (HWND page = s->dialog; IsPage(page); page = GetParent(page))
+    if (!IsWindowEnabled(page) || !(GetWindowLong(page, GWL_STYLE) & WS_VISIBLE)) return false;
+  return true;
+}
+
+bool ControlFocusable(HWND h) {
+  const ControlState* s = C(h);
+  return s && ControlTakesInput(h) && s->kind != ItemStatic && s->kind != ItemIcon && s->kind != ItemGroup;
+}
+
+int ControlFont(const ControlState* s) {
+  const DialogState* d = s ? D(s->dialog) : nullptr;
+  return d ? FontOpen(d->face.c_str(), d->fontPx) : 0;
+}
 ControlState* ControlStateOf(HWND control) { return C(control); }
 std::vector<HWND> DialogPages(HWND dlg) { return PagesOf(dlg); }
 

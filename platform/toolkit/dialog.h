@@ -53,11 +53,13 @@ enum DialogItemKind {
 };
 
 // Trackbars: a position inside a range (0-100 until set). Moving one sends
-// the dialog WM_HSCROLL (scroll code in the low word, the trackbar as
-// lParam), then TB_ENDTRACK.
+// the dialog WM_HSCROLL (scroll code in the low word, the position in the
+// high word for the thumb's codes, the trackbar as lParam), then
+// TB_ENDTRACK once the move is done.
 constexpr UINT TBM_GETPOS = WM_USER, TBM_GETRANGEMIN = WM_USER + 1, TBM_GETRANGEMAX = WM_USER + 2,
                TBM_SETPOS = WM_USER + 5, TBM_SETRANGE = WM_USER + 6;
-constexpr WORD TB_THUMBPOSITION = 4, TB_THUMBTRACK = 5, TB_ENDTRACK = 8;
+constexpr WORD TB_LINEUP = 0, TB_LINEDOWN = 1, TB_PAGEUP = 2, TB_PAGEDOWN = 3, TB_THUMBPOSITION = 4,
+               TB_THUMBTRACK = 5, TB_TOP = 6, TB_BOTTOM = 7, TB_ENDTRACK = 8;
 constexpr DWORD TBS_BOTH = 0x0008, TBS_NOTICKS = 0x0010;
 
 // Notifications of the common controls reach the dialog as WM_NOTIFY with
@@ -157,11 +159,14 @@ void DialogLogClear();
 void SetDialogInspector(void (*inspect)(HWND dlg, int id));
 
 // A dialog that has no scripted action left runs with the user: shown, its
-// controls taking the mouse and the keys (Tab and Shift+Tab move the focus,
-// Return presses the focused or the default push button, Escape and the
-// close box give IDCANCEL, Space clicks, the arrows move in lists and
-// radio buttons, typed text goes into the focused edit) until its
-// procedure ends it. On a real display that is always so; headless runs
+// controls taking the mouse and the keys (Tab and Shift+Tab move the focus
+// through the dialog and the page it shows, Ctrl+Tab turns the pages, Alt
+// and a label's "&" letter reach its control, Return presses the focused or
+// the default push button, Escape and the close box give IDCANCEL, Space
+// clicks, the arrows move in lists, combo boxes, trackbars and radio
+// buttons, Alt+Down drops a combo box's list, the focused edit takes typed
+// text at its caret) until its procedure ends it. A disabled control takes
+// no input, and a scripted action on one is refused and logged. On a real display that is always so; headless runs
 // cancel such a dialog instead unless a test switches this on (under the
 // virtual clock a dialog then gives up after ten minutes without input).
 void SetDialogInteractive(bool on);

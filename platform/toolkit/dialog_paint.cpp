@@ -11,6 +11,7 @@
 #include "platform/toolkit/dialog_state.h"
 #include "platform/toolkit/menu.h"
 #include "platform/toolkit/tab_control.h"
+#include "platform/toolkit/trackbar.h"
 
 namespace {
 
@@ -69,19 +70,44 @@ void Button(const Painter& p, HWND h, const ControlState* s, const RECT& r0, boo
   if (focused) CanvasDottedFrame(p.c, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, 0x000000);
 }
 
+// A radio button's round well: a sunken ring (dark above and to the left,
+// light below and to the right) round a face, and the dot when `dot` is a
+// colour (0xFFFFFFFF: none).
+void Disc(const Painter& p, const RECT& b, DWORD face, DWORD dot) {
+  int size = b.right - b.left;
+  double c = (size - 1) / 2.0, outer = size / 2.0;
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++) {
+      double dx = x - c, dy = y - c, d = dx * dx + dy * dy;
+      if (d > outer * outer) continue;
+      DWORD rgb = face;
+      if (d > (outer - 2) * (outer - 2)) {
+        bool upperLeft = dx + dy < 0;
+        bool inner = d <= (outer - 1) * (outer - 1);
+        rgb = upperLeft ? (inner ? 0x404040 : Grey) : (inner ? ToolkitFace : White);
+      } else if (dot != 0xFFFFFFFF && d <= 2.5 * 2.5) {
+        rgb = dot;
+      }
+      CanvasFill(p.c, RECT{b.left + x, b.top + y, b.left + x + 1, b.top + y + 1}, rgb);
+    }
+}
+
 void Mark(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
   int box = 13, top = r.top + std::max<int>(0, (std::min<int>(r.bottom - r.top, p.m.height + 2) - box) / 2);
   RECT b{r.left, top, r.left + box, top + box};
   bool enabled = IsWindowEnabled(h);
-  CanvasFill(p.c, b, s->pressed && s->hover ? ToolkitFace : White);
-  CanvasEdge(p.c, b, true);
   DWORD ink = enabled ? 0x000000 : Grey;
+  if (s->kind == ItemRadio) {
+    Disc(p, b, s->pressed && s->hover ? ToolkitFace : White, s->check ? ink : 0xFFFFFFFF);
+  } else {
+    CanvasFill(p.c, b, s->pressed && s->hover ? ToolkitFace : White);
+    CanvasEdge(p.c, b, true);
+  }
   if (s->kind == ItemCheckBox && s->check) {
     static const int Ys[7] = {2, 3, 4, 3, 2, 1, 0};
     for (int i = 0; i < 7; i++)
       CanvasFill(p.c, RECT{b.left + 3 + i, b.top + 3 + Ys[i], b.left + 4 + i, b.top + 6 + Ys[i]}, ink);
   }
-  if (s->kind == ItemRadio && s->check) CanvasFill(p.c, RECT{b.left + 4, b.top + 4, b.right - 4, b.bottom - 4}, ink);
   RECT label{r.left + box + 5, r.top, r.right, r.bottom};
   std::string text = Shown(TextOf(h));
   int y = b.top + (box - p.m.height) / 2;
@@ -116,14 +142,23 @@ void Edit(const Painter& p, HWND h, const RECT& r) {
   Field(p, r, enabled);
   std::string text = SjisToUtf8Lossy(TextOf(h).c_str());
   int room = std::max<int>(4, r.right - r.left - 8);
-  int w = Width(p, text);
-  // A long text shows its end, where the caret is.
-  int x = r.left + 4 - std::max(0, w - room);
+  EditView v = EditLayout(h, p.font, room);
+  int x = r.left + 4 - v.scroll;
   int y = (r.top + r.bottom - p.m.height) / 2;
-  if (p.font)
-    CanvasTextClipped(p.c, p.font, x, y, text.c_str(), enabled ? ToolkitText : Grey,
-                      RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2});
-  if (p.focus == h) CanvasFill(p.c, RECT{x + w, y, x + w + 1, y + p.m.height}, 0x000000);
+  RECT clip{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  bool focused = p.focus == h;
+  if (!p.font) return;
+  CanvasTextClipped(p.c, p.font, x, y, text.c_str(), enabled ? ToolkitText : Grey, clip);
+  // The selection shows (while the edit has the focus) as white text on
+  // the selection colour.
+  if (focused && v.selTo > v.selFrom) {
+    RECT band{std::max<int>(clip.left, x + v.selFrom), y, std::min<int>(clip.right, x + v.selTo), y + p.m.height};
+    if (band.right > band.left) {
+      CanvasFill(p.c, band, Select);
+      CanvasTextClipped(p.c, p.font, x, y, text.c_str(), White, band);
+    }
+  }
+  if (focused) CanvasFill(p.c, RECT{x + v.caretX, y, x + v.caretX + 1, y + p.m.height}, 0x000000);
 }
 
 void List(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
@@ -202,15 +237,13 @@ void Tabs(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
 
 // A channel across the middle and the thumb at the position in the range.
 void Trackbar(const Painter& p, HWND h, const RECT& r) {
-  LRESULT low = SendMessage(h, TBM_GETRANGEMIN, 0, 0), high = SendMessage(h, TBM_GETRANGEMAX, 0, 0);
-  LRESULT pos = SendMessage(h, TBM_GETPOS, 0, 0);
   int cy = (r.top + r.bottom) / 2, left = r.left + 6, right = std::max<int>(left + 1, r.right - 6);
   CanvasEdge(p.c, RECT{left, cy - 2, right, cy + 2}, true);
-  long span = high > low ? (long)(high - low) : 1;
-  int x = left + (int)((long long)(right - left) * (pos - low) / span);
+  int x = r.left + TrackbarThumbX(h);
   RECT thumb{x - 5, std::max<int>(r.top, cy - 9), x + 6, std::min<int>(r.bottom, cy + 9)};
   CanvasFill(p.c, thumb, ToolkitFace);
   CanvasEdge(p.c, thumb, false);
+  if (p.focus == h) CanvasDottedFrame(p.c, r, 0x000000);
 }
 
 void Icon(const Painter& p, const RECT& r) {
@@ -223,7 +256,37 @@ void Icon(const Painter& p, const RECT& r) {
   CanvasFill(p.c, RECT{cx - 2, cy - rad / 2, cx + 2, cy + rad / 2}, White);
 }
 
+// A combo box's dropped list over everything else: a black frame, the
+// rows with the marked one in the selection colour, and a bar when the
+// list is longer than its room.
+void DropList(const Painter& p, const ComboDrop& g) {
+  const ControlState* s = ControlStateOf(g.combo);
+  if (!s) return;
+  CanvasFill(p.c, g.rect, White);
+  CanvasFrame(p.c, g.rect, 0x000000);
+  int count = (int)s->items.size();
+  bool bar = count > g.rows;
+  int right = g.rect.right - 1 - (bar ? 16 : 0);
+  for (int i = 0; i < g.rows && s->dropTop + i < count; i++) {
+    int at = s->dropTop + i;
+    RECT row{g.rect.left + 1, g.rect.top + 1 + i * g.rowH, right, g.rect.top + 1 + (i + 1) * g.rowH};
+    bool hot = at == s->hot;
+    if (hot) CanvasFill(p.c, row, Select);
+    Text(p, row.left + 2, row.top + 1, SjisToUtf8Lossy(s->items[(size_t)at].c_str()), hot ? White : ToolkitText);
+  }
+  if (!bar) return;
+  RECT track{right, g.rect.top + 1, g.rect.right - 1, g.rect.bottom - 1};
+  CanvasFill(p.c, track, 0xE8E6E1);
+  int len = track.bottom - track.top, thumb = std::max(12, len * g.rows / count);
+  int at = track.top + (len - thumb) * s->dropTop / std::max(1, count - g.rows);
+  RECT t{track.left, at, track.right, at + thumb};
+  CanvasFill(p.c, t, ToolkitFace);
+  CanvasEdge(p.c, t, false);
+}
+
 }  // namespace
+
+int ComboFieldHeight(HWND dlg) { return ListRowHeight(dlg) + 6; }
 
 int ListRowHeight(HWND dlg) {
   DialogState* d = DialogStateOf(dlg);
@@ -307,5 +370,12 @@ void PaintDialog(HWND dlg) {
   }
   CanvasFill(c, rc, ToolkitFace);
   PaintControls(c, dlg, dlg);
+  ComboDrop drop;
+  if (ComboDroppedIn(dlg, &drop)) {
+    Painter p{c, FontOpen(d->face.c_str(), d->fontPx), {}, GetFocus()};
+    if (p.font) FontGetMetrics(p.font, &p.m);
+    DropList(p, drop);
+    if (p.font) FontClose(p.font);
+  }
   CanvasShow(c, dlg);
 }

@@ -9,3 +9,11 @@ int TrackbarMessage(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r
 // dialog hears WM_HSCROLL with TB_THUMBPOSITION and TB_ENDTRACK.
 void TrackbarSlide(HWND dlg, HWND bar, long pos);
 void TrackbarForget(HWND bar);
+// The user's mouse and keys on a trackbar that takes input: the thumb
+// dragged (TB_THUMBTRACK while it moves, TB_THUMBPOSITION where it is let
+// go), the channel clicked beside it (a page toward the click), the arrows
+// (a line), Page Up/Down and Home/End; each move is followed by
+// TB_ENDTRACK. 1 when the message was one of those.
+int TrackbarInput(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam);
+// The thumb's centre in the control's client coordinates.
+int TrackbarThumbX(HWND bar);

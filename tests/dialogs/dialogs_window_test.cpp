@@ -2,8 +2,9 @@
 // with no window manager, so everything shown is the engine's own drawing:
 // the About box opened from the engine-drawn menu bar shows the version
 // file's two lines, a text-input dialog takes typed text and hands it to
-// the script, and Shift+D opens the log window, which shows a line the
-// script then writes.
+// the script, a prefilled one is edited in the middle by caret keys,
+// Delete, typing and the clipboard, and Shift+D opens the log window, which
+// shows a line the script then writes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -187,6 +188,49 @@ TEST_F(DialogsWindow, TheTextInputTakesTypedTextForTheScript) {
   Keys(box, {"key", "Return"});
   // "結果1:tarvi".
   ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:tarvi")) << PlayerErrors();
+}
+
+TEST_F(DialogsWindow, APrefilledTextIsEditedInTheMiddle) {
+  // The first dialog fills the string the second one opens with.
+  Script s;
+  for (int i = 0; i < 2; i++)
+    s.Op(77).Ref(10).Value(Const(1)).Value(Const(0)).Value(Const(64)).Str("入力").Str("名前を入れて下さい").Str(
+        "OK").Str("ｷｬﾝｾﾙ");
+  s.Op(51).Ref(11).Value(Const(0)).Str("結果$AR10:$S1:");
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long first = WaitForOther({main}, &dx, &dy, &dw, &dh);
+  ASSERT_NE(first, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  // The focus is given once per window; the keys after it go where it is.
+  Keys(first, {"type", "--delay", "50", "abcdef"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
+  unsigned long second = WaitForOther({main, first}, &dx, &dy, &dw, &dh);
+  ASSERT_NE(second, 0u) << PlayerErrors();
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  // The text opens selected: Home goes to its start. Two steps right, the
+  // "c" selected, copied and deleted; "XY" typed in its place; the "c"
+  // pasted at the end.
+  Keys(second, {"key", "--delay", "60", "Home", "Right", "Right", "shift+Right", "ctrl+c", "Delete"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xt::Xdotool(&display, {"type", "--delay", "50", "XY"}));
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "--delay", "60", "End", "ctrl+v"}));
+  EXPECT_TRUE(WaitForInk(dx + 60, dy + 70, dx + 130, dy + 100, 20, &shot));
+  Keep(shot, "edited");
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
+  int bx, by, bw, bh;
+  unsigned long box = 0;
+  for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
+    unsigned long id = WaitForWindow("tarvi sample", -700, 0, 500, &bx, &by, &bw, &bh);
+    if (id && id != first && id != second) box = id;
+  }
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  Keys(box, {"key", "Return"});
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:abXYdefc:")) << PlayerErrors();
 }
 
 TEST_F(DialogsWindow, ShiftDOpensTheLogWindowWhichShowsTheScriptsLine) {

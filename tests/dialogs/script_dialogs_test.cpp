@@ -146,7 +146,8 @@ TEST_F(ScriptDialogsTest, DriveChoice) {
   } cases[] = {
       {30, nullptr, -2},  // outside -1..25: nothing selected, OK stores -2
       {-1, nullptr, -1},
-      {2, "114 select 1018 4", 3},
+      // The list is created disabled: a choice on it is refused.
+      {2, "114 select 1018 4", 2},
   };
   for (const Case& c : cases) {
     if (c.action) Queue({c.action});

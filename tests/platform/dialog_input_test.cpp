@@ -36,7 +36,27 @@ struct Outcome {
   int check = -1, radio = 0, selection = -2;
   int editInk = 0;   // dark pixels drawn inside the edit
   int changes = 0;   // EN_CHANGE notifications
+  // The radio buttons' marks as drawn: the corners of the mark's square,
+  // and its centre, for "one" and "two".
+  DWORD corner[2] = {0, 0}, centre[2] = {0, 0};
 } Out;
+
+// The mark of radio button `id`: down the column 6 pixels in from its left
+// to the first pixel not of the face, then that row's left pixel (the
+// square's corner) and the pixel 6 below (the centre).
+void RadioMark(HWND dlg, int id, DWORD* corner, DWORD* centre) {
+  RECT r;
+  if (!DialogItemScreenRect(dlg, id, &r)) return;
+  for (LONG y = r.top; y < r.bottom; y++) {
+    POINT p{r.left + 6, y};
+    ScreenToClient(dlg, &p);
+    DWORD rgb = 0;
+    if (!GetScreenPixel(dlg, p.x, p.y, &rgb) || rgb == 0xD4D0C8) continue;
+    GetScreenPixel(dlg, p.x - 6, p.y, corner);
+    GetScreenPixel(dlg, p.x, p.y + 6, centre);
+    return;
+  }
+}
 
 // A step of the user: a key, typed text, a click on a control (released
 // `slide` pixels to the right), or the close box.
@@ -79,6 +99,8 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   Out.radio = IsDlgButtonChecked(dlg, 102) ? 102 : IsDlgButtonChecked(dlg, 103) ? 103 : 0;
   Out.selection = (int)SendDlgItemMessage(dlg, 104, LB_GETCURSEL, 0, 0);
   Out.editInk = InkIn(dlg, 100);
+  RadioMark(dlg, 102, &Out.corner[0], &Out.centre[0]);
+  RadioMark(dlg, 103, &Out.corner[1], &Out.centre[1]);
   EndDialog(dlg, id);
   return TRUE;
 }
@@ -187,6 +209,12 @@ TEST_F(DialogInput, ClicksWorkTheControlsAndASlideOffTakesNothing) {
   EXPECT_EQ(Out.check, 1);
   EXPECT_EQ(Out.radio, 103);
   EXPECT_EQ(Out.selection, 0);
+  // Radio buttons are round: the corners of their square show the face;
+  // the chosen one has a dark dot, the other a white well.
+  EXPECT_EQ(Out.corner[0], 0xD4D0C8u);
+  EXPECT_EQ(Out.corner[1], 0xD4D0C8u);
+  EXPECT_EQ(Out.centre[0], 0xFFFFFFu);
+  EXPECT_LT(Out.centre[1] & 0xFF, 0x40u) << std::hex << Out.centre[1];
 }
 
 TEST_F(DialogInput, ADialogNobodyAnswersGivesUpUnderTheVirtualClock) {

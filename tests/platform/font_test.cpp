@@ -112,3 +112,29 @@ TEST(Fonts, CellMetricsSizesAndCache) {
 }
 
 }  // namespace
+
+// Thin strokes survive every size the dialogs and the debug windows use:
+// the underscore is never a blank glyph, grey or one-bit; a space stays blank.
+TEST(Fonts, AnUnderscoreAlwaysHasInk) {
+  auto inkOf = [](const FontGlyph& g, int mode) {
+    int ink = 0;
+    for (int y = 0; g.bits && y < g.height; y++)
+      for (int x = 0; x < g.width; x++)
+        ink += mode == FontGrey ? g.bits[y * g.pitch + x] >= 0x40 : (g.bits[y * g.pitch + x / 8] >> (7 - x % 8)) & 1;
+    return ink;
+  };
+  for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック"})
+    for (int size : {12, 14, 16, 20})
+      for (int mode : {FontGrey, FontMono}) {
+        int font = FontOpen(face, size);
+        ASSERT_GT(font, 0);
+        FontGlyph g{}, space{};
+        ASSERT_EQ(FontGetGlyph(font, '_', mode, &g), 1);
+        ASSERT_EQ(FontGetGlyph(font, ' ', mode, &space), 1);
+        EXPECT_GE(inkOf(g, mode), size / 3) << size << " " << mode;
+        // Below the baseline, where an underscore belongs.
+        EXPECT_LE(g.top, 0) << size;
+        EXPECT_EQ(inkOf(space, mode), 0) << size;
+        FontClose(font);
+      }
+}

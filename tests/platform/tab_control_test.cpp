@@ -2,7 +2,8 @@
 // messages (inserting, selecting, the display area, tabs wrapping into
 // rows), and on the headless backend a user's clicks on a tab and on a
 // page's check box, the dialog's veto of a tab change, the keys of a page
-// reaching the dialog round it, and the page drawn in its place.
+// reaching the dialog round it, the keyboard alone working every control of
+// the sheet and its shown page, and the page drawn in its place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,7 @@ const DialogItemTemplate SheetItems[] = {
 };
 const DialogItemTemplate PageOneItems[] = {{910, ItemCheckBox, BS_AUTOCHECKBOX, "first", 8, 8, 80, 10}};
 const DialogItemTemplate PageTwoItems[] = {
-    {-1, ItemStatic, 0, "label", 8, 8, 80, 10},
+    {-1, ItemStatic, 0, "&label", 8, 8, 80, 10},
     {920, ItemCheckBox, BS_AUTOCHECKBOX, "second", 8, 24, 80, 10},
 };
 const DialogTemplate Sheet{800, "sheet", "ＭＳ Ｐゴシック", 9, 200, 148, SheetItems, 3};
@@ -229,6 +230,54 @@ TEST_F(TabControl, ClicksSwitchThePageAndWorkItsControls) {
     EXPECT_EQ(Out.second, c.second);
     // The tick is drawn on the sheet where the page's box is.
     if (c.second) EXPECT_GT(Out.tickInk, 5);
+  }
+}
+
+// Keys only, from the focus the sheet opens with (the tab control).
+std::vector<std::pair<UINT, UINT>> KeySteps;  // {key, held}
+void ScheduleKeys(HWND, int) {
+  DWORD t = timeGetTime() + 10;
+  for (auto [vk, held] : KeySteps) {
+    if (held) HeadlessScheduleKey(t, held, TRUE);
+    HeadlessScheduleKey(t + 1, vk, TRUE);
+    HeadlessScheduleKey(t + 2, vk, FALSE);
+    if (held) HeadlessScheduleKey(t + 3, held, FALSE);
+    t += 20;
+  }
+}
+
+TEST_F(TabControl, TheKeyboardReachesEveryControlOfTheSheetAndItsShownPage) {
+  struct Case {
+    std::vector<std::pair<UINT, UINT>> keys;
+    LRESULT result;
+    int selection, first, second;
+  } cases[] = {
+      // Tab goes from the tab control into the page: Space ticks its box.
+      {{{VK_TAB, 0}, {VK_SPACE, 0}, {VK_RETURN, 0}}, 1, 0, 1, 0},
+      // ... then on to OK and Cancel, and round to the tab control.
+      {{{VK_TAB, 0}, {VK_TAB, 0}, {VK_TAB, 0}, {VK_RETURN, 0}}, 2, 0, 0, 0},
+      {{{VK_TAB, 0}, {VK_TAB, 0}, {VK_TAB, 0}, {VK_TAB, 0}, {VK_RIGHT, 0}, {VK_RETURN, 0}}, 1, 1, 0, 0},
+      // Shift+Tab goes backwards: Cancel, OK, the page's box.
+      {{{VK_TAB, VK_SHIFT}, {VK_TAB, VK_SHIFT}, {VK_TAB, VK_SHIFT}, {VK_SPACE, 0}, {VK_ESCAPE, 0}}, 2, 0, 1, 0},
+      // Ctrl+Tab shows the next page, whose box Tab then reaches; the page
+      // before is out of the round.
+      {{{VK_TAB, 0}, {VK_TAB, VK_CONTROL}, {VK_TAB, 0}, {VK_SPACE, 0}, {VK_RETURN, 0}}, 1, 1, 0, 1},
+      // Ctrl+Tab goes round.
+      {{{VK_TAB, VK_CONTROL}, {VK_TAB, VK_CONTROL}, {VK_RETURN, 0}}, 1, 0, 0, 0},
+      // Alt and the label's letter reach the control after the label.
+      {{{VK_TAB, VK_CONTROL}, {'L', VK_MENU}, {VK_SPACE, 0}, {VK_RETURN, 0}}, 1, 1, 0, 1},
+  };
+  SetDialogInteractive(true);
+  SetDialogInspector(ScheduleKeys);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    Out = Outcome{};
+    KeySteps = c.keys;
+    EXPECT_EQ(DialogBoxIndirectParam(0, &Sheet, owner, SheetProc, 0), c.result);
+    EXPECT_EQ(Out.selection, c.selection);
+    EXPECT_EQ(Out.first, c.first);
+    EXPECT_EQ(Out.second, c.second);
   }
 }
 
