@@ -339,6 +339,12 @@ void SdlSyncZOrder() {
   LastOrder = order;
 }
 
+SDL_Window* SdlAnyWindow() {
+  for (auto& kv : Real)
+    if (kv.second.win) return kv.second.win;
+  return nullptr;
+}
+
 void SdlDestroyAllWindows() {
   std::vector<HWND> all;
   for (auto& kv : Real) all.push_back(kv.first);
