@@ -158,6 +158,7 @@ void Pump() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) OnEvent(e);
   SdlCheckDragEnd();
+  SdlRestoreFocus();
   CheckDeactivation();
   Pumping = false;
   SdlFlushPresents(false);

@@ -22,6 +22,9 @@ void SdlSyncWindow(HWND hwnd);
 // Restacks the real windows in the virtual z-order when it changed.
 void SdlSyncZOrder();
 void SdlDestroyAllWindows();
+// After the window with the keyboard went away, gives the keyboard to the
+// real window of the engine's active window (a closed box's owner).
+void SdlRestoreFocus();
 // Some real window of ours (null: none), to learn the display connection.
 SDL_Window* SdlAnyWindow();
 // The engine window of a real window (0: none of ours).
