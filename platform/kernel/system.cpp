@@ -53,6 +53,8 @@ static const char* OptionValue(int argc, char** argv, int i, const char* name, i
   return i + 1 < argc ? argv[i + 1] : "";
 }
 
+static bool BoxAnswersGiven = false, DialogAnswersGiven = false;
+
 int PlatformInit(int* argc, char** argv) {
   bool headless = false;
   const char* gameDir = nullptr;
@@ -106,6 +108,8 @@ int PlatformInit(int* argc, char** argv) {
   GameDir = dir;
   if (answers && !BoxLoadAnswers(answers)) return 0;
   if (dialogAnswers && !DialogLoadAnswers(dialogAnswers)) return 0;
+  BoxAnswersGiven = answers != nullptr;
+  DialogAnswersGiven = dialogAnswers != nullptr;
   if (cd && *cd) {
     // A folder shows its files on D:; a drive or a CUE sheet plays audio.
     if (stat(cd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -124,7 +128,13 @@ int PlatformInit(int* argc, char** argv) {
   return 1;
 }
 
-void PlatformShutdown() { RealDisplayStop(); }
+void PlatformShutdown() {
+  // An answer that found no box or dialog, or a box or dialog that found no
+  // answer, is a script of answers out of step with the run.
+  if (BoxAnswersGiven) BoxReportLeftovers();
+  if (DialogAnswersGiven) DialogReportLeftovers();
+  RealDisplayStop();
+}
 
 int PlatformIsHeadless() { return Headless ? 1 : 0; }
 

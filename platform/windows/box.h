@@ -56,6 +56,8 @@ void BoxLogClear();
 // Reads an answers file; 1 on success, 0 when unreadable or a line holds no
 // known answer (the reason goes to stderr).
 int BoxLoadAnswers(const char* path);
+// Tells on stderr the answers never used and the boxes left unscripted.
+void BoxReportLeftovers();
 // Appends one answer (IDOK...IDNO) to the scripted answers.
 void BoxQueueAnswer(int answer);
 void BoxClearAnswers();
