@@ -1,8 +1,9 @@
 // The SDL backend: start-up, the host's events turned into the layer's
-// input and user actions, and waiting. The program waits in
-// SDL_WaitEventTimeout up to its next timer, so the timer messages come from
-// the layer's own timer table and never from host callbacks; another
-// thread's post wakes the wait with an event of our own.
+// input and user actions, and waiting. The program waits up to its next
+// timer, so the timer messages come from the layer's own timer table and
+// never from host callbacks. On X it waits on the display connection and a
+// pipe that another thread's post writes to (sdl_wait.cpp); elsewhere in
+// SDL_WaitEventTimeout, woken by an event of our own.
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -163,6 +164,7 @@ void Pump() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) OnEvent(e);
   SdlCheckDragEnd();
+  SdlRestoreFocus();
   CheckDeactivation();
   Pumping = false;
   SdlFlushPresents(false);
@@ -171,6 +173,11 @@ void Pump() {
 void Wait(DWORD timeoutMs) {
   SdlFlushPresents(true);
   if (FocusLostAt && (timeoutMs == INFINITE || timeoutMs > FocusGrace)) timeoutMs = FocusGrace;
+  if (SdlWaitOwnsWaking()) {
+    SdlWaitForInput(timeoutMs);
+    Pump();
+    return;
+  }
   SDL_Event e;
   int got = timeoutMs == INFINITE ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, (int)timeoutMs);
   if (got && !Pumping) {
@@ -182,6 +189,10 @@ void Wait(DWORD timeoutMs) {
 }
 
 void Wake() {
+  if (SdlWaitOwnsWaking()) {
+    SdlWakeWaiter();
+    return;
+  }
   if (WakeEvent == (Uint32)-1) return;
   SDL_Event e{};
   e.type = WakeEvent;
@@ -259,6 +270,7 @@ bool SdlBackendStart() {
     return false;
   }
   WakeEvent = SDL_RegisterEvents(1);
+  SdlWaitStart();
   SDL_StopTextInput();
   SetBackend(&SdlBackend);
   ClockUseVirtual(false);
@@ -269,6 +281,7 @@ bool SdlBackendStart() {
 void SdlBackendStop() {
   if (Backend() != &SdlBackend) return;
   SdlDestroyAllWindows();
+  SdlWaitStop();
   SDL_Quit();
   WakeEvent = (Uint32)-1;
   SetBackend(&HeadlessBackend);

@@ -22,6 +22,11 @@ void SdlSyncWindow(HWND hwnd);
 // Restacks the real windows in the virtual z-order when it changed.
 void SdlSyncZOrder();
 void SdlDestroyAllWindows();
+// After the window with the keyboard went away, gives the keyboard to the
+// real window of the engine's active window (a closed box's owner).
+void SdlRestoreFocus();
+// Some real window of ours (null: none), to learn the display connection.
+SDL_Window* SdlAnyWindow();
 // The engine window of a real window (0: none of ours).
 HWND SdlWindowOwner(Uint32 windowId);
 // A point of a real window, in its own pixels, to the virtual screen.
@@ -42,6 +47,16 @@ void SdlWarpCursor(int screenX, int screenY);
 // While a popup is dragged by the window manager the button's release is
 // not reported; the pump watches the button and ends the drag.
 void SdlCheckDragEnd();
+
+// Waiting on X (sdl_wait.cpp), outside SDL's own wait. Start is true when
+// the video driver is X11 and these then do the waiting and waking.
+bool SdlWaitStart();
+void SdlWaitStop();
+bool SdlWaitOwnsWaking();
+// Returns when host input may have arrived, another thread called
+// SdlWakeWaiter, or `timeoutMs` passed (INFINITE: no limit).
+void SdlWaitForInput(DWORD timeoutMs);
+void SdlWakeWaiter();
 
 // Display modes (sdl_modes.cpp).
 bool SdlEnumMode(DWORD index, DisplayModeInfo* out);

@@ -50,6 +50,10 @@ std::map<Uint32, HWND> ById;
 std::vector<SDL_Window*> LastOrder;
 HWND DragHwnd = 0;
 bool InHitTest = false;
+// The window that had the keyboard was destroyed: the host gives the focus
+// to no window of ours when there is no window manager, and the program
+// would then deactivate while the engine's active window is still up.
+bool FocusWasDestroyed = false;
 Uint32 LastFlush = 0;
 
 // How the virtual screen maps onto the host: 1:1, or scaled into the
@@ -111,6 +115,7 @@ void Destroy(HWND hwnd) {
   if (r.tex) SDL_DestroyTexture(r.tex);
   if (r.ren) SDL_DestroyRenderer(r.ren);
   if (r.win) {
+    if (SDL_GetKeyboardFocus() == r.win) FocusWasDestroyed = true;
     ById.erase(SDL_GetWindowID(r.win));
     LastOrder.erase(std::remove(LastOrder.begin(), LastOrder.end(), r.win), LastOrder.end());
     SDL_DestroyWindow(r.win);
@@ -337,6 +342,21 @@ void SdlSyncZOrder() {
     keep++;
   for (size_t i = n - keep; i-- > 0;) SDL_RaiseWindow(order[i]);
   LastOrder = order;
+}
+
+void SdlRestoreFocus() {
+  if (!FocusWasDestroyed) return;
+  FocusWasDestroyed = false;
+  HWND active = GetActiveWindow();
+  auto it = Real.find(active ? WindowTopLevel(active) : 0);
+  if (it == Real.end() || !it->second.win || !it->second.shown || it->second.minimised) return;
+  if (SDL_GetKeyboardFocus() != it->second.win) SDL_SetWindowInputFocus(it->second.win);
+}
+
+SDL_Window* SdlAnyWindow() {
+  for (auto& kv : Real)
+    if (kv.second.win) return kv.second.win;
+  return nullptr;
 }
 
 void SdlDestroyAllWindows() {

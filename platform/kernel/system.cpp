@@ -84,6 +84,8 @@ static void PrintUsage(const char* name) {
       "The engine needs a Japanese locale: run it with LANG=ja_JP.UTF-8.\n");
 }
 
+static bool BoxAnswersGiven = false, DialogAnswersGiven = false;
+
 int PlatformInit(int* argc, char** argv) {
   const char* name = InvokedName(*argc > 0 ? argv[0] : nullptr);
   for (int i = 1; i < *argc; i++) {
@@ -160,6 +162,8 @@ int PlatformInit(int* argc, char** argv) {
   GameDir = dir;
   if (answers && !BoxLoadAnswers(answers)) return 0;
   if (dialogAnswers && !DialogLoadAnswers(dialogAnswers)) return 0;
+  BoxAnswersGiven = answers != nullptr;
+  DialogAnswersGiven = dialogAnswers != nullptr;
   if (cd && *cd) {
     // A folder shows its files on D:; a drive or a CUE sheet plays audio.
     if (stat(cd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -178,7 +182,13 @@ int PlatformInit(int* argc, char** argv) {
   return 1;
 }
 
-void PlatformShutdown() { RealDisplayStop(); }
+void PlatformShutdown() {
+  // An answer that found no box or dialog, or a box or dialog that found no
+  // answer, is a script of answers out of step with the run.
+  if (BoxAnswersGiven) BoxReportLeftovers();
+  if (DialogAnswersGiven) DialogReportLeftovers();
+  RealDisplayStop();
+}
 
 int PlatformIsHeadless() { return Headless ? 1 : 0; }
 

@@ -26,12 +26,42 @@ void PaintControl(Canvas* c, int font, const Control& ctl, bool focused, bool pr
     r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   }
   CanvasEdge(c, r, pressed);
-  int w = FontTextWidth(font, ctl.text.c_str(), true);
+  size_t mark = 0;
+  std::string shown = ShownLabel(ctl.text, &mark);
+  int w = FontTextWidth(font, shown.c_str(), true);
   int shift = pressed ? 1 : 0;
   int x = (r.left + r.right - w) / 2 + shift;
   int y = (r.top + r.bottom - m.height) / 2 + shift;
-  CanvasText(c, font, x, y, ctl.text.c_str(), ToolkitText);
+  CanvasText(c, font, x, y, shown.c_str(), ToolkitText);
+  if (mark < shown.size()) {
+    // The key letter is underlined, one pixel below the baseline.
+    int from = x + FontTextWidth(font, shown.substr(0, mark).c_str(), true);
+    int to = x + FontTextWidth(font, shown.substr(0, mark + 1).c_str(), true);
+    int line = y + m.ascent + 1;
+    CanvasFill(c, RECT{from, line, to, line + 1}, ToolkitText);
+  }
   if (focused) CanvasDottedFrame(c, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, 0x000000);
+}
+
+std::string ShownLabel(const std::string& label, size_t* mark) {
+  std::string shown;
+  *mark = std::string::npos;
+  for (size_t i = 0; i < label.size(); i++) {
+    if (label[i] == '&' && i + 1 < label.size()) {
+      i++;
+      if (label[i] != '&' && *mark == std::string::npos) *mark = shown.size();
+    }
+    shown += label[i];
+  }
+  return shown;
+}
+
+char LabelKey(const std::string& label) {
+  size_t mark;
+  std::string shown = ShownLabel(label, &mark);
+  if (mark >= shown.size()) return 0;
+  char k = shown[mark];
+  return k >= 'a' && k <= 'z' ? (char)(k - 32) : k;
 }
 
 int ButtonAt(const std::vector<Control>& controls, POINT p) {

@@ -1,6 +1,7 @@
 // The toolkit's controls, as records a window keeps and paints into its
 // canvas: static text and push buttons (the default one outlined, the
-// focused one marked, a pressed one sunk). Texts are UTF-8.
+// focused one marked, a pressed one sunk, a label's key letter
+// underlined). Texts are UTF-8.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct Control {
 constexpr DWORD ToolkitFace = 0xD4D0C8;
 constexpr DWORD ToolkitText = 0x000000;
 
+// A button's label may mark its key letter with "&" ("&&" is a plain "&"):
+// the text as shown, and in `*mark` the byte offset of the underlined
+// letter (npos: none).
+std::string ShownLabel(const std::string& label, size_t* mark);
+// The marked letter, upper case (0: none).
+char LabelKey(const std::string& label);
 void PaintControl(Canvas* c, int font, const Control& control, bool focused, bool pressed);
 // The control under a client point (-1: none); only buttons take clicks.
 int ButtonAt(const std::vector<Control>& controls, POINT p);

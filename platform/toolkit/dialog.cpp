@@ -352,6 +352,43 @@ std::string TakeWord(std::string* s) {
   return w;
 }
 
+// Whether an answers-file line is blank, a comment, or a well-formed
+// action; the fault in `*why` when not.
+bool CheckAction(const std::string& raw, std::string* why) {
+  std::string line = raw;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line[start] == '#') return true;
+  line = line.substr(start);
+  std::string shown = line;
+  long dialog, control, value;
+  if (!TakeInt(&line, &dialog)) {
+    *why = "no dialog id in \"" + shown + "\"";
+    return false;
+  }
+  std::string verb = TakeWord(&line);
+  bool known = verb == "text" || verb == "check" || verb == "select" || verb == "slide" || verb == "press";
+  if (!known) {
+    *why = "unknown action \"" + verb + "\" in \"" + shown + "\"";
+    return false;
+  }
+  if (!TakeInt(&line, &control)) {
+    *why = "no control id in \"" + shown + "\"";
+    return false;
+  }
+  if (verb == "text") return true;
+  if (verb == "press") {
+    if (line.empty()) return true;
+    *why = "extra words after press in \"" + shown + "\"";
+    return false;
+  }
+  if (!TakeInt(&line, &value) || !line.empty() || (verb == "check" && value != 0 && value != 1)) {
+    *why = "\"" + verb + "\" needs " + (verb == "check" ? "0 or 1" : "a number") + " in \"" + shown + "\"";
+    return false;
+  }
+  return true;
+}
+
 // Applies one action to the open dialog; 0 for a line it cannot use, -1
 // for an action on a control that takes no input now (disabled), refused
 // as the user's would be.
@@ -478,9 +515,13 @@ LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param
   if (Inspector && D(dlg)) Inspector(dlg, id);
   bool scripted = true;
   while ((d = D(dlg)) && !d->ended) {
-    if (!Answers.empty() && LineDialog(Answers.front()) == id) {
-      std::string line = Answers.front();
-      Answers.pop_front();
+    // This dialog's next action: the first line for its id, lines for other
+    // dialogs staying where they are for theirs.
+    auto next = std::find_if(Answers.begin(), Answers.end(),
+                             [id](const std::string& l) { return LineDialog(l) == id; });
+    if (next != Answers.end()) {
+      std::string line = *next;
+      Answers.erase(next);
       long ignored;
       TakeInt(&line, &ignored);
       int applied = Apply(dlg, line);
@@ -663,25 +704,41 @@ int DialogLoadAnswers(const char* path) {
     return 0;
   }
   char line[1024];
-  int ok = 1;
-  while (fgets(line, sizeof line, f))
-    if (!DialogQueueAction(line)) ok = 0;
+  int ok = 1, lineNo = 0;
+  std::string why;
+  while (fgets(line, sizeof line, f)) {
+    lineNo++;
+    if (!CheckAction(line, &why)) {
+      fprintf(stderr, "dialog answers: %s:%d: %s\n", path, lineNo, why.c_str());
+      ok = 0;
+    }
+  }
+  if (ok) {
+    rewind(f);
+    while (fgets(line, sizeof line, f)) DialogQueueAction(line);
+  }
   fclose(f);
   return ok;
 }
 
 int DialogQueueAction(const std::string& raw) {
+  std::string why;
+  if (!CheckAction(raw, &why)) {
+    fprintf(stderr, "dialog answers: %s\n", why.c_str());
+    return 0;
+  }
   std::string line = raw;
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos || line[start] == '#') return 1;
-  line = line.substr(start);
-  if (LineDialog(line) < 0) {
-    fprintf(stderr, "dialog answers: no dialog id in \"%s\"\n", line.c_str());
-    return 0;
-  }
-  Answers.push_back(line);
+  Answers.push_back(line.substr(start));
   return 1;
+}
+
+void DialogReportLeftovers() {
+  for (const std::string& line : Answers) fprintf(stderr, "dialog answers: never used: %s\n", line.c_str());
+  for (const DialogLogEntry& e : Log)
+    if (!e.scripted) fprintf(stderr, "dialog answers: dialog %d was left unscripted\n", e.id);
 }
 
 void DialogClearAnswers() { Answers.clear(); }

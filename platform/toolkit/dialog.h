@@ -139,12 +139,16 @@ BOOL MapDialogRect(HWND dlg, RECT* rect);
 //   slide ID N       moves a trackbar to N, as dragged
 //   press ID         presses button ID (WM_COMMAND)
 // A control not in the dialog itself is looked for on its shown pages.
-// Blank lines and lines beginning with "#" are skipped. The actions of the
-// dialog on top are applied in order while it is open; when none are left
-// for it, it is cancelled (id 2) and logged as unscripted.
+// Blank lines and lines beginning with "#" are skipped; any other line that
+// is not such an action fails the load, each told with its line number.
+// While a dialog is open, the lines for its id are applied in file order;
+// lines for other dialogs stay for those. When none is left for it, it is
+// cancelled (id 2) and logged as unscripted. docs/scripted_answers.md.
 int DialogLoadAnswers(const char* path);
-// Appends one action line (as in the file).
+// Appends one action line (as in the file); 0 for a malformed one.
 int DialogQueueAction(const std::string& line);
+// Tells on stderr the lines never used and the dialogs left unscripted.
+void DialogReportLeftovers();
 void DialogClearAnswers();
 int DialogAnswersLeft();
 

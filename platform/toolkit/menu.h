@@ -64,6 +64,11 @@ int MenuAccessKey(HMENU menu, char key);
 // arrows, Return and Escape work the keyboard. A chosen command posts
 // WM_COMMAND (its id) to the window. Returns the id chosen, 0 for none.
 UINT MenuTrackBar(HWND hwnd, POINT at, int index);
+// Tracks `menu` as a pop-up with its top-left at the screen point `at`
+// (kept on the screen), for `owner`: the same pointer and keys, a press
+// outside it closes it with no choice. Returns the id chosen, 0 for none;
+// it posts nothing.
+UINT MenuTrackPopup(HMENU menu, HWND owner, POINT at);
 // The bar item under a screen point (-1: none) and the items' rectangles.
 int MenuBarItemAt(HWND hwnd, POINT screen);
 bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
@@ -80,3 +85,5 @@ bool MenuPopupItemRect(int level, int index, RECT* screen);
 // An item's text as shown: UTF-8, without the "&" that marks its key;
 // the text after a tab (a key's name) in `*keyName`.
 std::string MenuShownText(const char* sjis, std::string* keyName);
+// The upper-case letter or digit an item's "&" marks (0: none).
+char MenuItemKey(const char* sjis);

@@ -33,6 +33,7 @@ struct Level {
 
 struct Tracking {
   bool active = false;
+  bool popup = false;  // a tracked pop-up: the owner's bar takes no part
   HWND owner = 0;
   int barItem = -1;
   std::vector<Level> levels;
@@ -48,6 +49,7 @@ struct ItemInfo {
   UINT id = 0;
   HMENU sub = 0;
   std::string text, key;
+  char letter = 0;  // the "&" key
 };
 
 ItemInfo Item(HMENU menu, int i) {
@@ -58,6 +60,7 @@ ItemInfo Item(HMENU menu, int i) {
   char text[512];
   GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
   it.text = MenuShownText(text, &it.key);
+  it.letter = MenuItemKey(text);
   return it;
 }
 
@@ -244,7 +247,7 @@ void OnMouse(const MSG& m) {
   size_t depth;
   int row;
   bool onPopup = RowAt(p, &depth, &row);
-  int barAt = MenuBarItemAt(T.owner, p);
+  int barAt = T.popup ? -1 : MenuBarItemAt(T.owner, p);
   switch (m.message) {
     case WM_MOUSEMOVE:
       if (onPopup) {
@@ -280,7 +283,49 @@ void OnMouse(const MSG& m) {
   }
 }
 
+void OnKey(UINT vk);
+
+// A letter or digit: the items of the open level (the bar's, when none is
+// open) that it marks. One such item is chosen (or opened) at once; among
+// several, each press moves to the next.
+void OnLetter(char letter) {
+  HMENU menu = T.levels.empty() ? GetMenu(T.owner) : T.levels.back().menu;
+  int n = GetMenuItemCount(menu);
+  int hot = T.levels.empty() ? T.barItem : T.levels.back().hot;
+  std::vector<int> matches;
+  for (int i = 0; i < n; i++) {
+    ItemInfo it = Item(menu, i);
+    if (it.letter == letter && !IsSeparator(it)) matches.push_back(i);
+  }
+  if (matches.empty()) return;
+  int next = matches[0];
+  for (int i : matches)
+    if (i > hot) {
+      next = i;
+      break;
+    }
+  if (T.levels.empty()) {
+    if (matches.size() == 1) {
+      ItemInfo it = Item(menu, next);
+      if (it.sub) OpenBarItem(next, true);
+      else if (Enabled(it)) Choose(it.id);
+    } else {
+      T.barItem = next;
+      WindowFrameChanged(T.owner);
+    }
+    return;
+  }
+  size_t deepest = T.levels.size() - 1;
+  SetHot(deepest, next);
+  CloseLevelsFrom(deepest + 1);
+  if (matches.size() == 1) OnKey(VK_RETURN);
+}
+
 void OnKey(UINT vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+    OnLetter((char)vk);
+    return;
+  }
   HMENU bar = GetMenu(T.owner);
   int barCount = std::max(1, GetMenuItemCount(bar));
   size_t deepest = T.levels.empty() ? 0 : T.levels.size() - 1;
@@ -293,6 +338,7 @@ void OnKey(UINT vk) {
     case VK_DOWN:
     case VK_UP: {
       if (T.levels.empty()) {
+        if (T.popup) return;
         OpenBarItem(T.barItem, true);
         return;
       }
@@ -312,18 +358,19 @@ void OnKey(UINT vk) {
           return;
         }
       }
-      OpenBarItem((T.barItem + 1) % barCount, true);
+      if (!T.popup) OpenBarItem((T.barItem + 1) % barCount, true);
       return;
     case VK_LEFT:
       if (T.levels.size() > 1) {
         CloseLevelsFrom(deepest);
         return;
       }
-      OpenBarItem((T.barItem + barCount - 1) % barCount, true);
+      if (!T.popup) OpenBarItem((T.barItem + barCount - 1) % barCount, true);
       return;
     case VK_RETURN:
     case VK_SPACE: {
       if (T.levels.empty()) {
+        if (T.popup) return;
         ItemInfo it = Item(bar, T.barItem);
         if (!it.sub && Enabled(it)) Choose(it.id);
         return;
@@ -384,6 +431,23 @@ std::string MenuShownText(const char* sjis, std::string* keyName) {
   return SjisToUtf8Lossy(shown.c_str());
 }
 
+char MenuItemKey(const char* sjis) {
+  for (const unsigned char* s = (const unsigned char*)(sjis ? sjis : ""); *s && *s != '\t'; s++) {
+    if (IsSjisLead(*s) && s[1]) {
+      s++;
+    } else if (*s == '&') {
+      if (s[1] == '&') {
+        s++;
+        continue;
+      }
+      unsigned char k = s[1];
+      if (k >= 'a' && k <= 'z') k = (unsigned char)(k - 32);
+      return (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') ? (char)k : 0;
+    }
+  }
+  return 0;
+}
+
 int MenuBarItemAt(HWND hwnd, POINT p) {
   std::vector<RECT> rects = BarLayout(hwnd);
   for (size_t i = 0; i < rects.size(); i++) {
@@ -417,26 +481,19 @@ bool MenuPopupItemRect(int level, int index, RECT* screen) {
   return true;
 }
 
-UINT MenuTrackBar(HWND hwnd, POINT at, int index) {
-  HMENU bar = GetMenu(hwnd);
-  if (T.active || !bar || !IsWindow(hwnd)) return 0;
-  bool keyboard = index >= 0;
-  if (index < 0) index = MenuBarItemAt(hwnd, at);
-  if (index < 0 || index >= GetMenuItemCount(bar)) return 0;
-  T = Tracking{};
-  T.active = true;
-  T.owner = hwnd;
-  OpenBarItem(index, keyboard);
+namespace {
+
+// Runs the tracking loop of what T holds, the owner keeping the capture;
+// returns the id chosen and leaves T empty.
+UINT RunTracking(HWND hwnd, bool* quit, WPARAM* quitCode) {
   SetCapture(hwnd);
   SetTimer(hwnd, TickId, TickMs, nullptr);
-  bool quit = false;
-  WPARAM quitCode = 0;
-  while (!T.done && IsWindow(hwnd)) {
+  while (!T.done && IsWindow(hwnd) && !(T.popup && T.levels.empty())) {
     if (ClockIsVirtual() && T.ticks >= VirtualGiveUpTicks) break;
     MSG m;
     if (!GetMessage(&m, 0, 0, 0)) {
-      quit = true;
-      quitCode = m.wParam;
+      *quit = true;
+      *quitCode = m.wParam;
       break;
     }
     if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == TickId) {
@@ -467,8 +524,45 @@ UINT MenuTrackBar(HWND hwnd, POINT at, int index) {
   if (IsWindow(hwnd)) KillTimer(hwnd, TickId);
   if (GetCapture() == hwnd) ReleaseCapture();
   T = Tracking{};
+  return chosen;
+}
+
+}  // namespace
+
+UINT MenuTrackBar(HWND hwnd, POINT at, int index) {
+  HMENU bar = GetMenu(hwnd);
+  if (T.active || !bar || !IsWindow(hwnd)) return 0;
+  bool keyboard = index >= 0;
+  if (index < 0) index = MenuBarItemAt(hwnd, at);
+  if (index < 0 || index >= GetMenuItemCount(bar)) return 0;
+  T = Tracking{};
+  T.active = true;
+  T.owner = hwnd;
+  OpenBarItem(index, keyboard);
+  bool quit = false;
+  WPARAM quitCode = 0;
+  UINT chosen = RunTracking(hwnd, &quit, &quitCode);
   if (IsWindow(hwnd)) WindowFrameChanged(hwnd);
   if (chosen && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, (WPARAM)(chosen & 0xFFFF), 0);
+  if (quit) PostQuitMessage((int)quitCode);
+  return chosen;
+}
+
+UINT MenuTrackPopup(HMENU menu, HWND owner, POINT at) {
+  if (T.active || !IsMenu(menu) || GetMenuItemCount(menu) <= 0 || !owner || !IsWindow(owner)) return 0;
+  T = Tracking{};
+  T.active = true;
+  T.popup = true;
+  T.owner = owner;
+  OpenLevel(menu, at, -1, -1);
+  if (T.levels.empty() || !T.levels.back().wnd) {
+    CloseLevelsFrom(0);
+    T = Tracking{};
+    return 0;
+  }
+  bool quit = false;
+  WPARAM quitCode = 0;
+  UINT chosen = RunTracking(owner, &quit, &quitCode);
   if (quit) PostQuitMessage((int)quitCode);
   return chosen;
 }

@@ -3,6 +3,7 @@
 #include "platform/toolkit/message_box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -19,6 +20,7 @@ const char* const ClassName = "TarviMessageBox";
 const char* const FaceName = "ＭＳ Ｐゴシック";  // Shift-JIS in the binary
 constexpr int FontSize = 14;
 constexpr int CaptionHeight = 22, Margin = 16, ButtonW = 88, ButtonH = 26, ButtonGap = 8, MaxTextW = 560;
+constexpr int IconSize = 32, IconGap = 12;
 constexpr DWORD CaptionColour = 0x0A246A, CaptionText = 0xFFFFFF;
 constexpr UINT TickId = 1, TickMs = 1000, VirtualGiveUpTicks = 600;
 
@@ -36,14 +38,10 @@ const Label Labels[] = {
     {IDNO, (const char*)u8"いいえ(&N)"},
 };
 
-// The label as shown: the "&" that marks a key is not drawn.
+// The label with its "&" key mark.
 std::string LabelOf(int id) {
   for (const Label& l : Labels)
-    if (l.id == id) {
-      std::string s = l.text;
-      s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
-      return s;
-    }
+    if (l.id == id) return l.text;
   return "?";
 }
 
@@ -66,7 +64,9 @@ struct BoxState {
   int focus = 0;             // index into buttons
   int pressed = -1;          // control index held by the mouse
   int escapeId = 0;          // 0: Escape does nothing
+  UINT icon = 0;             // MB_ICON* (0: none)
   int font = 0;
+  int iconFont = 0;
   int answer = 0;
   UINT ticks = 0;
   Canvas canvas;
@@ -74,6 +74,43 @@ struct BoxState {
 
 std::map<HWND, BoxState*> Boxes;
 HWND Current = 0;
+
+// The box's icon in the 32 x 32 square at (x, y): a red disc with a white
+// cross (stop), a blue disc with a white question mark or "i", a yellow
+// triangle with a black "!".
+void PaintIcon(Canvas* c, int font, UINT icon, int x, int y) {
+  constexpr double R = IconSize / 2.0;
+  DWORD fill = icon == MB_ICONHAND ? 0xE01010 : icon == MB_ICONEXCLAMATION ? 0xF0D000 : 0x2050D0;
+  for (int dy = 0; dy < IconSize; dy++)
+    for (int dx = 0; dx < IconSize; dx++) {
+      double px = dx + 0.5 - R, py = dy + 0.5 - R;
+      bool in;
+      if (icon == MB_ICONEXCLAMATION) {
+        // Apex at the top middle, base along the bottom row.
+        in = dy >= 1 && std::abs(px) <= (dy + 0.5) / 2.0 + 0.5;
+      } else {
+        in = px * px + py * py <= (R - 0.5) * (R - 0.5);
+      }
+      if (in) CanvasFill(c, RECT{x + dx, y + dy, x + dx + 1, y + dy + 1}, fill);
+    }
+  if (icon == MB_ICONHAND) {
+    for (int i = 9; i < IconSize - 9; i++)
+      for (int t = -1; t <= 1; t++) {
+        CanvasFill(c, RECT{x + i + t, y + i, x + i + t + 1, y + i + 1}, 0xFFFFFF);
+        CanvasFill(c, RECT{x + IconSize - 1 - i + t, y + i, x + IconSize - i + t, y + i + 1}, 0xFFFFFF);
+      }
+    return;
+  }
+  const char* mark = icon == MB_ICONQUESTION ? "?" : icon == MB_ICONEXCLAMATION ? "!" : "i";
+  FontMetrics m{};
+  FontGetMetrics(font, &m);
+  int w = FontTextWidth(font, mark, true);
+  int top = y + (IconSize - m.height) / 2 + (icon == MB_ICONEXCLAMATION ? 3 : 0);
+  DWORD ink = icon == MB_ICONEXCLAMATION ? 0x000000 : 0xFFFFFF;
+  // Drawn twice a pixel apart, for a bold mark.
+  CanvasText(c, font, x + (IconSize - w) / 2, top, mark, ink);
+  CanvasText(c, font, x + (IconSize - w) / 2 + 1, top, mark, ink);
+}
 
 void Paint(HWND hwnd, BoxState* s) {
   Canvas* c = &s->canvas;
@@ -83,6 +120,7 @@ void Paint(HWND hwnd, BoxState* s) {
   FontMetrics m{};
   FontGetMetrics(s->font, &m);
   CanvasText(c, s->font, 6, (CaptionHeight - m.height) / 2 + 1, s->caption.c_str(), CaptionText);
+  if (s->icon) PaintIcon(c, s->iconFont, s->icon, Margin, CaptionHeight + Margin);
   for (size_t i = 0; i < s->controls.size(); i++) {
     bool focused = !s->buttons.empty() && s->buttons[(size_t)s->focus] == (int)i;
     PaintControl(c, s->font, s->controls[i], focused, s->pressed == (int)i);
@@ -112,8 +150,16 @@ LRESULT CALLBACK_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (p.y >= 0 && p.y < CaptionHeight) return HTCAPTION;
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+    case WM_SYSKEYDOWN:
     case WM_KEYDOWN: {
       int n = (int)s->buttons.size();
+      // A button's key letter, alone or with Alt, answers with that button.
+      if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9')) {
+        for (int b : s->buttons)
+          if (LabelKey(s->controls[(size_t)b].text) == (char)wParam) Answer(s, s->controls[(size_t)b].id);
+        return 0;
+      }
+      if (msg == WM_SYSKEYDOWN) return DefWindowProc(hwnd, msg, wParam, lParam);
       switch (wParam) {
         case VK_RETURN:
         case VK_SPACE: Answer(s, FocusedId(s)); break;
@@ -190,27 +236,38 @@ void Layout(BoxState* s, const std::string& text, UINT flags, int* w, int* h) {
   }
   int ids[3];
   int n = ButtonsOf(flags, ids);
+  UINT icon = flags & MB_ICONMASK;
+  if (icon == MB_ICONHAND || icon == MB_ICONQUESTION || icon == MB_ICONEXCLAMATION || icon == MB_ICONASTERISK)
+    s->icon = icon;
+  int textLeft = Margin + (s->icon ? IconSize + IconGap : 0);
   int buttonsW = n * ButtonW + (n - 1) * ButtonGap;
   int captionW = FontTextWidth(s->font, s->caption.c_str(), true) + 24;
-  *w = std::max({textW, buttonsW, captionW, 160}) + 2 * Margin;
+  *w = std::max({textLeft - Margin + textW, buttonsW, captionW, 160}) + 2 * Margin;
   int textTop = CaptionHeight + Margin;
   int textH = (int)lines.size() * m.height;
-  int buttonsTop = textTop + textH + Margin;
+  if (s->icon && textH < IconSize) textTop += (IconSize - textH) / 2;
+  int buttonsTop = std::max(textTop + textH, CaptionHeight + Margin + (s->icon ? IconSize : 0)) + Margin;
   *h = buttonsTop + ButtonH + Margin;
-  s->controls.push_back(Control{ControlStatic, 0, RECT{Margin, textTop, Margin + textW, textTop + textH}, joined});
+  s->controls.push_back(
+      Control{ControlStatic, 0, RECT{textLeft, textTop, textLeft + textW, textTop + textH}, joined});
+  // The default button is the first unless a flag names another that the
+  // box has.
+  int def = (int)((flags & MB_DEFMASK) >> 8);
+  if (def >= n) def = 0;
+  s->focus = def;
   int x = (*w - buttonsW) / 2;
   for (int i = 0; i < n; i++) {
     Control b{ControlButton, ids[i], RECT{x, buttonsTop, x + ButtonW, buttonsTop + ButtonH}, LabelOf(ids[i])};
-    b.isDefault = i == 0;
+    b.isDefault = i == def;
     s->buttons.push_back((int)s->controls.size());
     s->controls.push_back(b);
     x += ButtonW + ButtonGap;
     if (ids[i] == IDCANCEL) s->escapeId = IDCANCEL;
   }
+  // Escape and the close request answer Cancel; a box without Cancel takes
+  // them only when OK is its one button, so a Yes/No question is never
+  // answered by a dismissal.
   if (!s->escapeId && n == 1) s->escapeId = ids[0];
-  if (!s->escapeId)
-    for (int i = 0; i < n; i++)
-      if (ids[i] == IDNO) s->escapeId = IDNO;
 }
 
 }  // namespace
@@ -236,6 +293,7 @@ int ToolkitMessageBox(HWND owner, const std::string& captionUtf8, const std::str
   state.caption = captionUtf8;
   state.font = FontOpen(FaceName, FontSize);
   if (!state.font) return 0;
+  state.iconFont = FontOpen(FaceName, 24);
   int w, h;
   Layout(&state, textUtf8, flags, &w, &h);
   WNDCLASS wc{};
@@ -252,11 +310,13 @@ int ToolkitMessageBox(HWND owner, const std::string& captionUtf8, const std::str
                             owner && IsWindow(owner) ? WindowTopLevel(owner) : 0, 0, 0, nullptr);
   if (!box) {
     FontClose(state.font);
+    if (state.iconFont) FontClose(state.iconFont);
     return 0;
   }
   if (!CanvasOpen(&state.canvas, w, h)) {
     DestroyWindow(box);
     FontClose(state.font);
+    if (state.iconFont) FontClose(state.iconFont);
     return 0;
   }
   Boxes[box] = &state;
@@ -294,6 +354,7 @@ int ToolkitMessageBox(HWND owner, const std::string& captionUtf8, const std::str
   }
   CanvasClose(&state.canvas);
   FontClose(state.font);
+  if (state.iconFont) FontClose(state.iconFont);
   if (disabled && IsWindow(disabled)) {
     EnableWindow(disabled, TRUE);
     SetActiveWindow(disabled);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/host/backend.h"
+
 static std::deque<UINT> Choices;
 
 void PopupMenuQueueChoice(UINT id) { Choices.push_back(id); }
@@ -11,14 +13,19 @@ void PopupMenuClearChoices() { Choices.clear(); }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu)) return FALSE;
-  if (Choices.empty()) {
+  UINT id = 0;
+  if (!Choices.empty()) {
+    id = Choices.front();
+    Choices.pop_front();
+    UINT state = id ? GetMenuState(menu, id, MF_BYCOMMAND) : 0xFFFFFFFFu;
+    if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) return FALSE;
+  } else if (Backend() != &HeadlessBackend) {
+    id = MenuTrackPopup(menu, owner, POINT{x, y});
+    if (!id) return FALSE;
+  } else {
     fprintf(stderr, "popup menu at (%d,%d): unscripted, dismissed\n", x, y);
     return FALSE;
   }
-  UINT id = Choices.front();
-  Choices.pop_front();
-  UINT state = id ? GetMenuState(menu, id, MF_BYCOMMAND) : 0xFFFFFFFFu;
-  if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) return FALSE;
   if (flags & TPM_RETURNCMD) return (BOOL)id;
   PostMessage(owner, WM_COMMAND, (WPARAM)(id & 0xFFFF), 0);
   return TRUE;

@@ -1,7 +1,7 @@
 // Pop-up menus tracked at a screen position, the user picking one item or
-// none. No pop-up is drawn yet: the pick comes from the queued choices
-// (headless runs and tests) and, with none queued, the menu is dismissed and
-// logged.
+// none. A queued choice (headless runs and tests) decides first; on a real
+// display the pop-up is then drawn and tracked as the menu bar's are, and a
+// headless run with none queued dismisses it and logs it.
 #pragma once
 #include "platform/toolkit/menu.h"
 

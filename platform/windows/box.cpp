@@ -109,6 +109,12 @@ void BoxQueueAnswer(int answer) { Answers.push_back(answer); }
 void BoxClearAnswers() { Answers.clear(); }
 int BoxAnswersLeft() { return (int)Answers.size(); }
 
+void BoxReportLeftovers() {
+  for (int id : Answers) fprintf(stderr, "box answers: never used: %s\n", AnswerName(id));
+  for (const BoxLogEntry& e : Log)
+    if (!e.scripted) fprintf(stderr, "box answers: box \"%s\" was left unscripted\n", e.text.c_str());
+}
+
 int BoxUnscriptedCount() {
   int n = 0;
   for (const BoxLogEntry& e : Log)

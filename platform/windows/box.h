@@ -13,6 +13,10 @@ constexpr UINT MB_ICONHAND = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr UINT MB_ICONASTERISK = 0x40;
+constexpr UINT MB_ICONMASK = 0xF0;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_DEFMASK = 0xF00;
 constexpr UINT MB_TYPEMASK = 0x0F;
 
 constexpr int IDOK = 1;
@@ -52,6 +56,8 @@ void BoxLogClear();
 // Reads an answers file; 1 on success, 0 when unreadable or a line holds no
 // known answer (the reason goes to stderr).
 int BoxLoadAnswers(const char* path);
+// Tells on stderr the answers never used and the boxes left unscripted.
+void BoxReportLeftovers();
 // Appends one answer (IDOK...IDNO) to the scripted answers.
 void BoxQueueAnswer(int answer);
 void BoxClearAnswers();

@@ -120,6 +120,17 @@ TEST_F(MenuChoiceTest, TheUsersChoiceReachesTheMenuEvent) {
          f->Click(t, f->BarPoint(0));
          f->Click(t, POINT{700, 500});
        }},
+      {"click on the bar, then an item's own letter", 402,
+       [](MenuChoiceTest* f, DWORD* t) {
+         f->Click(t, f->BarPoint(0));
+         f->Key(t, 'L');
+       }},
+      {"a letter no item has does nothing; Escape", 0,
+       [](MenuChoiceTest* f, DWORD* t) {
+         f->Click(t, f->BarPoint(0));
+         f->Key(t, 'Q');
+         f->Key(t, VK_ESCAPE);
+       }},
   };
   int32_t last = LastMenuId;
   for (const Case& c : cases) {
@@ -130,6 +141,44 @@ TEST_F(MenuChoiceTest, TheUsersChoiceReachesTheMenuEvent) {
     if (c.id) last = c.id;
     EXPECT_EQ(MenuPopupWindow(0), 0u) << c.what;
     EXPECT_EQ(GetCapture(), 0u) << c.what;
+  }
+}
+
+// A pop-up tracked at a point, with no bar: a press outside it closes it
+// with no choice; the keys and an item's letter choose.
+TEST_F(MenuChoiceTest, ATrackedPopupTakesKeysAndLettersAndClosesOnAPressOutside) {
+  HMENU file = GetSubMenu(GetMenu(main), 0);
+  struct Case {
+    const char* what;
+    UINT id;
+    void (*input)(MenuChoiceTest*, DWORD*);
+  } cases[] = {
+      {"a press outside", 0, [](MenuChoiceTest* f, DWORD* t) { f->Click(t, POINT{700, 500}); }},
+      {"Down, Down, Return", 402,
+       [](MenuChoiceTest* f, DWORD* t) {
+         f->Key(t, VK_DOWN);
+         f->Key(t, VK_DOWN);
+         f->Key(t, VK_RETURN);
+       }},
+      {"the letter of Save", 401, [](MenuChoiceTest* f, DWORD* t) { f->Key(t, 'S'); }},
+      {"Left and Right leave it open; Escape", 0,
+       [](MenuChoiceTest* f, DWORD* t) {
+         f->Key(t, VK_LEFT);
+         f->Key(t, VK_RIGHT);
+         f->Key(t, VK_ESCAPE);
+       }},
+      {"a click on its first row", 401,
+       [](MenuChoiceTest* f, DWORD* t) {
+         f->Click(t, POINT{100 + 30, 100 + MenuPopupPad + MenuRowHeight / 2});
+       }},
+  };
+  for (const Case& c : cases) {
+    DWORD t = timeGetTime() + 10;
+    c.input(this, &t);
+    EXPECT_EQ(MenuTrackPopup(file, main, POINT{100, 100}), c.id) << c.what;
+    EXPECT_EQ(MenuPopupWindow(0), 0u) << c.what;
+    EXPECT_EQ(GetCapture(), 0u) << c.what;
+    RunInput();
   }
 }
 

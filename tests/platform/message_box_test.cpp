@@ -114,13 +114,23 @@ TEST_F(MessageBoxTest, KeysGiveTheAnswersOfEachBoxType) {
       {MB_RETRYCANCEL, {VK_TAB, VK_TAB, VK_SPACE}, IDRETRY},
       {MB_OK, {VK_ESCAPE}, IDOK},
       {MB_OKCANCEL, {VK_RIGHT, VK_SPACE}, IDCANCEL},
-      {MB_YESNO, {VK_ESCAPE}, IDNO},
       {MB_YESNO, {VK_RETURN}, IDYES},
       {MB_YESNOCANCEL, {VK_LEFT, VK_RETURN}, IDCANCEL},
       {MB_YESNOCANCEL, {VK_ESCAPE}, IDCANCEL},
-      // Without Cancel or No, Escape does nothing.
+      // Without Cancel, Escape does nothing where the box has more than OK.
+      {MB_YESNO, {VK_ESCAPE, VK_RETURN}, IDYES},
       {MB_ABORTRETRYIGNORE, {VK_ESCAPE, VK_RIGHT, VK_RETURN}, IDRETRY},
       {MB_ABORTRETRYIGNORE, {VK_RIGHT, VK_RIGHT, VK_RETURN}, IDIGNORE},
+      // The default-button flags; one past the last button means the first.
+      {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {VK_RETURN}, IDIGNORE},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RIGHT, VK_SPACE}, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON3, {VK_RETURN}, IDOK},
+      // A button's underlined letter answers with it.
+      {MB_YESNO, {'N'}, IDNO},
+      {MB_ABORTRETRYIGNORE, {'I'}, IDIGNORE},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, {'Y'}, IDYES},
+      {MB_YESNO, {'Q', VK_RETURN}, IDYES},
   };
   for (const Case& c : cases) {
     DWORD at = ClockNow() + 100;

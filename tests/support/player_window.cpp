@@ -49,6 +49,7 @@ void PlayerWindowTest::TearDown() {
   if (player > 0) {
     kill(player, SIGKILL);
     waitpid(player, nullptr, 0);
+    Unwatch(player);
     player = 0;
   }
   Stop(&display);
@@ -102,6 +103,7 @@ int PlayerWindowTest::WaitPlayer(int ms) {
   while (NowMs() < end) {
     int status;
     if (waitpid(player, &status, WNOHANG) == player) {
+      Unwatch(player);
       player = 0;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -59,6 +59,8 @@ struct XLib {
   int (*ResizeWindow)(XDisplay*, Window, unsigned, unsigned);
   int (*TestFakeKeyEvent)(XDisplay*, unsigned, int, unsigned long);
   void* (*SetErrorHandler)(int (*)(XDisplay*, void*));
+  int (*GetWindowProperty)(XDisplay*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                           unsigned long*, unsigned char**);
 };
 XLib X;
 int XErrors = 0;
@@ -86,7 +88,8 @@ bool LoadX(std::string* why) {
             Find(x11, "XInternAtom", &X.InternAtom) && Find(x11, "XSendEvent", &X.SendEvent) &&
             Find(x11, "XKeysymToKeycode", &X.KeysymToKeycode) &&
             Find(x11, "XSetInputFocus", &X.SetInputFocus) && Find(x11, "XSync", &X.Sync) &&
-            Find(x11, "XResizeWindow", &X.ResizeWindow) && Find(x11, "XSetErrorHandler", &X.SetErrorHandler);
+            Find(x11, "XResizeWindow", &X.ResizeWindow) && Find(x11, "XSetErrorHandler", &X.SetErrorHandler) &&
+            Find(x11, "XGetWindowProperty", &X.GetWindowProperty);
   // Without the test extension keys cannot be typed; the rest still works.
   Find(xtst, "XTestFakeKeyEvent", &X.TestFakeKeyEvent);
   if (!ok) {
@@ -194,10 +197,57 @@ bool EndChild(pid_t pid, int ms) {
 }
 
 void Stop(Display* d) {
+  EndChild(d->manager, 3000);
+  Unwatch(d->manager);
+  d->manager = 0;
   if (d->x) X.CloseDisplay(d->x);
   d->x = nullptr;
   EndChild(d->server, 3000);
   d->server = 0;
+}
+
+bool StartWindowManager(Display* d, std::string* why) {
+  if (!HaveProgram("openbox")) {
+    *why = "no window manager (openbox) installed";
+    return false;
+  }
+  pid_t pid = fork();
+  if (pid < 0) {
+    *why = "no fork";
+    return false;
+  }
+  if (pid == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (int other = 3; other < 1024; other++) close(other);
+    setenv("DISPLAY", d->name.c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+    _exit(127);
+  }
+  d->manager = pid;
+  Watch(pid);
+  // A manager that has taken the screen names its check window on the root.
+  Atom check = X.InternAtom(d->x, "_NET_SUPPORTING_WM_CHECK", 0);
+  int64_t end = NowMs() + 10000;
+  while (NowMs() < end) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (X.GetWindowProperty(d->x, X.DefaultRootWindow(d->x), check, 0, 1, 0, 0, &type, &format, &items, &after,
+                            &data) == 0 && data) {
+      X.Free(data);
+      if (items > 0) return true;
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+    usleep(50 * 1000);
+  }
+  *why = "the window manager did not start";
+  return false;
 }
 
 namespace {
@@ -215,10 +265,21 @@ void OnWatchdog(int) {
 }  // namespace
 
 void Watch(pid_t pid) {
-  if (pid > 0 && WatchedCount < 4) {
+  if (pid <= 0) return;
+  for (int i = 0; i < WatchedCount; i++)
+    if (WatchedPids[i] == 0) {
+      WatchedPids[i] = pid;
+      return;
+    }
+  if (WatchedCount < 4) {
     WatchedPids[WatchedCount] = pid;
     WatchedCount = WatchedCount + 1;
   }
+}
+
+void Unwatch(pid_t pid) {
+  for (int i = 0; i < WatchedCount; i++)
+    if (WatchedPids[i] == pid) WatchedPids[i] = 0;
 }
 
 void Watchdog(int seconds) {

@@ -21,6 +21,7 @@ bool HaveProgram(const char* program);
 
 struct Display {
   pid_t server = 0;
+  pid_t manager = 0;  // the window manager, when one was started
   std::string name;  // ":N"
   void* x = nullptr; // the client connection
 };
@@ -29,6 +30,9 @@ struct Display {
 // reason in `why`.
 bool Start(Display* d, std::string* why);
 void Stop(Display* d);
+// Starts a window manager (openbox) on the display and waits until it has
+// taken the screen; false with the reason when there is none to start.
+bool StartWindowManager(Display* d, std::string* why);
 
 // Ends a child process: SIGTERM, then SIGKILL after `ms`; true once it is
 // reaped.
@@ -39,6 +43,8 @@ bool EndChild(pid_t pid, int ms);
 // 0 switches it off and forgets the watched processes.
 void Watchdog(int seconds);
 void Watch(pid_t pid);
+// Forgets a watched process once it has been reaped.
+void Unwatch(pid_t pid);
 
 // A top-level window whose title is `title`, waiting up to `ms`; 0 when
 // none appears.

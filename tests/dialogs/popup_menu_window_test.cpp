@@ -1,0 +1,146 @@
+// A script's tracked pop-up menu in real windows on a virtual X display: it
+// shows at the screen point the script gives, takes the pointer and the
+// keys (nested pop-ups and items' letters included), and the chosen item
+// reaches the script's menu event, which shows the id in a box. Escape
+// closes it with no choice.
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/menu.h"
+#include "tests/support/player_window.h"
+#include "tests/support/script_builder.h"
+
+using namespace sb;
+
+namespace {
+
+constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43, OpMessageBox = 51,
+                   OpJump = 0x21A, OpInsertMenu = 31, OpInsertSubmenu = 33, SystemMouse = 229;
+constexpr int PopupX = 300, PopupY = 300;
+
+class PopupMenuWindow : public xt::PlayerWindowTest {
+ protected:
+  int mx = 0, my = 0, mw = 0, mh = 0;
+  unsigned long main = 0;
+  std::vector<unsigned long> seen;
+
+  void Run(const std::string& xdotool) {
+    std::vector<std::string> args;
+    size_t start = 0;
+    while (start < xdotool.size()) {
+      size_t sp = xdotool.find(' ', start);
+      if (sp == std::string::npos) sp = xdotool.size();
+      if (sp > start) args.push_back(xdotool.substr(start, sp - start));
+      start = sp + 1;
+    }
+    ASSERT_TRUE(xt::Xdotool(&display, args)) << xdotool;
+  }
+  void MoveTo(int x, int y) { Run("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
+  // A new shown pop-up at the script's point: its screen rectangle.
+  unsigned long WaitForPopup(int* x, int* y, int* w, int* h) {
+    int64_t end = xt::NowMs() + StepMs;
+    while (xt::NowMs() < end) {
+      std::string out;
+      if (xt::Xdotool(&display, {"search", "--onlyvisible", "--name", ".*"}, &out)) {
+        size_t start = 0;
+        while (start < out.size()) {
+          size_t nl = out.find('\n', start);
+          if (nl == std::string::npos) nl = out.size();
+          unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
+          start = nl + 1;
+          bool old = id == main;
+          for (unsigned long k : seen) old = old || k == id;
+          if (id && !old && xt::WindowRect(&display, id, x, y, w, h) && *x == PopupX && *y == PopupY) {
+            seen.push_back(id);
+            return id;
+          }
+        }
+      }
+      usleep(50 * 1000);
+    }
+    return 0;
+  }
+  int Count(const std::string& text) {
+    std::string err = PlayerErrors();
+    int n = 0;
+    for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) n++;
+    return n;
+  }
+  // The script's box telling the id it got: answered, and its line counted.
+  void ExpectChosen(const char* id, int times) {
+    std::string line = std::string("] menu ") + id + " ->";
+    int bx, by, bw, bh;
+    unsigned long box = WaitForWindow("tarvi sample", -800, 0, StepMs, &bx, &by, &bw, &bh);
+    ASSERT_NE(box, 0u) << "no box for " << id << "\n" << PlayerErrors();
+    Run("windowfocus --sync " + std::to_string(box) + " key Return");
+    int64_t end = xt::NowMs() + StepMs;
+    while (Count(line) < times && xt::NowMs() < end) usleep(50 * 1000);
+    EXPECT_EQ(Count(line), times) << PlayerErrors();
+  }
+  // The centre of row `row` of a pop-up whose top-left is (x, y).
+  static int RowY(int y, int row) { return y + MenuPopupPad + row * MenuRowHeight + MenuRowHeight / 2; }
+};
+
+TEST_F(PopupMenuWindow, ChosenByPointerKeysAndLettersItReachesTheScriptAndEscapeClosesIt) {
+  Script s;
+  s.Op(OpSetMenuEvent).LabelRef("menu");
+  s.Op(OpInsertMenu).Value(Const(4)).Value(Const(0)).Value(Const(0)).Value(Const(401)).Str("&Alpha");
+  s.Op(OpInsertMenu).Value(Const(4)).Value(Const(1)).Value(Const(0)).Value(Const(402)).Str("&Beta");
+  s.Op(OpInsertMenu).Value(Const(6)).Value(Const(0)).Value(Const(0)).Value(Const(601)).Str("&Gamma");
+  s.Op(OpInsertMenu).Value(Const(6)).Value(Const(1)).Value(Const(0)).Value(Const(602)).Str("&Delta");
+  s.Op(OpInsertSubmenu).Value(Const(4)).Value(Const(2)).Value(Const(0)).Value(Const(6)).Str("&More");
+  s.Label("show");
+  s.Op(SystemMouse).Byte(14).Value(Const(4)).Value(Const(0)).Value(Const(PopupX)).Value(Const(PopupY));
+  s.Op(OpWait).Value(Const(300));
+  s.Op(OpJump).LabelRef("show");
+  s.Label("menu");
+  s.Op(OpGetMenuId).Ref(20);
+  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
+  s.Op(OpEventReturn);
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+  StartPlayer();
+  main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
+  ASSERT_NE(main, 0u) << PlayerErrors();
+  Run("windowfocus --sync " + std::to_string(main));
+  int x, y, w, h;
+
+  // The pointer: a click on the second row.
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  std::string why;
+  if (xt::Capture(&display, &shot, &why)) Keep(shot, "popup");
+  EXPECT_GE(h, 3 * MenuRowHeight);
+  MoveTo(x + 30, RowY(y, 1));
+  Run("click 1");
+  ExpectChosen("402", 1);
+
+  // The keys: down to "More", right into its pop-up, down to "Delta".
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  Run("windowfocus --sync " + std::to_string(main) + " key Down Down Down Right Down Return");
+  ExpectChosen("602", 1);
+
+  // The pointer through the nested pop-up, which opens beside "More".
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  MoveTo(x + 30, RowY(y, 2));
+  MoveTo(x + w - 10, RowY(y, 2));
+  usleep(300 * 1000);
+  int subX = x + w - 3, subY = y + MenuPopupPad + 2 * MenuRowHeight - 3;
+  MoveTo(subX + 30, RowY(subY, 0));
+  Run("click 1");
+  ExpectChosen("601", 1);
+
+  // The items' letters: M opens "More", G chooses "Gamma".
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  Run("windowfocus --sync " + std::to_string(main) + " key m g");
+  ExpectChosen("601", 2);
+
+  // Escape closes it with no choice, and the script shows it again.
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  Run("windowfocus --sync " + std::to_string(main) + " key Escape");
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  EXPECT_EQ(Count("] menu "), 4) << PlayerErrors();
+  EXPECT_EQ(Count("unscripted"), 0) << PlayerErrors();
+}
+
+}  // namespace
