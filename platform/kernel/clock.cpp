@@ -47,8 +47,12 @@ static DWORD HostMillis() {
 
 static DWORD VirtualMillis() { return (DWORD)(VirtualMicros.load(std::memory_order_relaxed) / 1000); }
 
+// Inside this file the flag is read directly, not through the exported
+// function (a call through the library's PLT on every query).
+static inline bool IsVirtual() { return Virtual.load(std::memory_order_relaxed); }
+
 void ClockUseVirtual(bool on) { Virtual = on; }
-bool ClockIsVirtual() { return Virtual.load(std::memory_order_relaxed); }
+bool ClockIsVirtual() { return IsVirtual(); }
 static std::atomic<void (*)()> AdvanceHook{nullptr};
 
 void ClockSetAdvanceHook(void (*hook)()) { AdvanceHook = hook; }
@@ -84,10 +88,25 @@ void ClockAdvanceTo(DWORD ms) {
   if (ahead > 0) ClockAdvanceMicros((uint64_t)ahead * 1000);
 }
 
-DWORD ClockNow() { return ClockIsVirtual() ? VirtualMillis() : HostMillis(); }
+DWORD ClockNow() { return IsVirtual() ? VirtualMillis() : HostMillis(); }
 
 void ClockCharge() {
-  if (ClockIsVirtual()) Advance(QueryCostMicros.load(std::memory_order_relaxed));
+  if (IsVirtual()) Advance(QueryCostMicros.load(std::memory_order_relaxed));
+}
+
+uint32_t ClockQueriesToReach(DWORD ms) {
+  if (!IsVirtual()) return 1;
+  uint64_t now = VirtualMicros.load(std::memory_order_relaxed);
+  uint64_t cost = QueryCostMicros.load(std::memory_order_relaxed);
+  int32_t ahead = (int32_t)(ms - (DWORD)(now / 1000));
+  if (ahead <= 0) return 1;
+  if (cost == 0) return UINT32_MAX;
+  uint64_t n = ((now / 1000 + (uint64_t)ahead) * 1000 - now + cost - 1) / cost;
+  return n > UINT32_MAX ? UINT32_MAX : (uint32_t)n;
+}
+
+void ClockChargeQueries(uint32_t count) {
+  if (count && IsVirtual()) Advance((uint64_t)count * QueryCostMicros.load(std::memory_order_relaxed));
 }
 
 void ClockReset() {
@@ -130,14 +149,14 @@ void HeadlessAdvanceClock(DWORD ms) { ClockAdvanceMicros((uint64_t)ms * 1000); }
 void HeadlessSetQueryCost(uint32_t micros) { QueryCostMicros = micros; }
 
 DWORD timeGetTime() {
-  if (!ClockIsVirtual()) return HostMillis();
+  if (!IsVirtual()) return HostMillis();
   return (DWORD)(Advance(QueryCostMicros.load(std::memory_order_relaxed)) / 1000);
 }
 
 DWORD GetTickCount() { return timeGetTime(); }
 
 void Sleep(DWORD ms) {
-  if (ClockIsVirtual()) {
+  if (IsVirtual()) {
     // Sleep(0) still costs a query, so a loop of them moves the clock.
     ClockAdvanceMicros((uint64_t)ms * 1000 + QueryCostMicros);
     return;
