@@ -2,6 +2,8 @@
 // two initialisation stages around the main window's creation, the message
 // loop, and the next program once the engine has ended.
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
 #include "builds/build.h"
 #include "commands/pending.h"
@@ -182,6 +184,12 @@ int WinMain(HANDLE instance, HANDLE, const char* cmdLine, int showCmd) {
 }
 
 int TarviMain(int argc, char** argv, const BuildConfig* build) {
+  // `--version` alone answers and starts nothing.
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    const char* name = strrchr(argv[0], '/');
+    printf("%s (tarvi) %s\n", name ? name + 1 : argv[0], TARVI_VERSION);
+    return 0;
+  }
   CurrentBuild = build;
   PlatformSetProgramName(build->programName);
   if (!PlatformInit(&argc, argv)) return FailedStart;

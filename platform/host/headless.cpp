@@ -12,6 +12,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/kernel/system.h"
+#include "platform/pixels/surface.h"
 #include "platform/windows/user_action.h"
 
 #include <algorithm>
@@ -234,4 +235,5 @@ void HeadlessReset() {
   MciReset();
   AudioReset();
   HeadlessSetFontFamilies(nullptr);
+  ScreenImagesKeep(true);
 }

@@ -10,6 +10,9 @@
 #include "platform/windows/box.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/process.h"
+#include "platform/audio/mixer.h"
+#include "platform/media/mci.h"
+#include "platform/pixels/surface.h"
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -96,6 +99,7 @@ int PlatformInit(int* argc, char** argv) {
   Headless = headless || noDisplay;
   HeadlessReset();
   if (!Headless && !RealDisplayStart()) Headless = true;
+  if (Headless) ScreenImagesKeep(false);
 
   std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
   struct stat st;
@@ -124,7 +128,14 @@ int PlatformInit(int* argc, char** argv) {
   return 1;
 }
 
-void PlatformShutdown() { RealDisplayStop(); }
+// As the system does at a process's end: media devices left open are
+// closed and the sound output stops (its threads end before the program's
+// statics go), then the display.
+void PlatformShutdown() {
+  MciReset();
+  AudioStop();
+  RealDisplayStop();
+}
 
 int PlatformIsHeadless() { return Headless ? 1 : 0; }
 
