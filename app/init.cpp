@@ -193,6 +193,7 @@ static int64_t ConfiguredVarCount() {
 }
 
 static int AllocateVariables(HWND hwnd) {
+  bool kept = ScriptVars != nullptr;
   int64_t count = ConfiguredVarCount();
   for (;;) {
     if (count <= VarCountLimit && AllocScriptVars((uint32_t)count)) break;
@@ -200,7 +201,8 @@ static int AllocateVariables(HWND hwnd) {
         IDRETRY)
       return 0;
   }
-  ZeroScriptVars();
+  // A new store comes zeroed from the system; one kept from before is cleared.
+  if (kept) ZeroScriptVars();
   SetSystemVarStartValues();
   return 1;
 }

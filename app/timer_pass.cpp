@@ -37,17 +37,54 @@ static bool InPass = false;
 // The `WaitRun` slice: instructions until 55 ms have passed or a handler
 // yields. -1: stopped.
 //
-// The virtual clock moves with every reading, so a headless slice reads it
-// after each instruction and stays the same length from run to run. The
-// host clock is read after every instruction that is not quick and after
-// every `QuickRun` quick ones in a row: reading it costs more than a quick
+// The virtual clock moves with every reading, so a headless slice counts
+// one reading after each instruction and stays the same length from run to
+// run. Quick statements never read the clock themselves, so their readings
+// are counted and charged together (before the next instruction that may
+// read it, or once as many have run as reach the deadline): the clock moves
+// exactly as if each had been a reading, at the cost of a counter. The host
+// clock is read after every instruction that is not quick and after every
+// `QuickRun` quick ones in a row: reading it costs more than a quick
 // statement, and a run of them ends within microseconds anyway.
 static constexpr int QuickRun = 256;
+
+static bool NextIsQuick(uint32_t pc) {
+  if ((uint64_t)pc + 4 > ScriptTextSize) return false;
+  uint16_t code = ReadWordAt(ScriptText + pc);
+  return code >= FirstSkippedOpcode || CommandQuick[code] != 0;
+}
+
+static int RunVirtualSlice() {
+  uint32_t pc = ScriptPc;
+  uint32_t reach = ClockQueriesToReach(SliceDeadline);
+  uint32_t owed = 0;
+  for (;;) {
+    if (owed && !NextIsQuick(pc)) {
+      ClockChargeQueries(owed);
+      owed = 0;
+      reach = ClockQueriesToReach(SliceDeadline);
+    }
+    bool isQuick;
+    int32_t result = StepInstruction(pc, isQuick);
+    if (result == -1 || result == 1) {
+      ClockChargeQueries(owed);
+      return result == -1 ? -1 : 0;
+    }
+    if (isQuick) {
+      if (++owed < reach) continue;
+      ClockChargeQueries(owed);  // the reading that reaches the deadline
+      return 0;
+    }
+    if (TimeReached(timeGetTime(), SliceDeadline)) return 0;
+    reach = ClockQueriesToReach(SliceDeadline);
+    pc = ScriptPc;
+  }
+}
 
 static int RunSlice(HWND hwnd) {
   SliceDeadline = timeGetTime() + MainTimerInterval;
   SetScriptHwnd(hwnd);
-  const int quickRun = ClockIsVirtual() ? 1 : QuickRun;
+  if (ClockIsVirtual()) return RunVirtualSlice();
   int quick = 0;
   uint32_t pc = ScriptPc;
   for (;;) {
@@ -55,7 +92,7 @@ static int RunSlice(HWND hwnd) {
     int32_t result = StepInstruction(pc, isQuick);
     if (result == -1) return -1;
     if (result == 1) return 0;
-    if (isQuick && ++quick < quickRun) continue;
+    if (isQuick && ++quick < QuickRun) continue;
     quick = 0;
     if (TimeReached(timeGetTime(), SliceDeadline)) return 0;
     pc = ScriptPc;

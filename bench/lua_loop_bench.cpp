@@ -2,12 +2,26 @@
 //   while i < N: i += 1; x += 3
 // in the same run: Lua with locals, the script as a while block of two
 // additions run through the real run loop (timer passes of 55 ms slices on
-// the host clock). Reports nanoseconds per round of each and their ratio.
+// the host clock), and the whole headless player (`navre --headless`, its
+// message loop, timer passes and virtual clock) on a game whose first script
+// is the loop, less the same player on a game that ends at once. Reports
+// processor nanoseconds per round of each and their ratios to Lua.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -25,15 +39,19 @@ extern "C" {
 #include "platform/host/backend.h"
 #include "tests/support/script_builder.h"
 
+extern char** environ;
+
 namespace {
 
 constexpr int32_t Rounds = 2000000;
 constexpr uint32_t VarI = 10, VarX = 11;
 
-// <chrono> cannot be built with the engine's Shift-JIS literals (its "µs").
+// Processor time of this thread: on a shared, loaded machine wall time
+// measures the neighbours. (<chrono> cannot be built with the engine's
+// Shift-JIS literals, its "µs".)
 double Now() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 
@@ -101,5 +119,122 @@ void BM_CountingLoopAgainstLua(benchmark::State& state) {
   state.counters["script/lua"] = script / lua;
 }
 BENCHMARK(BM_CountingLoopAgainstLua)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr int32_t PlayerRounds = 20000000;
+
+std::string BuildDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, (size_t)n);
+  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
+  return p;
+}
+
+void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+// A game folder whose first script is `text`, with its own settings folders.
+std::string MakeGame(const char* name, const std::vector<uint8_t>& text) {
+  char tmpl[] = "/tmp/tarvi-loopbench-XXXXXX";
+  if (!mkdtemp(tmpl)) return "";
+  std::string dir = tmpl;
+  mkdir((dir + "/game").c_str(), 0755);
+  mkdir((dir + "/run").c_str(), 0700);
+  PutFile(dir + "/game/INIT.SO4", text);
+  static const char* const entries[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4",
+                                          "",     "",      "",    "1632", "1204", "",      "1632",
+                                          "1204", "",      "tarvi", "disc", "",    ""};
+  static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+  std::string cfg;
+  for (int id : order) cfg += std::string(id == 19 ? name : entries[id]) + "\r\n";
+  PutFile(dir + "/game/NAVRE.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end()));
+  return dir;
+}
+
+// Processor seconds (user and system) the player takes on the game in
+// `dir`, start to exit; -1 when it fails.
+double PlayerRun(const std::string& dir) {
+  std::string navre = BuildDir() + "/navre", game = dir + "/game";
+  std::vector<std::string> args = {navre, "--headless", "--game-dir", game};
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; e++) {
+    if (strncmp(*e, "XDG_", 4) == 0 || strncmp(*e, "LANG=", 5) == 0 || strncmp(*e, "LC_", 3) == 0) continue;
+    envText.push_back(*e);
+  }
+  envText.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+  envText.push_back("XDG_DATA_HOME=" + dir + "/data");
+  envText.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+  envText.push_back("LANG=ja_JP.UTF-8");
+  std::vector<char*> argv, env;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (r != 0) return -1;
+  int status = 0;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return (double)use.ru_utime.tv_sec + (double)use.ru_utime.tv_usec * 1e-6 + (double)use.ru_stime.tv_sec +
+         (double)use.ru_stime.tv_usec * 1e-6;
+}
+
+// The loop, then the end of the program.
+std::vector<uint8_t> PlayerLoopText(int32_t rounds) {
+  sb::Script s;
+  if (rounds > 0) {
+    s.Op(0x200).Ref(VarI).Value(0);
+    s.Op(0x200).Ref(VarX).Value(0);
+    s.Op(0x222).Value(sb::Var(VarI) < rounds);
+    s.Op(0x20C).Ref(VarI).Value(sb::Var(VarI)).Value(1);
+    s.Op(0x20C).Ref(VarX).Value(sb::Var(VarX)).Value(3);
+    s.Op(0x224).Dword(0);
+  }
+  s.End();
+  return s.BuildFile();
+}
+
+void BM_HeadlessPlayerCountingLoopAgainstLua(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  luaL_loadstring(L, "return function(n) local i, x = 0, 0 while i < n do i = i + 1 x = x + 3 end return x end");
+  lua_call(L, 0, 1);
+  std::string loopGame = MakeGame("TARVI_LOOPBENCH", PlayerLoopText(PlayerRounds));
+  std::string emptyGame = MakeGame("TARVI_LOOPBENCH_EMPTY", PlayerLoopText(0));
+  double lua = 0, player = 0, empty = 0;
+  for (auto _ : state) {
+    double start = Now();
+    lua_pushvalue(L, -1);
+    lua_pushinteger(L, PlayerRounds);
+    lua_call(L, 1, 1);
+    lua += Now() - start;
+    lua_pop(L, 1);
+    double p = PlayerRun(loopGame), e = PlayerRun(emptyGame);
+    if (p < 0 || e < 0) {
+      state.SkipWithError("the player failed");
+      break;
+    }
+    player += p;
+    empty += e;
+  }
+  lua_close(L);
+  double rounds = (double)PlayerRounds * (double)state.iterations();
+  state.counters["lua_ns/round"] = lua * 1e9 / rounds;
+  state.counters["player_ns/round"] = (player - empty) * 1e9 / rounds;
+  state.counters["player/lua"] = (player - empty) / lua;
+  state.counters["empty_game_ms"] = empty * 1e3 / (double)state.iterations();
+}
+BENCHMARK(BM_HeadlessPlayerCountingLoopAgainstLua)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -5,18 +5,27 @@
 // difference is what loading, linking and starting the engine costs.
 // TARVI_OTHER_PLAYER=PATH adds the same run of another build of the player
 // (say, an older one) for a comparison in the same run.
+//
+// An empty game (its script ends at once) from start to exit, headless and
+// in a window on a virtual X display (Xvfb, started here; skipped without
+// it), against `navre --version`, which loads the same libraries and starts
+// nothing. The window's run shows its first frame before the script runs,
+// so its whole length bounds the time to the first frame.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,9 +52,11 @@ void PutFile(const std::string& path, const void* data, size_t size) {
 }
 
 // A game folder: the configuration file and a first script of one
-// instruction (a variable set), after which the text ends and so does the run.
-std::string MakeGame() {
-  static std::string dir;
+// instruction (a variable set), after which the text ends and so does the
+// run; `empty`: the script ends at once.
+std::string MakeGame(bool empty = false) {
+  static std::string dirs[2];
+  std::string& dir = dirs[empty ? 1 : 0];
   if (!dir.empty()) return dir;
   char tmpl[] = "/tmp/tarvi-startbench-XXXXXX";
   if (!mkdtemp(tmpl)) return "";
@@ -53,7 +64,10 @@ std::string MakeGame() {
   mkdir((dir + "/game").c_str(), 0755);
   mkdir((dir + "/run").c_str(), 0700);
   sb::Script s;
-  s.Op(0x200).Ref(100).Value(1);
+  if (empty)
+    s.End();
+  else
+    s.Op(0x200).Ref(100).Value(1);
   std::vector<uint8_t> text = s.BuildFile();
   PutFile(dir + "/game/INIT.SO4", text.data(), text.size());
   static const char* const entries[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4",
@@ -65,6 +79,8 @@ std::string MakeGame() {
   PutFile(dir + "/game/NAVRE.cfg", cfg.data(), cfg.size());
   return dir;
 }
+
+double ChildCpu = 0;
 
 // Spawns `argv` with stdout and stderr on /dev/null and waits; the exit
 // status or -1.
@@ -84,8 +100,18 @@ int SpawnWait(const std::vector<std::string>& args, const std::vector<std::strin
   posix_spawn_file_actions_destroy(&actions);
   if (r != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status)) return -1;
+  ChildCpu += (double)use.ru_utime.tv_sec + (double)use.ru_utime.tv_usec * 1e-6 + (double)use.ru_stime.tv_sec +
+              (double)use.ru_stime.tv_usec * 1e-6;
   return WEXITSTATUS(status);
+}
+
+// The children's processor time per iteration, beside the wall time: on a
+// loaded machine the wall time also measures the neighbours.
+void ReportChildCpu(benchmark::State& state) {
+  if (state.iterations() > 0) state.counters["child_cpu_ms"] = ChildCpu * 1e3 / (double)state.iterations();
+  ChildCpu = 0;
 }
 
 std::vector<std::string> RunEnv(const std::string& dir) {
@@ -105,6 +131,7 @@ void BM_EmptyProcess(benchmark::State& state) {
   std::vector<std::string> env = RunEnv(MakeGame());
   for (auto _ : state)
     if (SpawnWait({"/bin/true"}, env) != 0) state.SkipWithError("/bin/true failed");
+  ReportChildCpu(state);
 }
 BENCHMARK(BM_EmptyProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -118,6 +145,7 @@ void RunPlayer(benchmark::State& state, const std::string& navre) {
       break;
     }
   }
+  ReportChildCpu(state);
 }
 
 void BM_HeadlessFirstInstruction(benchmark::State& state) { RunPlayer(state, BuildDir() + "/navre"); }
@@ -132,5 +160,103 @@ void BM_OtherPlayerFirstInstruction(benchmark::State& state) {
   RunPlayer(state, other);
 }
 BENCHMARK(BM_OtherPlayerFirstInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VersionOnly(benchmark::State& state) {
+  std::vector<std::string> env = RunEnv(MakeGame(true));
+  std::string navre = BuildDir() + "/navre";
+  for (auto _ : state)
+    if (SpawnWait({navre, "--version"}, env) != 0) {
+      state.SkipWithError("navre --version failed");
+      break;
+    }
+  ReportChildCpu(state);
+}
+BENCHMARK(BM_VersionOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeadlessEmptyGame(benchmark::State& state) {
+  std::string dir = MakeGame(true);
+  std::vector<std::string> env = RunEnv(dir);
+  std::string navre = BuildDir() + "/navre";
+  for (auto _ : state)
+    if (SpawnWait({navre, "--headless", "--game-dir", dir + "/game"}, env) != 0) {
+      state.SkipWithError("the player failed");
+      break;
+    }
+  ReportChildCpu(state);
+}
+BENCHMARK(BM_HeadlessEmptyGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An Xvfb server of our own for the window runs; 0 when none could start.
+pid_t XServer = 0;
+std::string XDisplay;
+
+void StopXServer() {
+  if (XServer > 0) {
+    kill(XServer, SIGTERM);
+    waitpid(XServer, nullptr, 0);
+    XServer = 0;
+  }
+}
+
+bool StartXServer() {
+  if (XServer > 0) return true;
+  for (int n = 170; n < 230; n++) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+    std::string display = ":" + std::to_string(n);
+    std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int r = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) return false;
+    // Ready once its socket is there (up to 10 s).
+    for (int i = 0; i < 1000; i++) {
+      if (access(socket.c_str(), F_OK) == 0) {
+        XServer = pid;
+        XDisplay = display;
+        atexit(StopXServer);
+        usleep(100 * 1000);
+        return true;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+      usleep(10 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return false;
+}
+
+void BM_WindowEmptyGame(benchmark::State& state) {
+  if (!StartXServer()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  std::string dir = MakeGame(true);
+  std::vector<std::string> env = RunEnv(dir);
+  std::vector<std::string> kept;
+  for (const std::string& e : env)
+    if (e.compare(0, 8, "DISPLAY=") != 0 && e.compare(0, 16, "WAYLAND_DISPLAY=") != 0 &&
+        e.compare(0, 25, "DBUS_SESSION_BUS_ADDRESS=") != 0)
+      kept.push_back(e);
+  kept.push_back("DISPLAY=" + XDisplay);
+  kept.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
+  std::string navre = BuildDir() + "/navre";
+  for (auto _ : state)
+    if (SpawnWait({navre, "--game-dir", dir + "/game"}, kept) != 0) {
+      state.SkipWithError("the player failed");
+      break;
+    }
+  ReportChildCpu(state);
+}
+BENCHMARK(BM_WindowEmptyGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

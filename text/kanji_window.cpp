@@ -21,13 +21,20 @@ int CreateKanjiWindow(HWND, int width, int height) {
   KanjiWindow.width = (width + 31) & ~31;
   KanjiWindow.height = height;
   KanjiWindow.rowBytes = KanjiWindow.width / 8;
-  KanjiWindow.bits.assign((size_t)KanjiWindow.rowBytes * height, 0);
+  // Zero pages from the system: the start touches none of it.
+  KanjiWindow.bits = ZeroedAlloc<BYTE>((size_t)KanjiWindow.rowBytes * height);
+  if (!KanjiWindow.bits) {
+    KanjiWindow = KanjiSurface{};
+    return 0;
+  }
   return 1;
 }
 
 void DeleteKanjiWindow() { KanjiWindow = KanjiSurface{}; }
 
-void ClearKanjiWindow() { std::fill(KanjiWindow.bits.begin(), KanjiWindow.bits.end(), 0); }
+void ClearKanjiWindow() {
+  if (KanjiWindow.bits) std::memset(KanjiWindow.bits.get(), 0, (size_t)KanjiWindow.rowBytes * KanjiWindow.height);
+}
 
 void SetKanjiPixel(int x, int y, bool on) {
   if (x < 0 || y < 0 || x >= KanjiWindow.width || y >= KanjiWindow.height) return;

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kernel/zeroed.h"
 #include "platform/wintypes.h"
 
 struct KanjiSurface {
-  std::vector<BYTE> bits;  // rows top-down, bit 7 the leftmost pixel
+  ZeroedArray<BYTE> bits;  // rows top-down, bit 7 the leftmost pixel
   int width = 0;           // a multiple of 32
   int height = 0;
   int rowBytes = 0;

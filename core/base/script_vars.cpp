@@ -1,6 +1,7 @@
 // Script variables, string variable bases and system start values.
 #include "core/base/script_vars.h"
 #include "platform/kernel/sjis.h"
+#include "platform/kernel/zeroed.h"
 
 #include <cstring>
 #include <memory>
@@ -17,7 +18,7 @@ void SetStringVarBase(int32_t n, int32_t base) {
 
 // One zero variable after the last keeps every string read inside the array
 // terminated, whatever the script stored.
-static std::unique_ptr<int32_t[]> VarStore;
+static ZeroedArray<int32_t> VarStore;
 
 struct SystemVarStart {
   int var;
@@ -36,7 +37,7 @@ static const SystemVarStart SystemVarStarts[] = {
 
 int AllocScriptVars(uint32_t count) {
   if (VarStore) return 1;
-  VarStore.reset(new (std::nothrow) int32_t[(size_t)count + 1]());
+  VarStore = ZeroedAlloc<int32_t>((size_t)count + 1);
   if (!VarStore) return 0;
   ScriptVars = VarStore.get();
   ScriptVarCount = count;

@@ -77,6 +77,8 @@ void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+void AlsaQuiet() { snd_lib_error_set_handler(Quiet); }
+
 int AlsaMixerOpen(std::vector<std::string>* names) {
   std::lock_guard<std::mutex> lock(AlsaLock);
   names->clear();

@@ -1,8 +1,15 @@
 // The software mixer's buffers and its mix. Every buffer is a plain byte
 // block with a play position in 16.16 fixed-point frames; a mix pass walks
 // the playing buffers, scales them by their gains and sums into 32 bits
-// before clipping to 16. The device callback (device.cpp) or the clock
-// (AudioPull) decides when a pass runs; both go through MixLock.
+// before clipping to 16. The device callback (sdl_audio_device.cpp) or the
+// clock (AudioPull) decides when a pass runs; both go through MixLock.
+//
+// Without a device the clock pulls the mix. The virtual clock calls back
+// only when it reaches the time the mixer asked for: the end of the next
+// block of 10 ms, or sooner when a buffer reaches a notification or its end,
+// and never while nothing plays, so a clock query stays a counter update.
+// On the host clock a thread of ours pulls every few milliseconds in the
+// device's place, so streams end and notifications arrive without a card.
 #include "platform/audio/mixer.h"
 #include "platform/audio/mixer_internal.h"
 #include "platform/audio/mixer_lines.h"
@@ -11,9 +18,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 static void MixerClockTick();
 
@@ -59,6 +68,14 @@ std::vector<int16_t> SourceScratch;
 bool PullStarted = false;
 DWORD PulledMs = 0;
 std::atomic<bool> DeviceDrives{false};
+constexpr DWORD BlockMs = 10;
+
+// The host clock's puller, in the device's place when none opened.
+std::mutex PullerLock;
+std::condition_variable PullerWake;
+std::thread Puller;
+bool PullerStop = false;
+constexpr int PullerPeriodMs = 5;
 
 Buffer* Find(SoundBuffer handle) {
   uint32_t index = (handle & IndexMask);
@@ -155,6 +172,89 @@ void StopBuffer(Buffer* b) {
   FireStop(b);
 }
 
+// The mix frames up to a clock millisecond: 441 in every 10 ms.
+DWORD FramesAt(DWORD ms) { return ms / 10 * 441 + ms % 10 * 441 / 10; }
+
+bool AnythingPlays() {
+  if (Capturing) return true;
+  for (int k = 0; k < AudioSourceKinds; k++)
+    if (Sources[k]) return true;
+  for (auto& b : Buffers)
+    if (b && b->playing) return true;
+  return false;
+}
+
+// Mix frames until `b` passes its next notification, stops, or (looped,
+// with notifications) comes round; ~0 when none of these lies ahead.
+uint64_t FramesToEvent(const Buffer* b) {
+  uint64_t end = (uint64_t)b->frames << 16;
+  uint64_t best = ~0ull;
+  // A pass sees a position it mixed past; the stop and the return to the
+  // start are seen by the frame after the last one.
+  auto take = [&](uint64_t distance, uint64_t extra) {
+    best = std::min(best, (distance + b->step - 1) / b->step + extra);
+  };
+  bool notifies = !b->notify.empty() && b->format.nBlockAlign;
+  if (b->pos < end && (!b->looping || notifies)) take(end - b->pos, 1);
+  if (!notifies) return best;
+  for (const SoundNotify& n : b->notify) {
+    if (n.offset == DSBPN_OFFSETSTOP) continue;
+    uint64_t at = ((uint64_t)(n.offset / b->format.nBlockAlign) + 1) << 16;
+    if (at > b->pos) take(at - b->pos, 0);
+  }
+  return best;
+}
+
+// Tells the virtual clock when the mix must next run. MixLock held.
+void Rearm() {
+  if (DeviceDrives || !ClockIsVirtual() || !AnythingPlays()) {
+    ClockSetNeverDue();
+    return;
+  }
+  if (!PullStarted) {
+    ClockSetDue(ClockNow());
+    return;
+  }
+  DWORD due = PulledMs + BlockMs;
+  uint64_t frames = ~0ull;
+  for (auto& b : Buffers)
+    if (b && b->playing) frames = std::min(frames, FramesToEvent(b.get()));
+  if (frames < (uint64_t)BlockMs * 441 / 10) {
+    DWORD ms = PulledMs + (DWORD)(frames * 10 / 441);
+    while (FramesAt(ms) - FramesAt(PulledMs) < frames) ms++;
+    if ((int32_t)(ms - due) < 0) due = ms;
+  }
+  ClockSetDue(due);
+}
+
+void PullerMain() {
+  std::unique_lock<std::mutex> lock(PullerLock);
+  while (!PullerStop) {
+    PullerWake.wait_for(lock, std::chrono::milliseconds(PullerPeriodMs));
+    if (PullerStop) break;
+    lock.unlock();
+    if (!ClockIsVirtual()) AudioPull();
+    lock.lock();
+  }
+}
+
+void PullerStart() {
+  std::lock_guard<std::mutex> lock(PullerLock);
+  if (Puller.joinable()) return;
+  PullerStop = false;
+  Puller = std::thread(PullerMain);
+}
+
+void PullerEnd() {
+  {
+    std::lock_guard<std::mutex> lock(PullerLock);
+    if (!Puller.joinable()) return;
+    PullerStop = true;
+  }
+  PullerWake.notify_all();
+  Puller.join();
+}
+
 }  // namespace
 
 WAVEFORMATEX PcmFormat(WORD channels, DWORD rate, WORD bits) {
@@ -180,12 +280,14 @@ int AudioStart() {
     }
   }
   ClockSetAdvanceHook(MixerClockTick);
-  // Without a device the host clock pulls the mix, so positions still move.
-  if (open) AudioOpenDevice();
+  // Without a device the host clock pulls the mix, so streams still end and
+  // notifications still arrive; the game goes on without sound.
+  if (open && !AudioOpenDevice()) PullerStart();
   return 1;
 }
 
 void AudioStop() {
+  PullerEnd();
   AudioCloseDevice();
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   for (auto& b : Buffers) {
@@ -279,6 +381,7 @@ int SoundBufferPlay(SoundBuffer handle, DWORD flags) {
   if (!b || b->lost) return 0;
   b->looping = (flags & DSBPLAY_LOOPING) != 0;
   b->playing = b->frames > 0;
+  Rearm();
   return 1;
 }
 
@@ -340,6 +443,7 @@ int SoundBufferSetFrequency(SoundBuffer handle, DWORD rate) {
   Buffer* b = Find(handle);
   if (!b) return 0;
   b->step = StepFor(rate ? rate : b->format.nSamplesPerSec);
+  Rearm();
   return 1;
 }
 
@@ -353,11 +457,13 @@ int SoundBufferGetPosition(SoundBuffer handle, DWORD* play) {
 }
 
 int SoundBufferSetPosition(SoundBuffer handle, DWORD play) {
+  AudioPull();
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   Buffer* b = Find(handle);
   if (!b) return 0;
   DWORD frame = play / b->format.nBlockAlign;
   b->pos = (uint64_t)std::min(frame, b->frames) << 16;
+  Rearm();
   return 1;
 }
 
@@ -389,9 +495,13 @@ int SoundBufferCount() {
 
 void AudioSetSource(AudioSourceKind kind, AudioSourceFill fill, void* user) {
   if (kind < 0 || kind >= AudioSourceKinds) return;
+  // Mixed up to now first, so a new source starts now and not at the last
+  // pull.
+  AudioPull();
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   Sources[kind] = fill;
   SourceUsers[kind] = user;
+  Rearm();
 }
 
 void AudioSetGain(AudioGainKind kind, DWORD leftRight) {
@@ -438,6 +548,7 @@ void MixerSetDeviceDrives(bool on) {
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   DeviceDrives = on;
   PullStarted = false;
+  Rearm();
 }
 
 void AudioPull() {
@@ -447,41 +558,33 @@ void AudioPull() {
   if (!PullStarted || (int32_t)(now - PulledMs) < 0) {
     PullStarted = true;
     PulledMs = now;
+    Rearm();
     return;
   }
   // The clock's milliseconds map to whole frames: 441 in every 10 ms.
   static int16_t chunk[2 * 441];
   while ((int32_t)(now - PulledMs) > 0) {
-    DWORD ms = std::min<DWORD>(now - PulledMs, 10);
-    int frames = (int)(((PulledMs + ms) / 10 * 441 + (PulledMs + ms) % 10 * 441 / 10) -
-                       (PulledMs / 10 * 441 + PulledMs % 10 * 441 / 10));
-    bool any = Capturing;
-    for (int k = 0; !any && k < AudioSourceKinds; k++) any = Sources[k] != nullptr;
-    for (size_t i = 0; !any && i < Buffers.size(); i++) any = Buffers[i] && Buffers[i]->playing;
-    if (!any) {
+    if (!AnythingPlays()) {
       PulledMs = now;
       break;
     }
+    DWORD ms = std::min<DWORD>(now - PulledMs, BlockMs);
+    int frames = (int)(FramesAt(PulledMs + ms) - FramesAt(PulledMs));
     if (frames > 0) AudioRender(chunk, frames);
     PulledMs += ms;
   }
+  Rearm();
 }
 
-static std::atomic<DWORD> TickSeenMs{0};
-
-// Runs on every clock query, so the common case (the same millisecond)
-// takes no lock.
-static void MixerClockTick() {
-  DWORD now = ClockNow();
-  if (DeviceDrives || TickSeenMs.exchange(now) == now) return;
-  AudioPull();
-}
+// The virtual clock's hook: it runs only at the time Rearm asked for.
+static void MixerClockTick() { AudioPull(); }
 
 void AudioCaptureEnable(bool on) {
   AudioPull();
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   Capturing = on;
   if (!on) Captured.clear();
+  Rearm();
 }
 
 void AudioCaptureTake(std::vector<int16_t>* frames) {
@@ -520,4 +623,5 @@ void AudioReset() {
   Capturing = false;
   Captured.clear();
   PullStarted = false;
+  Rearm();
 }

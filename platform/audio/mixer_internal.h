@@ -25,5 +25,8 @@ void AlsaMixerSet(int element, DWORD value);
 // Starts a thread that reports elements changed by anyone (null stops it).
 void AlsaMixerWatch(void (*changed)(int element));
 void AlsaMixerClose();
+// Keeps the ALSA library's own complaints (no card, no such device) off
+// standard error, for SDL's use of it too: the program says it once.
+void AlsaQuiet();
 // The device volumes' extra virtual devices, forgotten.
 void DeviceVolumesReset();

@@ -1,6 +1,7 @@
 // The real output: one SDL audio device, signed 16-bit stereo at 44100 Hz,
 // whose callback pulls the mix. A small device buffer keeps the time from a
-// play to its first sample short. Part of the real-display module.
+// play to its first sample short. Part of the real-display module. Without
+// a device the program says so in one line and plays on silently.
 #include <SDL.h>
 
 #include "platform/audio/mixer.h"
@@ -15,10 +16,15 @@ static void Callback(void*, Uint8* stream, int len) {
   AudioRender((int16_t*)stream, len / 4);
 }
 
+static void SayNoDevice() {
+  fprintf(stderr, "tarvi: no sound device (%s); the game goes on without sound\n", SDL_GetError());
+}
+
 int SdlAudioOpen() {
   if (Device) return 1;
+  AlsaQuiet();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    fprintf(stderr, "audio: %s\n", SDL_GetError());
+    SayNoDevice();
     return 0;
   }
   SDL_AudioSpec want{}, have{};
@@ -29,7 +35,7 @@ int SdlAudioOpen() {
   want.callback = Callback;
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!Device) {
-    fprintf(stderr, "audio: %s\n", SDL_GetError());
+    SayNoDevice();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }

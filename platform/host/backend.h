@@ -76,8 +76,12 @@ void ClockAdvanceTo(DWORD ms);      // never backwards
 void ClockCharge();                 // the cost of one query, when virtual
 DWORD ClockNow();                   // the time without charging a query
 void ClockReset();
-// Called after every move of the virtual clock (the mixer follows it).
+// Called when a move of the virtual clock reaches the time last set with
+// ClockSetDue (the mixer follows the clock by blocks); each call forgets
+// that time, so the hook sets the next one. Never due: not called at all.
 void ClockSetAdvanceHook(void (*hook)());
+void ClockSetDue(DWORD ms);
+void ClockSetNeverDue();
 
 // Queue (message.cpp).
 void QueueReset();

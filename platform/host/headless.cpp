@@ -13,6 +13,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/kernel/system.h"
+#include "platform/pixels/surface.h"
 #include "platform/windows/user_action.h"
 
 #include <algorithm>
@@ -236,4 +237,5 @@ void HeadlessReset() {
   MciReset();
   AudioReset();
   HeadlessSetFontFamilies(nullptr);
+  ScreenImagesKeep(true);
 }

@@ -1,7 +1,9 @@
 // The wrapping millisecond clock. A windowing run reads the host's monotonic
 // clock; a headless run keeps a virtual clock in microseconds that moves
 // only when the program waits, sleeps or asks for the time, so a run is
-// deterministic and as fast as the processor allows.
+// deterministic and as fast as the processor allows. A query of the virtual
+// clock is a counter update and a compare: its hook (the mixer) runs only
+// at the time it asked for.
 #include "platform/kernel/clock.h"
 #include "platform/host/backend.h"
 #include "platform/host/headless.h"
@@ -9,9 +11,16 @@
 #include <atomic>
 #include <ctime>
 
+// The virtual clock is moved by the GUI thread only (every query, wait and
+// sleep there); other threads may read it. A plain load and store is all a
+// query costs, so the counter is never updated with a locked instruction.
 static std::atomic<bool> Virtual{true};
 static std::atomic<uint64_t> VirtualMicros{10000ull * 1000};
 static std::atomic<uint32_t> QueryCostMicros{50};
+// When the virtual clock must next call its hook (the mixer's next block or
+// the next thing it must not miss); never while nothing waits on the clock.
+static constexpr uint64_t NeverDue = ~0ull;
+static std::atomic<uint64_t> DueMicros{NeverDue};
 static bool LocalTimePinned = false;
 static SYSTEMTIME PinnedLocalTime;
 
@@ -36,19 +45,42 @@ static DWORD HostMillis() {
   return (DWORD)((uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000);
 }
 
-static DWORD VirtualMillis() { return (DWORD)(VirtualMicros.load() / 1000); }
+static DWORD VirtualMillis() { return (DWORD)(VirtualMicros.load(std::memory_order_relaxed) / 1000); }
+
+// Inside this file the flag is read directly, not through the exported
+// function (a call through the library's PLT on every query).
+static inline bool IsVirtual() { return Virtual.load(std::memory_order_relaxed); }
 
 void ClockUseVirtual(bool on) { Virtual = on; }
-bool ClockIsVirtual() { return Virtual; }
+bool ClockIsVirtual() { return IsVirtual(); }
 static std::atomic<void (*)()> AdvanceHook{nullptr};
 
 void ClockSetAdvanceHook(void (*hook)()) { AdvanceHook = hook; }
 
-void ClockAdvanceMicros(uint64_t micros) {
-  VirtualMicros += micros;
-  // The headless mixer follows the virtual clock.
+void ClockSetDue(DWORD ms) {
+  uint64_t micros = VirtualMicros.load(std::memory_order_relaxed);
+  int32_t ahead = (int32_t)(ms - (DWORD)(micros / 1000));
+  DueMicros.store(ahead <= 0 ? 0 : (micros / 1000 + (uint64_t)ahead) * 1000, std::memory_order_relaxed);
+}
+
+void ClockSetNeverDue() { DueMicros.store(NeverDue, std::memory_order_relaxed); }
+
+static void RunHook() {
+  // The hook sets the next due time itself; until it does, nothing is due.
+  DueMicros.store(NeverDue, std::memory_order_relaxed);
   if (auto hook = AdvanceHook.load()) hook();
 }
+
+// Moves the virtual clock on; the hook runs only when the move reaches the
+// time it asked to be called at.
+static inline uint64_t Advance(uint64_t micros) {
+  uint64_t now = VirtualMicros.load(std::memory_order_relaxed) + micros;
+  VirtualMicros.store(now, std::memory_order_relaxed);
+  if (now >= DueMicros.load(std::memory_order_relaxed)) RunHook();
+  return now;
+}
+
+void ClockAdvanceMicros(uint64_t micros) { Advance(micros); }
 
 void ClockAdvanceTo(DWORD ms) {
   DWORD now = VirtualMillis();
@@ -56,14 +88,31 @@ void ClockAdvanceTo(DWORD ms) {
   if (ahead > 0) ClockAdvanceMicros((uint64_t)ahead * 1000);
 }
 
-DWORD ClockNow() { return Virtual ? VirtualMillis() : HostMillis(); }
+DWORD ClockNow() { return IsVirtual() ? VirtualMillis() : HostMillis(); }
 
 void ClockCharge() {
-  if (Virtual) ClockAdvanceMicros(QueryCostMicros);
+  if (IsVirtual()) Advance(QueryCostMicros.load(std::memory_order_relaxed));
+}
+
+uint32_t ClockQueriesToReach(DWORD ms) {
+  if (!IsVirtual()) return 1;
+  uint64_t now = VirtualMicros.load(std::memory_order_relaxed);
+  uint64_t cost = QueryCostMicros.load(std::memory_order_relaxed);
+  int32_t ahead = (int32_t)(ms - (DWORD)(now / 1000));
+  if (ahead <= 0) return 1;
+  if (cost == 0) return UINT32_MAX;
+  uint64_t n = ((now / 1000 + (uint64_t)ahead) * 1000 - now + cost - 1) / cost;
+  return n > UINT32_MAX ? UINT32_MAX : (uint32_t)n;
+}
+
+void ClockChargeQueries(uint32_t count) {
+  if (count && IsVirtual()) Advance((uint64_t)count * QueryCostMicros.load(std::memory_order_relaxed));
 }
 
 void ClockReset() {
   VirtualMicros = 10000ull * 1000;
+  // Whoever waits on the clock looks again at the next move.
+  if (DueMicros.load() != NeverDue) DueMicros = 0;
   QueryCostMicros = 50;
   LocalTimePinned = false;
 }
@@ -92,20 +141,22 @@ void GetLocalTime(SYSTEMTIME* out) {
   out->wMilliseconds = (WORD)(ts.tv_nsec / 1000000);
 }
 
-void HeadlessSetClock(DWORD ms) { VirtualMicros = (uint64_t)ms * 1000; }
+void HeadlessSetClock(DWORD ms) {
+  VirtualMicros = (uint64_t)ms * 1000;
+  if (DueMicros.load() != NeverDue) DueMicros = 0;
+}
 void HeadlessAdvanceClock(DWORD ms) { ClockAdvanceMicros((uint64_t)ms * 1000); }
 void HeadlessSetQueryCost(uint32_t micros) { QueryCostMicros = micros; }
 
 DWORD timeGetTime() {
-  if (!Virtual) return HostMillis();
-  ClockCharge();
-  return VirtualMillis();
+  if (!IsVirtual()) return HostMillis();
+  return (DWORD)(Advance(QueryCostMicros.load(std::memory_order_relaxed)) / 1000);
 }
 
 DWORD GetTickCount() { return timeGetTime(); }
 
 void Sleep(DWORD ms) {
-  if (Virtual) {
+  if (IsVirtual()) {
     // Sleep(0) still costs a query, so a loop of them moves the clock.
     ClockAdvanceMicros((uint64_t)ms * 1000 + QueryCostMicros);
     return;

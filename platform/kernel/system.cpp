@@ -10,6 +10,9 @@
 #include "platform/windows/box.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/process.h"
+#include "platform/audio/mixer.h"
+#include "platform/media/mci.h"
+#include "platform/pixels/surface.h"
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -152,6 +155,7 @@ int PlatformInit(int* argc, char** argv) {
   Headless = headless || noDisplay;
   HeadlessReset();
   if (!Headless && !RealDisplayStart()) Headless = true;
+  if (Headless) ScreenImagesKeep(false);
 
   std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
   struct stat st;
@@ -187,6 +191,11 @@ void PlatformShutdown() {
   // answer, is a script of answers out of step with the run.
   if (BoxAnswersGiven) BoxReportLeftovers();
   if (DialogAnswersGiven) DialogReportLeftovers();
+  // As the system does at a process's end: media devices left open are
+  // closed and the sound output stops (its threads end before the program's
+  // statics go), then the display.
+  MciReset();
+  AudioStop();
   RealDisplayStop();
 }
 

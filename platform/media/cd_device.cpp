@@ -14,6 +14,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/path.h"
+#include "platform/kernel/zeroed.h"
 #include "platform/media/cd_drive.h"
 #include "platform/media/mci.h"
 
@@ -35,7 +36,8 @@ struct Stream {
   uint64_t frame = 0;  // play position, in frames from sector 0
   uint64_t end = 0;    // frame where the play ends
   // The ring and the reader.
-  std::vector<int16_t> ring = std::vector<int16_t>(RingSamples);
+  // Untouched pages from the system until a play fills them.
+  ZeroedArray<int16_t> ring = ZeroedAlloc<int16_t>(RingSamples);
   size_t head = 0, count = 0;  // samples
   uint32_t next = 0;           // next sector to read
   uint32_t endSector = 0;

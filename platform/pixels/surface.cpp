@@ -3,6 +3,7 @@
 // reused, so a stale handle finds nothing. A window's screen image follows
 // its client size and is dropped when the window is gone.
 #include "platform/pixels/surface.h"
+#include "platform/kernel/zeroed.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,13 +19,13 @@ namespace {
 
 struct Dib {
   int width, height, bpp, stride;
-  std::unique_ptr<BYTE[]> pixels;
+  ZeroedArray<BYTE> pixels;
   RGBQUAD colours[256];
 };
 
 struct Screen {
   int width = 0, height = 0;
-  std::vector<DWORD> pixels;
+  ZeroedArray<DWORD> pixels;
 };
 
 // Screen images cover at most this many client pixels a side; a window
@@ -35,6 +36,10 @@ std::map<HBITMAP, std::unique_ptr<Dib>> Dibs;
 HBITMAP NextBitmap = 1;
 std::map<HWND, Screen> Screens;
 std::vector<PresentedRect> Presented;
+// Screen images are what a real display's windows show and what tests
+// read; a headless program run has no one to show them to and keeps none,
+// so it never touches a window-sized image.
+bool KeepImages = true;
 
 Dib* FindDib(HBITMAP h) {
   auto it = Dibs.find(h);
@@ -52,10 +57,10 @@ Screen* ScreenOf(HWND hwnd) {
   int h = std::clamp((int)(rc.bottom - rc.top), 0, ScreenImageMax);
   Screen& s = Screens[hwnd];
   if (s.width != w || s.height != h) {
-    std::vector<DWORD> px((size_t)w * h, 0);
+    ZeroedArray<DWORD> px = ZeroedAlloc<DWORD>((size_t)w * h);
+    if (!px) return nullptr;
     for (int y = 0; y < std::min(h, s.height); y++)
-      std::copy_n(s.pixels.begin() + (size_t)y * s.width, std::min(w, s.width),
-                  px.begin() + (size_t)y * w);
+      std::copy_n(s.pixels.get() + (size_t)y * s.width, std::min(w, s.width), px.get() + (size_t)y * w);
     s.pixels.swap(px);
     s.width = w;
     s.height = h;
@@ -86,7 +91,7 @@ void CopyUnscaled(const Dib& d, Screen& s, const RECT& r, int ox, int oy) {
   for (int py = r.top; py < r.bottom; py++) {
     long long fy = (long long)py + oy;
     if (fy < 0 || fy >= d.height) continue;
-    DWORD* out = s.pixels.data() + (size_t)py * s.width;
+    DWORD* out = s.pixels.get() + (size_t)py * s.width;
     const BYTE* row = d.pixels.get() + (size_t)fy * d.stride;
     if (d.bpp == 8) {
       long long px = left;
@@ -127,7 +132,7 @@ HBITMAP CreateDIBSection(int width, int height, int bitsPerPixel, BYTE** bits) {
   d->height = height;
   d->bpp = bitsPerPixel;
   d->stride = (width * (bitsPerPixel / 8) + 3) & ~3;
-  d->pixels.reset(new (std::nothrow) BYTE[(size_t)d->stride * height]());
+  d->pixels = ZeroedAlloc<BYTE>((size_t)d->stride * height);
   if (!d->pixels) return 0;
   for (RGBQUAD& c : d->colours) c = {0, 0, 0, 0};
   HBITMAP h = NextBitmap++;
@@ -179,6 +184,16 @@ BOOL StretchBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int s
                 DWORD rop) {
   Dib* d = FindDib(src);
   if (!d || rop != SRCCOPY || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
+  if (!KeepImages) {
+    RECT rc;
+    if (!IsWindow(dst) || !GetClientRect(dst, &rc)) return 0;
+    Screen bounds;
+    bounds.width = std::clamp((int)(rc.right - rc.left), 0, ScreenImageMax);
+    bounds.height = std::clamp((int)(rc.bottom - rc.top), 0, ScreenImageMax);
+    RECT r;
+    if (ClipToScreen(bounds, x, y, w, h, r)) PresentRect(dst, r);
+    return 1;
+  }
   Screen* s = ScreenOf(dst);
   if (!s) return 0;
   RECT r;
@@ -191,7 +206,7 @@ BOOL StretchBlt(HWND dst, int x, int y, int w, int h, HBITMAP src, int sx, int s
   for (int py = r.top; py < r.bottom; py++) {
     long long fy = sy + (long long)(py - y) * sh / h;
     if (fy < 0 || fy >= d->height) continue;
-    DWORD* out = s->pixels.data() + (size_t)py * s->width;
+    DWORD* out = s->pixels.get() + (size_t)py * s->width;
     for (int px = r.left; px < r.right; px++) {
       long long fx = sx + (long long)(px - x) * sw / w;
       if (fx < 0 || fx >= d->width) continue;
@@ -216,7 +231,7 @@ bool ScreenImageOf(HWND hwnd, int* width, int* height, const DWORD** pixels) {
   if (!s) return false;
   *width = s->width;
   *height = s->height;
-  *pixels = s->pixels.data();
+  *pixels = s->pixels.get();
   return true;
 }
 
@@ -229,4 +244,9 @@ void ClearPresented() { Presented.clear(); }
 void ResetScreens() {
   Screens.clear();
   Presented.clear();
+}
+
+void ScreenImagesKeep(bool on) {
+  KeepImages = on;
+  if (!on) Screens.clear();
 }

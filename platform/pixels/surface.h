@@ -69,3 +69,7 @@ PresentedRect PresentedAt(size_t index);
 void ClearPresented();
 // Forgets every screen image and the log (tests, after a window-system reset).
 void ResetScreens();
+// Whether drawing to windows keeps their screen images (the default; a
+// headless run of a program turns it off, as nothing there reads them, and
+// a headless reset turns it on again).
+void ScreenImagesKeep(bool on);

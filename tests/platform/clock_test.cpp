@@ -43,6 +43,43 @@ TEST_F(ClockTest, BusyLoopOnVirtualClockEnds) {
   EXPECT_LE(queries, 1200);
 }
 
+int HookCalls = 0;
+DWORD HookSawMs = 0;
+void CountingHook() {
+  HookCalls++;
+  HookSawMs = ClockNow();
+}
+
+// The hook (the mixer) runs only when a move reaches the time it asked for,
+// once, and never while nothing is due; the wrap changes nothing.
+TEST_F(ClockTest, AdvanceHookRunsOnlyWhenDue) {
+  struct Case {
+    DWORD start, due;
+  } cases[] = {{1000, 1010}, {1000, 1000}, {0xFFFFFFFAu, 4}};
+  ClockSetAdvanceHook(CountingHook);
+  for (const Case& c : cases) {
+    HeadlessSetClock(c.start);
+    ClockSetNeverDue();
+    HookCalls = 0;
+    for (int i = 0; i < 1000; i++) timeGetTime();  // 50 ms of queries
+    Sleep(100);
+    EXPECT_EQ(HookCalls, 0) << c.start;
+    ClockSetDue(ClockNow() + (c.due - c.start));
+    DWORD before = ClockNow();
+    while (HookCalls == 0 && ClockNow() - before < 1000) timeGetTime();
+    EXPECT_EQ(HookCalls, 1) << c.start;
+    EXPECT_EQ(HookSawMs - before, c.due - c.start) << c.start;
+    for (int i = 0; i < 1000; i++) timeGetTime();
+    EXPECT_EQ(HookCalls, 1) << c.start;  // forgotten once called
+    // A time already past is due at the next move.
+    ClockSetDue(ClockNow() - 5);
+    timeGetTime();
+    EXPECT_EQ(HookCalls, 2) << c.start;
+  }
+  ClockSetNeverDue();
+  ClockSetAdvanceHook(nullptr);
+}
+
 TEST_F(ClockTest, DeadlinesCompareAcrossTheWrap) {
   HeadlessSetClock(0xFFFFFFF0u);
   DWORD deadline = timeGetTime() + 0x20;  // wraps past zero

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/backend.h"
 #include "platform/host/headless.h"
+#include "platform/kernel/clock.h"
 
 namespace {
 
@@ -162,6 +164,92 @@ TEST_F(Mixer, NotificationsAtPositionsAndAtTheStop) {
   // A notification past the buffer's end is refused.
   SoundNotify bad{4000, stop};
   EXPECT_FALSE(SoundBufferSetNotify(b, &bad, 1));
+}
+
+// Mix frames up to a clock millisecond: 441 in every 10 ms.
+uint64_t FramesAt(uint64_t ms) { return ms * 441 / 10; }
+
+// The clock calls the mixer only by blocks, yet every notification and
+// every stop is seen at the very millisecond whose mix passes it, at any
+// rate, on any pass through a looped buffer, as a per-millisecond mix would.
+TEST_F(Mixer, NotificationsArriveAtTheMillisecondTheirPositionIsMixed) {
+  struct Case {
+    WORD channels, bits;
+    DWORD rate, frames;
+    bool loop;
+    DWORD offset;  // DSBPN_OFFSETSTOP: the stop
+    int round;     // looped: which pass round the buffer
+  } cases[] = {
+      {2, 16, 44100, 1000, false, 4, 0},    {2, 16, 44100, 1000, false, 1764, 0},
+      {2, 16, 44100, 1000, false, 3996, 0}, {2, 16, 44100, 1000, false, DSBPN_OFFSETSTOP, 0},
+      {1, 8, 22050, 3000, false, 0, 0},     {1, 8, 22050, 3000, false, 2999, 0},
+      {1, 8, 22050, 3000, false, DSBPN_OFFSETSTOP, 0}, {2, 16, 48000, 5000, false, 12345 & ~3u, 0},
+      {2, 16, 48000, 5000, false, DSBPN_OFFSETSTOP, 0}, {1, 16, 11025, 500, true, 200, 1},
+      {1, 16, 11025, 500, true, 998, 2},
+  };
+  for (const Case& c : cases) {
+    SoundBuffer b = SoundBufferCreate(PcmFormat(c.channels, c.rate, c.bits), c.frames * c.channels * c.bits / 8);
+    AudioEvent e = AudioEventCreate();
+    SoundNotify n{c.offset, e};
+    ASSERT_TRUE(SoundBufferSetNotify(b, &n, 1));
+    // A few idle queries first: nothing plays, nothing is mixed.
+    for (int i = 0; i < 37; i++) timeGetTime();
+    DWORD start = ClockNow();
+    ASSERT_TRUE(SoundBufferPlay(b, c.loop ? DSBPLAY_LOOPING : 0));
+    // When the mix first passes the position (each pass ends on a
+    // millisecond): the frame after the buffer's last for the stop.
+    uint64_t step = ((uint64_t)c.rate << 16) / 44100;
+    uint64_t align = c.channels * c.bits / 8;
+    uint64_t expected = 0;
+    for (uint64_t t = 1; !expected && t < 10000; t++) {
+      uint64_t mixed = FramesAt(start + t) - FramesAt(start), reached = (mixed * step) >> 16;
+      if (c.offset == DSBPN_OFFSETSTOP) {
+        if (mixed >= 1 && (((mixed - 1) * step) >> 16) >= c.frames) expected = t;
+      } else if (reached > (uint64_t)c.round * c.frames + c.offset / align) {
+        expected = t;
+      }
+    }
+    DWORD seen = 0;
+    int passes = 0;
+    while (!seen && ClockNow() - start < 10000) {
+      timeGetTime();
+      if (AudioEventIsSet(e)) {
+        AudioEventWaitAny(&e, 1, 0);
+        if (passes++ == c.round) seen = ClockNow();
+      }
+    }
+    EXPECT_EQ(seen - start, expected) << c.rate << " " << c.offset << " round " << c.round;
+    SoundBufferRelease(b);
+  }
+}
+
+// A stream is filled by the clock a block at a time, not on every query,
+// and every frame of the clock's time reaches it exactly once.
+TEST_F(Mixer, StreamsAreFilledByBlocksAndMissNoFrame) {
+  struct Count {
+    int calls = 0;
+    int64_t frames = 0;
+    int16_t next = 0;
+  } count;
+  AudioSetSource(
+      AudioSourceCd,
+      [](int16_t* out, int frames, void* user) {
+        auto* c = (Count*)user;
+        c->calls++;
+        c->frames += frames;
+        for (int i = 0; i < frames; i++) out[2 * i] = out[2 * i + 1] = c->next++;
+      },
+      &count);
+  AudioCaptureEnable(true);
+  DWORD start = ClockNow();
+  while (ClockNow() - start < 1000) timeGetTime();  // 20000 queries
+  std::vector<int16_t> out;
+  AudioCaptureTake(&out);
+  AudioSetSource(AudioSourceCd, nullptr, nullptr);
+  EXPECT_EQ(count.frames, 44100);
+  EXPECT_LE(count.calls, 101);
+  ASSERT_EQ(out.size(), 44100u * 2);
+  for (size_t i = 0; i < 44100; i++) ASSERT_EQ(out[2 * i], (int16_t)i) << i;
 }
 
 TEST_F(Mixer, LockIsClampedAndSingle) {

@@ -75,7 +75,9 @@ void PlayerWindowTest::WriteGameFile(const char* name, const std::string& bytes)
   fs::rename(tmp, Game() / name);
 }
 
-void PlayerWindowTest::StartPlayer(const char* program) {
+void PlayerWindowTest::StartPlayer(const char* program) { StartPlayer(program, {}); }
+
+void PlayerWindowTest::StartPlayer(const char* program, const std::vector<std::string>& args) {
   player = fork();
   ASSERT_GE(player, 0);
   if (player == 0) {
@@ -92,7 +94,11 @@ void PlayerWindowTest::StartPlayer(const char* program) {
     (void)err;
     std::string game = Game().string();
     std::string binary = (BuildDir() / program).string();
-    execl(binary.c_str(), binary.c_str(), "--game-dir", game.c_str(), (char*)nullptr);
+    std::vector<char*> argv = {binary.data(), (char*)"--game-dir", game.data()};
+    std::vector<std::string> rest = args;
+    for (std::string& a : rest) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   Watch(player);

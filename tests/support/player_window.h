@@ -31,6 +31,8 @@ class PlayerWindowTest : public ::testing::Test {
   std::string SampleFile(const char* name) const;
   void WriteGameFile(const char* name, const std::string& bytes) const;
   void StartPlayer(const char* program = "navre");
+  // The same with further arguments after the game folder (--cd PATH).
+  void StartPlayer(const char* program, const std::vector<std::string>& args);
   // The exit status once the player ends within `ms`, else -1.
   int WaitPlayer(int ms);
   // What the player wrote to standard error so far.
