@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
+#include "core/base/input.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "builds/build.h"
@@ -102,7 +102,7 @@ class StartState : public ::testing::Test {
     a.Add(p.firstScript, s.BuildFile());
     WriteArchiveFiles(a, game.string(), p.archive);
 
-    CurrentBuild = p.build;
+    SetCurrentBuild(p.build);
     PlatformSetProgramName(p.build->programName);
     std::vector<std::string> args = {p.argv0, "--headless", "--game-dir", game.string()};
     std::vector<char*> argv;
