@@ -3,7 +3,7 @@
 // screen's top rows and its item is clicked there; with mode 2 it waits
 // above the screen until the pointer reaches the top row, then comes down
 // and takes the click; it goes up again when the pointer leaves it. The item reaches the script's menu event, which
-// shows its id in a box.
+// shows its id in a box. On a bare display and under a window manager.
 #include <unistd.h>
 
 #include <cmath>
@@ -27,7 +27,12 @@ constexpr int TopY = 32;
 int ScreenX(int x) { return (int)std::lround(x * Scale); }
 int ScreenY(int y) { return TopY + (int)std::lround(y * Scale); }
 
-class FullScreenMenuWindow : public xt::PlayerWindowTest, public ::testing::WithParamInterface<int> {
+struct Way {
+  int menuMode;
+  bool manager;  // a window manager runs
+};
+
+class FullScreenMenuWindow : public xt::PlayerWindowTest, public ::testing::WithParamInterface<Way> {
  protected:
   void Run(const std::vector<std::string>& args) { ASSERT_TRUE(xt::Xdotool(&display, args)); }
   void MoveTo(int x, int y) { Run({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
@@ -42,7 +47,11 @@ class FullScreenMenuWindow : public xt::PlayerWindowTest, public ::testing::With
 };
 
 TEST_P(FullScreenMenuWindow, TheBarIsShownAsTheMenuModeSaysAndItsItemReachesTheScript) {
-  const int mode = GetParam();
+  const int mode = GetParam().menuMode;
+  if (GetParam().manager) {
+    std::string why;
+    if (!xt::StartWindowManager(&display, &why)) GTEST_SKIP() << why;
+  }
   Script s;
   s.Op(OpSetMenuEvent).LabelRef("menu");
   s.Op(OpInsertMenu).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(201)).Str("&Go");
@@ -96,7 +105,11 @@ TEST_P(FullScreenMenuWindow, TheBarIsShownAsTheMenuModeSaysAndItsItemReachesTheS
   EXPECT_NE(PlayerErrors().find("] menu 201 ->"), std::string::npos) << PlayerErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuModes, FullScreenMenuWindow, ::testing::Values(0, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(MenuModes, FullScreenMenuWindow,
+                         ::testing::Values(Way{0, false}, Way{2, false}, Way{0, true}, Way{2, true}),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                           return "Mode" + std::to_string(info.param.menuMode) +
+                                  (info.param.manager ? "UnderAWindowManager" : "BareDisplay");
+                         });
 
 }  // namespace
