@@ -4,7 +4,8 @@
 // z-order), while the user's drags and frame buttons come back as user
 // actions. A window's screen image is shown through a texture; a switched
 // display mode scales the virtual screen onto the desktop, the window that
-// covers it going desktop full screen. Popups without a caption are
+// covers it going desktop full screen with its menu bar on the screen or
+// above it, as the engine holds the window. Popups without a caption are
 // borderless, and a hit-test callback lets the engine's own hit test decide
 // whether a press drags them.
 #include <algorithm>
@@ -31,6 +32,9 @@ struct RealWindow {
   // wanted at the screen's corner is moved there too.
   SDL_Rect placed{INT_MIN, INT_MIN, 0, 0};
   SDL_Rect dst{0, 0, 0, 0};     // where the client image lands in the host window
+  // Full screen: the switched screen's place in the host window; what lies
+  // beyond it (a hidden menu bar) stays out of sight.
+  SDL_Rect screenClip{0, 0, 0, 0};
   double scale = 1.0;           // host pixels per virtual pixel
   std::string title;
   HWND owner = 0;
@@ -187,7 +191,9 @@ void Show(RealWindow& r) {
   if (!r.tex) return;
   SDL_SetRenderDrawColor(r.ren, 0, 0, 0, 255);
   SDL_RenderClear(r.ren);
+  SDL_RenderSetClipRect(r.ren, r.screenClip.w > 0 ? &r.screenClip : nullptr);
   SDL_RenderCopy(r.ren, r.tex, nullptr, &r.dst);
+  SDL_RenderSetClipRect(r.ren, nullptr);
   SDL_RenderPresent(r.ren);
 }
 
@@ -206,6 +212,18 @@ HWND SdlWindowOwner(Uint32 windowId) {
 POINT SdlWindowPointToScreen(HWND hwnd, int x, int y) {
   POINT p{x, y};
   auto it = Real.find(hwnd);
+  if (it != Real.end() && it->second.fullscreen) {
+    // Straight through the mapping, whatever the rounding of the image's
+    // place; the bars beside a scaled screen count as its edge rows, as the
+    // pointer of a real switched mode cannot leave the screen.
+    Mapping m = CurrentMapping();
+    SDL_Rect d = SdlDesktopBounds();
+    int sw, sh;
+    ScreenGetSize(&sw, &sh);
+    p.x = std::clamp<LONG>((LONG)std::floor((x + d.x - m.offX) / m.s), 0, std::max(0, sw - 1));
+    p.y = std::clamp<LONG>((LONG)std::floor((y + d.y - m.offY) / m.s), 0, std::max(0, sh - 1));
+    return p;
+  }
   if (it != Real.end() && it->second.scale > 0) {
     const RealWindow& r = it->second;
     p.x = (LONG)std::floor((x - r.dst.x) / r.scale) - r.clientOff.x;
@@ -292,23 +310,33 @@ void SdlSyncWindow(HWND hwnd) {
   ScreenGetSize(&sw, &sh);
   Mapping m = CurrentMapping();
   r.scale = m.s;
-  bool full = DisplayIsSwitched() && o.x <= 0 && o.y <= 0 && o.x + c.right >= sw &&
-              o.y + c.bottom >= sh;
+  // The menu bar belongs to the area that covers the screen: it stands on
+  // the screen's top rows, or above the screen until it is brought down.
+  RECT area = EngineArea(hwnd, style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE));
+  bool full = DisplayIsSwitched() && area.left <= 0 && area.top <= 0 && area.right >= sw && area.bottom >= sh;
   if (full != r.fullscreen) {
+    if (full) {
+      // Without a window manager the host does not go full screen by
+      // itself: the window is put over the desktop first.
+      SDL_Rect d = SdlDesktopBounds();
+      SDL_SetWindowPosition(r.win, d.x, d.y);
+      SDL_SetWindowSize(r.win, d.w, d.h);
+    }
     SDL_SetWindowFullscreen(r.win, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     r.fullscreen = full;
     r.placed = SDL_Rect{INT_MIN, INT_MIN, 0, 0};
   }
-  RECT area = full ? RECT{o.x, o.y, o.x + c.right, o.y + c.bottom}
-                   : EngineArea(hwnd, style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE));
   int areaW = std::max<int>(1, area.right - area.left), areaH = std::max<int>(1, area.bottom - area.top);
   r.clientOff = POINT{o.x - area.left, o.y - area.top};
   r.areaOrigin = POINT{area.left, area.top};
   r.framed = areaW != c.right || areaH != c.bottom;
+  r.screenClip = SDL_Rect{0, 0, 0, 0};
   if (full) {
     SDL_Rect d = SdlDesktopBounds();
-    r.dst = SDL_Rect{(int)std::lround(m.offX - d.x + o.x * m.s), (int)std::lround(m.offY - d.y + o.y * m.s),
-                     (int)std::lround(c.right * m.s), (int)std::lround(c.bottom * m.s)};
+    r.screenClip = SDL_Rect{(int)std::lround(m.offX - d.x), (int)std::lround(m.offY - d.y),
+                            (int)std::lround(sw * m.s), (int)std::lround(sh * m.s)};
+    r.dst = SDL_Rect{(int)std::lround(m.offX - d.x + area.left * m.s), (int)std::lround(m.offY - d.y + area.top * m.s),
+                     (int)std::lround(areaW * m.s), (int)std::lround(areaH * m.s)};
   } else {
     SDL_Rect want{(int)std::lround(m.offX + area.left * m.s), (int)std::lround(m.offY + area.top * m.s),
                   std::max(1, (int)std::lround(areaW * m.s)), std::max(1, (int)std::lround(areaH * m.s))};
