@@ -8,7 +8,6 @@
 // processor nanoseconds per round of each and their ratios to Lua.
 #include <benchmark/benchmark.h>
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,15 +117,6 @@ void BM_CountingLoopAgainstLua(benchmark::State& state) {
 BENCHMARK(BM_CountingLoopAgainstLua)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 constexpr int32_t PlayerRounds = 20000000;
-
-std::string BuildDir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, (size_t)n);
-  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
-  return p;
-}
 
 void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");

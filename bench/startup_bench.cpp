@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <spawn.h>
@@ -34,15 +33,6 @@
 extern char** environ;
 
 namespace {
-
-std::string BuildDir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, (size_t)n);
-  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
-  return p;
-}
 
 void PutFile(const std::string& path, const void* data, size_t size) {
   FILE* f = fopen(path.c_str(), "wb");

@@ -7,7 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
+
+std::string BuildDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, (size_t)n);
+  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
+  return p;
+}
 
 int RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, double* cpuSeconds) {
   std::vector<std::string> a = args, e = env;

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// The build folder, where the player is built (benchmarks sit one below
+// it); "." when it cannot be told.
+std::string BuildDir();
+
 // Spawns `args` (args[0] a path) with the environment `env`, stdout and
 // stderr on /dev/null, and waits. Returns the exit status or -1 when it
 // could not start or did not exit; on exit adds its processor seconds
