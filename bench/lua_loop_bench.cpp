@@ -8,12 +8,7 @@
 // processor nanoseconds per round of each and their ratios to Lua.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <limits.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,6 +26,7 @@ extern "C" {
 }
 
 #include "app/timer_pass.h"
+#include "bench/support/child_run.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/command_table.h"
@@ -122,15 +118,6 @@ BENCHMARK(BM_CountingLoopAgainstLua)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 constexpr int32_t PlayerRounds = 20000000;
 
-std::string BuildDir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, (size_t)n);
-  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
-  return p;
-}
-
 void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return;
@@ -161,33 +148,8 @@ std::string MakeGame(const char* name, const std::vector<uint8_t>& text) {
 double PlayerRun(const std::string& dir) {
   std::string navre = BuildDir() + "/navre", game = dir + "/game";
   std::vector<std::string> args = {navre, "--headless", "--game-dir", game};
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; e++) {
-    if (strncmp(*e, "XDG_", 4) == 0 || strncmp(*e, "LANG=", 5) == 0 || strncmp(*e, "LC_", 3) == 0) continue;
-    envText.push_back(*e);
-  }
-  envText.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
-  envText.push_back("XDG_DATA_HOME=" + dir + "/data");
-  envText.push_back("XDG_CONFIG_HOME=" + dir + "/config");
-  envText.push_back("LANG=ja_JP.UTF-8");
-  std::vector<char*> argv, env;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (r != 0) return -1;
-  int status = 0;
-  rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return (double)use.ru_utime.tv_sec + (double)use.ru_utime.tv_usec * 1e-6 + (double)use.ru_stime.tv_sec +
-         (double)use.ru_stime.tv_usec * 1e-6;
+  double cpu = 0;
+  return RunChild(args, PlayerEnv(dir), &cpu) == 0 ? cpu : -1;
 }
 
 // The loop, then the end of the program.

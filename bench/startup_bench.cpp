@@ -14,11 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,20 +27,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_run.h"
 #include "tests/support/script_builder.h"
 
 extern char** environ;
 
 namespace {
-
-std::string BuildDir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, (size_t)n);
-  for (int up = 0; up < 2; up++) p = p.substr(0, p.rfind('/'));
-  return p;
-}
 
 void PutFile(const std::string& path, const void* data, size_t size) {
   FILE* f = fopen(path.c_str(), "wb");
@@ -82,31 +72,6 @@ std::string MakeGame(bool empty = false) {
 
 double ChildCpu = 0;
 
-// Spawns `argv` with stdout and stderr on /dev/null and waits; the exit
-// status or -1.
-int SpawnWait(const std::vector<std::string>& args, const std::vector<std::string>& envText) {
-  std::vector<char*> argv, env;
-  std::vector<std::string> a = args, e = envText;
-  for (std::string& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (std::string& s : e) env.push_back(s.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (r != 0) return -1;
-  int status = 0;
-  rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status)) return -1;
-  ChildCpu += (double)use.ru_utime.tv_sec + (double)use.ru_utime.tv_usec * 1e-6 + (double)use.ru_stime.tv_sec +
-              (double)use.ru_stime.tv_usec * 1e-6;
-  return WEXITSTATUS(status);
-}
-
 // The children's processor time per iteration, beside the wall time: on a
 // loaded machine the wall time also measures the neighbours.
 void ReportChildCpu(benchmark::State& state) {
@@ -114,32 +79,19 @@ void ReportChildCpu(benchmark::State& state) {
   ChildCpu = 0;
 }
 
-std::vector<std::string> RunEnv(const std::string& dir) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; e++) {
-    if (strncmp(*e, "XDG_", 4) == 0 || strncmp(*e, "LANG=", 5) == 0 || strncmp(*e, "LC_", 3) == 0) continue;
-    env.push_back(*e);
-  }
-  env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
-  env.push_back("XDG_DATA_HOME=" + dir + "/data");
-  env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
-  env.push_back("LANG=ja_JP.UTF-8");
-  return env;
-}
-
 void BM_EmptyProcess(benchmark::State& state) {
-  std::vector<std::string> env = RunEnv(MakeGame());
+  std::vector<std::string> env = PlayerEnv(MakeGame());
   for (auto _ : state)
-    if (SpawnWait({"/bin/true"}, env) != 0) state.SkipWithError("/bin/true failed");
+    if (RunChild({"/bin/true"}, env, &ChildCpu) != 0) state.SkipWithError("/bin/true failed");
   ReportChildCpu(state);
 }
 BENCHMARK(BM_EmptyProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RunPlayer(benchmark::State& state, const std::string& navre) {
   std::string dir = MakeGame();
-  std::vector<std::string> env = RunEnv(dir);
+  std::vector<std::string> env = PlayerEnv(dir);
   for (auto _ : state) {
-    int code = SpawnWait({navre, "--headless", "--game-dir", dir + "/game"}, env);
+    int code = RunChild({navre, "--headless", "--game-dir", dir + "/game"}, env, &ChildCpu);
     if (code != 0) {
       state.SkipWithError("the player failed");
       break;
@@ -162,10 +114,10 @@ void BM_OtherPlayerFirstInstruction(benchmark::State& state) {
 BENCHMARK(BM_OtherPlayerFirstInstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VersionOnly(benchmark::State& state) {
-  std::vector<std::string> env = RunEnv(MakeGame(true));
+  std::vector<std::string> env = PlayerEnv(MakeGame(true));
   std::string navre = BuildDir() + "/navre";
   for (auto _ : state)
-    if (SpawnWait({navre, "--version"}, env) != 0) {
+    if (RunChild({navre, "--version"}, env, &ChildCpu) != 0) {
       state.SkipWithError("navre --version failed");
       break;
     }
@@ -175,10 +127,10 @@ BENCHMARK(BM_VersionOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HeadlessEmptyGame(benchmark::State& state) {
   std::string dir = MakeGame(true);
-  std::vector<std::string> env = RunEnv(dir);
+  std::vector<std::string> env = PlayerEnv(dir);
   std::string navre = BuildDir() + "/navre";
   for (auto _ : state)
-    if (SpawnWait({navre, "--headless", "--game-dir", dir + "/game"}, env) != 0) {
+    if (RunChild({navre, "--headless", "--game-dir", dir + "/game"}, env, &ChildCpu) != 0) {
       state.SkipWithError("the player failed");
       break;
     }
@@ -241,7 +193,7 @@ void BM_WindowEmptyGame(benchmark::State& state) {
     return;
   }
   std::string dir = MakeGame(true);
-  std::vector<std::string> env = RunEnv(dir);
+  std::vector<std::string> env = PlayerEnv(dir);
   std::vector<std::string> kept;
   for (const std::string& e : env)
     if (e.compare(0, 8, "DISPLAY=") != 0 && e.compare(0, 16, "WAYLAND_DISPLAY=") != 0 &&
@@ -251,7 +203,7 @@ void BM_WindowEmptyGame(benchmark::State& state) {
   kept.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
   std::string navre = BuildDir() + "/navre";
   for (auto _ : state)
-    if (SpawnWait({navre, "--game-dir", dir + "/game"}, kept) != 0) {
+    if (RunChild({navre, "--game-dir", dir + "/game"}, kept, &ChildCpu) != 0) {
       state.SkipWithError("the player failed");
       break;
     }

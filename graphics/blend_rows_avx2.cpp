@@ -4,33 +4,10 @@
 // of the program does not. The RGBA blend regroups the buffer's 4-byte
 // pixels into 3-byte ones (and its t byte onto all three) by shuffles.
 #include "graphics/blend_rows.h"
+#include "graphics/simd_rows.h"
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <immintrin.h>
-
-#define AVX2 __attribute__((target("avx2")))
-
 namespace {
-
-// Byte j is j % 3.
-struct Thirds {
-  alignas(32) BYTE at[96];
-};
-
-constexpr Thirds MakeThirds() {
-  Thirds x{};
-  for (int j = 0; j < 96; j++) x.at[j] = (BYTE)(j % 3);
-  return x;
-}
-
-constexpr Thirds Mod3 = MakeThirds();
-
-// Bytes c0, c1, c2 repeated over 96 bytes (every 16-byte lane holds the
-// three bytes at its start).
-AVX2 inline void Repeat(BYTE c0, BYTE c1, BYTE c2, __m256i p[3]) {
-  __m256i v = _mm256_set1_epi32((int)(c0 | (uint32_t)c1 << 8 | (uint32_t)c2 << 16));
-  for (int t = 0; t < 3; t++) p[t] = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)(Mod3.at + 32 * t)));
-}
 
 AVX2 inline __m256i LowBytes() { return _mm256_set1_epi16(0x00FF); }
 AVX2 inline __m256i HighBytes() { return _mm256_set1_epi16((short)0xFF00); }
@@ -50,8 +27,8 @@ AVX2 void MakeTone(const BYTE level[3], ToneLanes t[3]) {
     mult[k] = (BYTE)(l < 128 ? l : l < 255 ? 256 - l : 0);
   }
   __m256i f[3], m[3];
-  Repeat(flip[0], flip[1], flip[2], f);
-  Repeat(mult[0], mult[1], mult[2], m);
+  Spread96(PixelWord(flip), f);
+  Spread96(PixelWord(mult), m);
   for (int r = 0; r < 3; r++) {
     t[r].flip = f[r];
     t[r].multE = _mm256_and_si256(m[r], LowBytes());
@@ -109,7 +86,7 @@ AVX2 inline __m256i BlendBytes(__m256i a, __m256i b, __m256i l) {
 
 AVX2 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
   __m256i l[3], le[3], lo[3];
-  Repeat(level[0], level[1], level[2], l);
+  Spread96(PixelWord(level), l);
   for (int r = 0; r < 3; r++) Levels(l[r], &le[r], &lo[r]);
   int i = 0;
   for (; i + 32 <= w; i += 32, d += 96, a += 96, b += 96)

@@ -5,46 +5,14 @@
 // blend regroups the buffer's 4-byte pixels into 3-byte ones (and its t
 // byte onto all three) by two-register byte permutes.
 #include "graphics/blend_rows.h"
+#include "graphics/simd_rows.h"
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <immintrin.h>
-
-#define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
-
 namespace {
 
-// The first `n` bits (n from 0 to 64 and beyond).
-inline uint64_t Low(int n) { return n >= 64 ? ~0ull : n <= 0 ? 0 : (1ull << n) - 1; }
-
-// A masked load and store that go whole for full masks.
+// A masked load that goes whole for full masks.
 AVX512 inline __m512i Get(const BYTE* s, uint64_t mask) {
   return mask == ~0ull ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi8(mask, s);
-}
-
-AVX512 inline void Put(BYTE* d, uint64_t mask, __m512i v) {
-  if (mask == ~0ull)
-    _mm512_storeu_si512(d, v);
-  else if (mask)
-    _mm512_mask_storeu_epi8(d, mask, v);
-}
-
-// Byte j is j % 3.
-struct Thirds {
-  alignas(64) BYTE at[192];
-};
-
-constexpr Thirds MakeThirds() {
-  Thirds x{};
-  for (int j = 0; j < 192; j++) x.at[j] = (BYTE)(j % 3);
-  return x;
-}
-
-constexpr Thirds Mod3 = MakeThirds();
-
-// Bytes c0, c1, c2 repeated over 192 bytes.
-AVX512 inline void Repeat(BYTE c0, BYTE c1, BYTE c2, __m512i p[3]) {
-  __m512i v = _mm512_set1_epi32((int)(c0 | (uint32_t)c1 << 8 | (uint32_t)c2 << 16));
-  for (int t = 0; t < 3; t++) p[t] = _mm512_permutexvar_epi8(_mm512_load_si512(Mod3.at + 64 * t), v);
 }
 
 AVX512 inline __m512i LowBytes() { return _mm512_set1_epi16(0x00FF); }
@@ -65,8 +33,8 @@ AVX512 void MakeTone(const BYTE level[3], ToneLanes t[3]) {
     mult[k] = (BYTE)(l < 128 ? l : l < 255 ? 256 - l : 0);
   }
   __m512i f[3], m[3];
-  Repeat(flip[0], flip[1], flip[2], f);
-  Repeat(mult[0], mult[1], mult[2], m);
+  Spread192(PixelWord(flip), f);
+  Spread192(PixelWord(mult), m);
   for (int r = 0; r < 3; r++) {
     t[r].flip = f[r];
     t[r].multE = _mm512_and_si512(m[r], LowBytes());
@@ -86,7 +54,7 @@ AVX512 inline __m512i Tone64(__m512i x, const ToneLanes& t) {
 }
 
 // The byte masks of register r of a step of `n` pixels of `size` bytes.
-inline uint64_t Part(int n, int size, int r) { return Low(size * n - 64 * r); }
+inline uint64_t Part(int n, int size, int r) { return LowBits(size * n - 64 * r); }
 
 AVX512 void ToneRow(BYTE* d, const BYTE* s, int w, const BYTE level[3]) {
   ToneLanes t[3];
@@ -95,7 +63,7 @@ AVX512 void ToneRow(BYTE* d, const BYTE* s, int w, const BYTE level[3]) {
     int n = w - i < 64 ? w - i : 64;
     for (int r = 0; r < 3; r++) {
       uint64_t valid = Part(n, 3, r);
-      Put(d + 64 * r, valid, Tone64(Get(s + 64 * r, valid), t[r]));
+      PutMasked(d + 64 * r, valid, Tone64(Get(s + 64 * r, valid), t[r]));
     }
   }
 }
@@ -129,13 +97,13 @@ AVX512 inline __m512i BlendBytes(__m512i a, __m512i b, __m512i l) {
 
 AVX512 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
   __m512i l[3], le[3], lo[3];
-  Repeat(level[0], level[1], level[2], l);
+  Spread192(PixelWord(level), l);
   for (int r = 0; r < 3; r++) Levels(l[r], &le[r], &lo[r]);
   for (int i = 0; i < w; i += 64, d += 192, a += 192, b += 192) {
     int n = w - i < 64 ? w - i : 64;
     for (int r = 0; r < 3; r++) {
       uint64_t valid = Part(n, 3, r);
-      Put(d + 64 * r, valid, Blend64(Get(a + 64 * r, valid), Get(b + 64 * r, valid), le[r], lo[r]));
+      PutMasked(d + 64 * r, valid, Blend64(Get(a + 64 * r, valid), Get(b + 64 * r, valid), le[r], lo[r]));
     }
   }
 }
@@ -145,7 +113,7 @@ AVX512 void BlendMaskRow(BYTE* d, const BYTE* a, const BYTE* b, const BYTE* m, i
     int n = w - i < 64 ? w - i : 64;
     for (int r = 0; r < 3; r++) {
       uint64_t valid = Part(n, 3, r);
-      Put(d + 64 * r, valid, BlendBytes(Get(a + 64 * r, valid), Get(b + 64 * r, valid), Get(m + 64 * r, valid)));
+      PutMasked(d + 64 * r, valid, BlendBytes(Get(a + 64 * r, valid), Get(b + 64 * r, valid), Get(m + 64 * r, valid)));
     }
   }
 }
@@ -185,7 +153,7 @@ AVX512 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
       uint64_t valid = Part(n, 3, r);
       __m512i c = _mm512_permutex2var_epi8(v[r], colour[r], v[r + 1]);
       __m512i t = _mm512_permutex2var_epi8(v[r], alpha[r], v[r + 1]);
-      Put(d + 64 * r, valid, BlendBytes(c, Get(d + 64 * r, valid), t));
+      PutMasked(d + 64 * r, valid, BlendBytes(c, Get(d + 64 * r, valid), t));
     }
   }
 }

@@ -8,48 +8,19 @@
 #include <cstring>
 
 #include "graphics/pixel_ops.h"
+#include "graphics/simd_rows.h"
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <immintrin.h>
-
-#define AVX2 __attribute__((target("avx2")))
-
 namespace {
 
-// Byte j is j % 3.
-struct Thirds {
-  alignas(32) BYTE at[96];
-};
-
-constexpr Thirds MakeThirds() {
-  Thirds x{};
-  for (int j = 0; j < 96; j++) x.at[j] = (BYTE)(j % 3);
-  return x;
-}
-
-constexpr Thirds Mod3 = MakeThirds();
-
-// The key (or colour) bytes for 32 pixels of three bytes (made for every
-// row, so by shuffles rather than byte by byte: every 16-byte lane holds
-// the three bytes at its start).
-AVX2 inline void Pattern96(uint32_t colour, __m256i* p0, __m256i* p1, __m256i* p2) {
-  __m256i v = _mm256_set1_epi32((int)colour);
-  *p0 = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)Mod3.at));
-  *p1 = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)(Mod3.at + 32)));
-  *p2 = _mm256_shuffle_epi8(v, _mm256_load_si256((const __m256i*)(Mod3.at + 64)));
-}
-
-// The three bytes of a pixel as a colour word.
-inline uint32_t Colour(const BYTE bgr[3]) { return bgr[0] | (uint32_t)bgr[1] << 8 | (uint32_t)bgr[2] << 16; }
-
 AVX2 void FillRow24(BYTE* d, int w, const BYTE bgr[3]) {
-  __m256i p0, p1, p2;
-  Pattern96(Colour(bgr), &p0, &p1, &p2);
+  __m256i p[3];
+  Spread96(PixelWord(bgr), p);
   int i = 0;
   for (; i + 32 <= w; i += 32, d += 96) {
-    _mm256_storeu_si256((__m256i*)d, p0);
-    _mm256_storeu_si256((__m256i*)(d + 32), p1);
-    _mm256_storeu_si256((__m256i*)(d + 64), p2);
+    _mm256_storeu_si256((__m256i*)d, p[0]);
+    _mm256_storeu_si256((__m256i*)(d + 32), p[1]);
+    _mm256_storeu_si256((__m256i*)(d + 64), p[2]);
   }
   for (; i < w; i++, d += 3) {
     d[0] = bgr[0];
@@ -123,8 +94,8 @@ inline unsigned __int128 FirstBytes96() {
 // comparisons do; blocks with no match are stored whole, blocks that match
 // everywhere are skipped, mixed blocks blend with the destination.
 AVX2 void CopyRow24Keyed(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
-  __m256i k0, k1, k2;
-  Pattern96(Colour(k), &k0, &k1, &k2);
+  __m256i kv[3];
+  Spread96(PixelWord(k), kv);
   const unsigned __int128 first = FirstBytes96();
   const unsigned __int128 all = ((unsigned __int128)1 << 96) - 1;
   int i = 0;
@@ -132,9 +103,9 @@ AVX2 void CopyRow24Keyed(BYTE* d, const BYTE* s, int w, const BYTE k[3]) {
     __m256i v0 = _mm256_loadu_si256((const __m256i*)s);
     __m256i v1 = _mm256_loadu_si256((const __m256i*)(s + 32));
     __m256i v2 = _mm256_loadu_si256((const __m256i*)(s + 64));
-    unsigned __int128 m = (unsigned __int128)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, k0)) |
-                          (unsigned __int128)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, k1)) << 32 |
-                          (unsigned __int128)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v2, k2)) << 64;
+    unsigned __int128 m = (unsigned __int128)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, kv[0])) |
+                          (unsigned __int128)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, kv[1])) << 32 |
+                          (unsigned __int128)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v2, kv[2])) << 64;
     if (m == all) continue;  // every byte the key's
     unsigned __int128 pm = m == 0 ? 0 : m & (m >> 1) & (m >> 2) & first;
     if (pm == 0) {
@@ -228,7 +199,7 @@ AVX2 __attribute__((always_inline)) inline void Block8To24(BYTE* d, const BYTE* 
   // One index throughout (flat areas): one colour repeated.
   __m256i first = _mm256_broadcastb_epi8(_mm256_castsi256_si128(x));
   if ((unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, first)) == 0xFFFFFFFFu) {
-    Pattern96(pal[s[0]], &out[0], &out[1], &out[2]);
+    Spread96(pal[s[0]], out);
     for (int t = 0; t < 3; t++) _mm256_storeu_si256((__m256i*)(d + 32 * t), out[t]);
     return;
   }

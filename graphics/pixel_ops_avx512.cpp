@@ -8,24 +8,10 @@
 #include <cstring>
 
 #include "graphics/pixel_ops.h"
+#include "graphics/simd_rows.h"
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <immintrin.h>
-
-#define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
-
 namespace {
-
-// The first `n` bits (n up to 64).
-inline uint64_t Low(int n) { return n >= 64 ? ~0ull : (1ull << n) - 1; }
-
-// A masked store that writes whole registers plainly and skips empty masks.
-AVX512 inline void Put(BYTE* d, uint64_t mask, __m512i v) {
-  if (mask == ~0ull)
-    _mm512_storeu_si512(d, v);
-  else if (mask)
-    _mm512_mask_storeu_epi8(d, mask, v);
-}
 
 // Three registers of three-byte pixels: 64 pixels, 192 bytes; register t
 // holds bytes 64t to 64t + 63. Masks over them are three 64-bit words.
@@ -54,37 +40,17 @@ inline Mask192 WholePixels(const Mask192& m) {
 }
 
 // Bytes 0 to n - 1 of 192.
-inline Mask192 Valid(int n) { return Mask192{{Low(n), Low(n - 64 > 0 ? n - 64 : 0), Low(n - 128 > 0 ? n - 128 : 0)}}; }
-
-// Byte j is j % 3.
-struct Thirds {
-  alignas(64) BYTE at[192];
-};
-
-constexpr Thirds MakeThirds() {
-  Thirds x{};
-  for (int j = 0; j < 192; j++) x.at[j] = (BYTE)(j % 3);
-  return x;
-}
-
-constexpr Thirds Mod3 = MakeThirds();
-
-// The bytes blue, green, red repeated over 192 bytes (made for every row,
-// so by permutes rather than byte by byte).
-AVX512 void Pattern192(const BYTE bgr[3], __m512i p[3]) {
-  __m512i v = _mm512_set1_epi32((int)(bgr[0] | (uint32_t)bgr[1] << 8 | (uint32_t)bgr[2] << 16));
-  for (int t = 0; t < 3; t++) p[t] = _mm512_permutexvar_epi8(_mm512_load_si512(Mod3.at + 64 * t), v);
-}
+inline Mask192 Valid(int n) { return Mask192{{LowBits(n), LowBits(n - 64 > 0 ? n - 64 : 0), LowBits(n - 128 > 0 ? n - 128 : 0)}}; }
 
 AVX512 void FillRow24(BYTE* d, int w, const BYTE bgr[3]) {
   __m512i p[3];
-  Pattern192(bgr, p);
+  Spread192(PixelWord(bgr), p);
   int i = 0;
   for (; i + 64 <= w; i += 64, d += 192)
     for (int t = 0; t < 3; t++) _mm512_storeu_si512(d + 64 * t, p[t]);
   if (i < w) {
     Mask192 v = Valid(3 * (w - i));
-    for (int t = 0; t < 3; t++) Put(d + 64 * t, v.w[t], p[t]);
+    for (int t = 0; t < 3; t++) PutMasked(d + 64 * t, v.w[t], p[t]);
   }
 }
 
@@ -104,12 +70,12 @@ AVX512 void CopyRow8Keyed(BYTE* d, const BYTE* s, int w, BYTE key) {
       for (int j = 0; j < 4; j++) _mm512_storeu_si512(d + i + 64 * j, v[j]);
       continue;
     }
-    for (int j = 0; j < 4; j++) Put(d + i + 64 * j, keep[j], v[j]);
+    for (int j = 0; j < 4; j++) PutMasked(d + i + 64 * j, keep[j], v[j]);
   }
   for (; i < w; i += 64) {
-    uint64_t valid = Low(w - i);
+    uint64_t valid = LowBits(w - i);
     __m512i v = _mm512_maskz_loadu_epi8(valid, s + i);
-    Put(d + i, _mm512_cmpneq_epi8_mask(v, k) & valid, v);
+    PutMasked(d + i, _mm512_cmpneq_epi8_mask(v, k) & valid, v);
   }
 }
 
@@ -117,7 +83,7 @@ AVX512 void CopyRow8Keyed(BYTE* d, const BYTE* s, int w, BYTE key) {
 // comparisons do; only the other pixels' bytes are written.
 AVX512 void CopyRow24Keyed(BYTE* d, const BYTE* s, int w, const BYTE key[3]) {
   __m512i k[3];
-  Pattern192(key, k);
+  Spread192(PixelWord(key), k);
   for (int i = 0; i < w; i += 64, d += 192, s += 192) {
     int n = w - i < 64 ? w - i : 64;
     Mask192 valid = Valid(3 * n);
@@ -128,11 +94,11 @@ AVX512 void CopyRow24Keyed(BYTE* d, const BYTE* s, int w, const BYTE key[3]) {
       same.w[t] = _mm512_cmpeq_epi8_mask(v[t], k[t]);
     }
     if ((same.w[0] | same.w[1] | same.w[2]) == 0) {
-      for (int t = 0; t < 3; t++) Put(d + 64 * t, valid.w[t], v[t]);
+      for (int t = 0; t < 3; t++) PutMasked(d + 64 * t, valid.w[t], v[t]);
       continue;
     }
     Mask192 keyed = WholePixels(same);
-    for (int t = 0; t < 3; t++) Put(d + 64 * t, valid.w[t] & ~keyed.w[t], v[t]);
+    for (int t = 0; t < 3; t++) PutMasked(d + 64 * t, valid.w[t] & ~keyed.w[t], v[t]);
   }
 }
 
@@ -196,7 +162,7 @@ AVX512 void CopyRows8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int 
   for (int y = 0; y < h; y++, d += dstride, s += sstride) {
     for (int i = 0; i < w; i += 64) {
       int n = w - i < 64 ? w - i : 64;
-      uint64_t valid = Low(n);
+      uint64_t valid = LowBits(n);
       __m512i x = _mm512_maskz_loadu_epi8(valid, s + i);
       uint64_t skip = keyed ? _mm512_cmpeq_epi8_mask(x, k) & valid : 0;
       if (skip == valid) continue;
@@ -211,7 +177,7 @@ AVX512 void CopyRows8To24(BYTE* d, int dstride, const BYTE* s, int sstride, int 
         __m512i out = _mm512_mask_permutexvar_epi8(bg, Weave.red[t], weave[t], r);
         uint64_t mask = write.w[t];
         if (skip) mask &= ~(uint64_t)_mm512_movepi8_mask(_mm512_permutexvar_epi8(weave[t], skipBytes));
-        Put(q + 64 * t, mask, out);
+        PutMasked(q + 64 * t, mask, out);
       }
     }
   }

@@ -33,6 +33,7 @@
 #include "platform/windows/window.h"
 #include "sound/resample.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/game_root.h"
 #include "tests/support/script_builder.h"
 #include "text/choices.h"
 #include "text/def_moji.h"
@@ -66,13 +67,7 @@ class StartState : public ::testing::Test {
   bool hadRuntime = false;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvi-startstate-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
-    game = root / "game";
-    std::filesystem::create_directories(game);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ASSERT_TRUE(MakeGameRoot("tarvi-startstate", &root, &game));
     // Each test process holds the fixed mutex names of the tables in a
     // lock folder of its own.
     const char* runtime = getenv("XDG_RUNTIME_DIR");
@@ -80,9 +75,6 @@ class StartState : public ::testing::Test {
     hadRuntime = runtime != nullptr;
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     std::filesystem::create_directories(root / "run");
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
   }
   void TearDown() override {
     Stop();

@@ -30,6 +30,7 @@
 #include "platform/kernel/system.h"
 #include "platform/windows/window.h"
 #include "sound/pending.h"
+#include "tests/support/game_root.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -42,16 +43,7 @@ class StartupTest : public ::testing::Test {
   std::string mutexName;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvi-startup-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
-    game = root / "game";
-    std::filesystem::create_directories(game);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    ASSERT_TRUE(MakeGameRoot("tarvi-startup", &root, &game));
     // Tests run in parallel processes: each takes a mutex of its own.
     mutexName = "TARVI_TEST_" + std::to_string(getpid());
   }

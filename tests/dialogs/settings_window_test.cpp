@@ -133,14 +133,9 @@ class SettingsWindow : public xt::PlayerWindowTest {
   unsigned long WaitForOther(unsigned long known, int* x, int* y, int* w, int* h) {
     int64_t end = xt::NowMs() + StepMs;
     while (xt::NowMs() < end) {
-      std::string out;
-      if (xt::Xdotool(&display, {"search", "--onlyvisible", "--name", ".*"}, &out)) {
-        size_t start = 0;
-        while (start < out.size()) {
-          size_t nl = out.find('\n', start);
-          if (nl == std::string::npos) nl = out.size();
-          unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
-          start = nl + 1;
+      std::vector<unsigned long> ids;
+      if (xt::VisibleWindows(&display, ".*", &ids)) {
+        for (unsigned long id : ids) {
           if (id && id != known && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < 700 && *h > 60)
             return id;
         }

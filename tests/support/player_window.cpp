@@ -154,15 +154,10 @@ unsigned long PlayerWindowTest::WaitForWindow(const char* title, int w, int h, i
                                               int* gotH) {
   int64_t end = NowMs() + ms;
   do {
-    std::string out;
+    std::vector<unsigned long> ids;
     // Only mapped windows: a window that is gone or hidden is no answer.
-    if (Xdotool(&display, {"search", "--onlyvisible", "--name", std::string("^") + title + "$"}, &out)) {
-      size_t start = 0;
-      while (start < out.size()) {
-        size_t nl = out.find('\n', start);
-        if (nl == std::string::npos) nl = out.size();
-        unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
-        start = nl + 1;
+    if (VisibleWindows(&display, std::string("^") + title + "$", &ids)) {
+      for (unsigned long id : ids) {
         if (id && WindowRect(&display, id, x, y, gotW, gotH) && (!w || (w < 0 && *gotW < -w) || (*gotW == w && *gotH == h))) return id;
       }
     }

@@ -402,6 +402,21 @@ bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out)
   return r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool VisibleWindows(Display* d, const std::string& name, std::vector<unsigned long>* ids) {
+  ids->clear();
+  std::string out;
+  if (!Xdotool(d, {"search", "--onlyvisible", "--name", name}, &out)) return false;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t nl = out.find('\n', start);
+    if (nl == std::string::npos) nl = out.size();
+    unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
+    start = nl + 1;
+    if (id) ids->push_back(id);
+  }
+  return !ids->empty();
+}
+
 bool Capture(Display* d, Screenshot* shot, std::string* why) {
   char path[] = "/tmp/tarvi-shot-XXXXXX";
   int fd = mkstemp(path);

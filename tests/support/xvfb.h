@@ -63,6 +63,10 @@ bool RequestClose(Display* d, unsigned long window);
 // ran and exited 0, its standard output in `*out` when given.
 bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out = nullptr);
 
+// The shown top-level windows whose title matches `name` (xdotool's search
+// pattern), through xdotool; false when none was found.
+bool VisibleWindows(Display* d, const std::string& name, std::vector<unsigned long>* ids);
+
 // The whole screen through `import`, as rows of 0xRRGGBB.
 struct Screenshot {
   int width = 0, height = 0;

@@ -51,14 +51,9 @@ class BoxRun : public xt::PlayerWindowTest, public ::testing::WithParamInterface
   unsigned long NextBox(unsigned long last, int* x, int* y, int* w, int* h) {
     int64_t end = xt::NowMs() + StepMs;
     while (xt::NowMs() < end && !PlayerEnded()) {
-      std::string out;
-      if (xt::Xdotool(&display, {"search", "--onlyvisible", "--name", "^tarvi sample$"}, &out)) {
-        size_t start = 0;
-        while (start < out.size()) {
-          size_t nl = out.find('\n', start);
-          if (nl == std::string::npos) nl = out.size();
-          unsigned long id = strtoul(out.substr(start, nl - start).c_str(), nullptr, 10);
-          start = nl + 1;
+      std::vector<unsigned long> ids;
+      if (xt::VisibleWindows(&display, "^tarvi sample$", &ids)) {
+        for (unsigned long id : ids) {
           if (id && id != last && xt::WindowRect(&display, id, x, y, w, h) && *w < 800) return id;
         }
       }
