@@ -112,8 +112,9 @@ int ModuleDirLength() {
 }
 
 void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount]) {
-  // Text mode: the file ends at its first 0x1A.
-  const void* eof = memchr(data, 0x1A, size);
+  // Text mode: the file ends at its first 0x1A. An empty file may come
+  // without a buffer at all.
+  const void* eof = size ? memchr(data, 0x1A, size) : nullptr;
   if (eof) size = (size_t)((const char*)eof - data);
   size_t pos = 0;
   for (int line = 0; line < ConfigEntryCount; line++) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -243,9 +244,16 @@ bool SdlBackendStart() {
   // ("offscreen", "dummy"): a run there would go on in real time in a window
   // no one can see. Only drivers that show a window are tried, unless the
   // user named drivers; whatever answers is checked below all the same.
-  static const char ShownDrivers[] = "x11,wayland,kmsdrm";
+  // A desktop's driver is tried only where its variable names a display, so
+  // a missing one adds no noise of its own on standard error.
+  std::string shownDrivers;
+  const char* x = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  if (x && *x) shownDrivers += "x11,";
+  if (wayland && *wayland) shownDrivers += "wayland,";
+  shownDrivers += "kmsdrm";
   const char* asked = getenv("SDL_VIDEODRIVER");
-  if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, ShownDrivers);
+  if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, shownDrivers.c_str());
   // The session bus library keeps buffers SDL's start opened until the
   // process ends; the suppression at the end of this file is not seen from
   // a module loaded this late, so leak checking looks away here.

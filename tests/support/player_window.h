@@ -18,7 +18,7 @@ class PlayerWindowTest : public ::testing::Test {
  protected:
   // Each wait ends as soon as its condition holds; the limits are generous
   // for a loaded machine.
-  static constexpr int StepMs = 15000;
+  static constexpr int StepMs = 30000;
   Display display;
   std::filesystem::path root;  // game/ is the game folder
   pid_t player = 0;

@@ -428,6 +428,12 @@ TEST_F(BadInputRun, ConfigurationFile) {
     Put("NAVRE.cfg", Text(junk));
     Start("junk " + std::to_string(seed));
   }
+  // An empty file: every entry empty, so the screen size is no number.
+  Put("NAVRE.cfg", "");
+  Start("empty configuration file");
+  EXPECT_EQ(code, 1) << err;
+  ExpectBox("empty configuration file", u8"初期化に失敗しました(InitPre)");
+
   ConfigLines nul;
   nul.entry[6] = std::string("INIT.SO4\0junk", 13);
   PutConfig(nul, "\n");

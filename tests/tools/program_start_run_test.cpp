@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -270,6 +271,9 @@ TEST_F(ProgramStartRun, DisplayThatCannotBeOpenedRunsHeadless) {
   EXPECT_FALSE(r.timedOut) << r.err;
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+  // That one line is all: no driver that was never going to answer adds
+  // its own complaint.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(Vars("END.DAT"), std::vector<int32_t>{1});
 }
 
