@@ -69,6 +69,8 @@ int WalkTrack(const uint8_t* p, size_t end, std::vector<Tempo>* tempos, uint64_t
       if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
       at += len;
       running = 0;
+      // A closing exclusive message is sent at its tick, so the piece lasts to it.
+      *lastTick = std::max(*lastTick, tick);
     } else if (status >= 0xF0) {
       return 0;  // system common and real-time bytes do not belong in a file
     } else {
