@@ -179,6 +179,16 @@ void PutVlq(std::vector<uint8_t>* v, uint32_t x) {
   while (n) v->push_back(buf[--n]);
 }
 
+// A delta that dropped tempo events made longer than a variable-length
+// quantity holds is split by empty text events, which play nothing.
+void PutDelta(std::vector<uint8_t>* v, uint64_t delta) {
+  for (; delta > 0x0FFFFFFF; delta -= 0x0FFFFFFF) {
+    PutVlq(v, 0x0FFFFFFF);
+    v->insert(v->end(), {0xFF, 0x01, 0x00});
+  }
+  PutVlq(v, (uint32_t)delta);
+}
+
 // Copies one track's events without its tempo events, whose delta times
 // pass to the next event; `tempo` (non-zero) is put first. 0 when malformed.
 int CopyTrack(const uint8_t* p, size_t end, uint32_t tempo, std::vector<uint8_t>* body) {
@@ -220,8 +230,7 @@ int CopyTrack(const uint8_t* p, size_t end, uint32_t tempo, std::vector<uint8_t>
       if (end - at < (size_t)n) return 0;
       // Written with its status byte, so a dropped event in between never
       // breaks a running status.
-      if (carried > 0x0FFFFFFF) return 0;
-      PutVlq(body, (uint32_t)carried);
+      PutDelta(body, carried);
       carried = 0;
       body->push_back(status);
       body->insert(body->end(), p + at, p + at + n);
@@ -230,15 +239,13 @@ int CopyTrack(const uint8_t* p, size_t end, uint32_t tempo, std::vector<uint8_t>
       continue;
     }
     if (drop) continue;
-    if (carried > 0x0FFFFFFF) return 0;
-    PutVlq(body, (uint32_t)carried);
+    PutDelta(body, carried);
     carried = 0;
     body->insert(body->end(), p + start, p + at);
     if (last) return 1;
   }
   // A track the reader takes without its end gets one.
-  if (carried > 0x0FFFFFFF) return 0;
-  PutVlq(body, (uint32_t)carried);
+  PutDelta(body, carried);
   body->insert(body->end(), {0xFF, 0x2F, 0x00});
   return 1;
 }
