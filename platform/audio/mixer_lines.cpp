@@ -1,9 +1,9 @@
 // Mixer devices and lines (see mixer_lines.h): one model of devices, lines
 // and controls, filled from the host's ALSA elements or by the headless
 // tests, and the handle table with its change notices. On the host the
-// compact-disc source line is the engine's own CD stream: CD music is a
-// digital stream through our mixer, never the card's analog CD input,
-// which is left alone.
+// compact-disc and synthesizer source lines are the engine's own CD and
+// MIDI streams: that music is digital streams through our mixer, never the
+// card's analog CD input or its synthesizer, which are left alone.
 #include "platform/audio/mixer_lines.h"
 
 #include <cstdio>
@@ -24,9 +24,12 @@ struct Control {
   DWORD id;
   DWORD type;
   DWORD value;   // the virtual mixer's value
-  int element;   // the host element behind it, -1 virtual, EngineCd the CD stream's gain
+  int element;   // the host element behind it, -1 virtual, EngineCd/EngineMidi a stream's gain
 };
-constexpr int EngineCd = -2;
+constexpr int EngineCd = -2, EngineMidi = -3;
+
+bool IsEngineStream(int element) { return element == EngineCd || element == EngineMidi; }
+AudioGainKind GainOf(int element) { return element == EngineCd ? AudioGainCd : AudioGainMidi; }
 
 struct Line {
   DWORD lineId;
@@ -72,8 +75,7 @@ struct ElementRole {
 const ElementRole Roles[] = {
     {"Master", MIXERLINE_COMPONENTTYPE_DST_SPEAKERS},  {"Headphone", MIXERLINE_COMPONENTTYPE_DST_HEADPHONES},
     {"PCM", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},       {"Wave", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},
-    {"Synth", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
-    {"MIDI", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},  {"Line", MIXERLINE_COMPONENTTYPE_SRC_LINE},
+    {"Line", MIXERLINE_COMPONENTTYPE_SRC_LINE},
     {"Mic", MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE},    {"Aux", MIXERLINE_COMPONENTTYPE_SRC_AUXILIARY},
     {"Phone", MIXERLINE_COMPONENTTYPE_SRC_TELEPHONE},   {"PC Speaker", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
     {"Beep", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
@@ -138,6 +140,7 @@ void ProbeHost() {
   // the card has no master, or there is no card).
   if (d.lines.empty()) AddLine(d, -1, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, "Master");
   AddVolume(d, AddLine(d, 0, MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC, "CD Audio"), 0, EngineCd);
+  AddVolume(d, AddLine(d, 0, MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER, "Synthesizer"), 0, EngineMidi);
   for (size_t e = 0; e < names.size(); e++) {
     DWORD type = RoleOf(names[e]);
     if (type >= 0x1000) AddVolume(d, AddLine(d, 0, type, names[e]), 0, (int)e);
@@ -161,8 +164,8 @@ Control* FindControl(Device& d, DWORD id) {
 }
 
 DWORD ControlValue(const Control& c) {
-  if (c.element == EngineCd) {
-    DWORD g = AudioGetGain(AudioGainCd);
+  if (IsEngineStream(c.element)) {
+    DWORD g = AudioGetGain(GainOf(c.element));
     return LoWord(g) > HiWord(g) ? LoWord(g) : HiWord(g);
   }
   if (c.element < 0) return c.value;
@@ -333,7 +336,7 @@ UINT mixerSetControlDetails(HMIXER mixer, const MIXERCONTROLDETAILS* details, DW
     AlsaMixerSet(c->element, v);  // the host reports the change itself
     return MMSYSERR_NOERROR;
   }
-  if (c->element == EngineCd) AudioSetGain(AudioGainCd, v | v << 16);
+  if (IsEngineStream(c->element)) AudioSetGain(GainOf(c->element), v | v << 16);
   else if (c->element >= 0 && (size_t)c->element < FakeValues.size()) FakeValues[(size_t)c->element] = v;
   else c->value = v;
   Notify(Handles[mixer - 1].device, c->id);

@@ -5,9 +5,9 @@
 // source lines connected to it (wave out, CD, synthesizer...); a line has
 // controls, of which the engine uses the volume (0-65535). On a real machine
 // the one mixer device is the default ALSA card's simple-mixer elements:
-// "Master" and "Headphone" are destinations, "PCM", "CD", "Synth"/"MIDI",
-// "Line", "Mic", "Aux", "Phone" and "PC Speaker" sources of the first one;
-// a machine without a card (or with none of these elements) has no mixer.
+// "Master" and "Headphone" are destinations, "PCM", "Line", "Mic", "Aux",
+// "Phone" and "PC Speaker" sources of the first one, next to the compact-disc
+// and synthesizer lines, which are the engine's own CD and MIDI streams.
 // Headless runs have a scripted virtual mixer instead (none unless a test
 // adds one). A control changed by anyone, the program included, posts
 // MM_MIXM_CONTROL_CHANGE (handle, control id) to every handle opened with

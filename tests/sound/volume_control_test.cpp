@@ -438,38 +438,52 @@ TEST_F(VolumeControl, HostMixer) {
   EXPECT_EQ(MixerOpenHandles(), 0);
 }
 
-// On the host the CD music is the engine's own stream: its volume on the
-// automatic route and on the compact-disc line is that stream's level,
-// with a card (whose analog CD, auxiliary and line inputs stay as they
-// were) or without one; the end gives the level back.
-TEST_F(VolumeControl, CdVolumeOnTheHostIsTheEnginesCdStream) {
+// On the host the CD and MIDI music are the engine's own streams: their
+// volumes on the automatic route and on their own lines are those streams'
+// levels, with a card (whose analog CD, synthesizer, auxiliary and line
+// inputs stay as they were) or without one; the end gives the level back.
+TEST_F(VolumeControl, CdAndMidiVolumesOnTheHostAreTheEnginesStreams) {
+  struct Music {
+    const char* name;
+    int source;
+    DWORD line;
+    AudioGainKind gain;
+    void (*apply)();
+  } musics[] = {{"cd", VolumeCdda, SrcCd, AudioGainCd, SetCddaVolume},
+                {"midi", VolumeMidi, SrcSynth, AudioGainMidi, SetMidiVolume}};
   struct Case {
     bool card;
     int32_t route;
   } cases[] = {{true, 0}, {true, 8}, {false, 0}, {false, 8}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.card) + " route " + std::to_string(c.route));
-    StopVolumeControl();
-    ClearVolumeControl();
-    MixerLinesReset();
-    if (c.card)
-      MixerFakeHost({"Master", "PCM", "CD", "Aux", "Line", "Mic"}, 40000);
-    else
-      MixerUseHost(true);
-    ASSERT_EQ(auxSetVolume(0, MakeLong(0xC000, 0xC000)), MMSYSERR_NOERROR);
-    Start(1, c.route, 2, 2);
-    const RouteState* r = RouteOf(VolumeCdda);
-    EXPECT_EQ(r->componentType, SrcCd);
-    ASSERT_EQ(r->lineCount, 1);
-    EXPECT_EQ(Slider(VolumeCdda), 0xC000 * 1000 / 65535);
-    VolumeSourceOf(VolumeCdda)->slider = 500;
-    SetCddaVolume();
-    EXPECT_EQ(AudioGetGain(AudioGainCd), MakeLong(32768, 32768));
-    for (const char* input : {"CD", "Aux", "Line", "Mic"})
-      EXPECT_EQ(MixerFakeHostValue(input), c.card ? 40000u : 0xFFFFFFFFu) << input;
-    StopVolumeControl();
-    EXPECT_EQ(AudioGetGain(AudioGainCd), MakeLong(0xC000, 0xC000));
-    EXPECT_EQ(MixerOpenHandles(), 0);
+  for (const Music& m : musics) {
+    for (const Case& c : cases) {
+      int32_t route = c.route == 8 && m.source == VolumeMidi ? 6 : c.route;  // the synthesizer line
+      SCOPED_TRACE(std::string(m.name) + " card " + std::to_string(c.card) + " route " + std::to_string(route));
+      StopVolumeControl();
+      ClearVolumeControl();
+      MixerLinesReset();
+      if (c.card)
+        MixerFakeHost({"Master", "PCM", "CD", "Synth", "MIDI", "Aux", "Line", "Mic"}, 40000);
+      else
+        MixerUseHost(true);
+      AudioSetGain(m.gain, MakeLong(0xC000, 0xC000));
+      if (m.source == VolumeCdda)
+        Start(1, route, 2, 2);
+      else
+        Start(1, 2, route, 2);
+      const RouteState* r = RouteOf(m.source);
+      EXPECT_EQ(r->componentType, m.line);
+      ASSERT_EQ(r->lineCount, 1);
+      EXPECT_EQ(Slider(m.source), 0xC000 * 1000 / 65535);
+      VolumeSourceOf(m.source)->slider = 500;
+      m.apply();
+      EXPECT_EQ(AudioGetGain(m.gain), MakeLong(32768, 32768));
+      for (const char* input : {"CD", "Synth", "MIDI", "Aux", "Line", "Mic"})
+        EXPECT_EQ(MixerFakeHostValue(input), c.card ? 40000u : 0xFFFFFFFFu) << input;
+      StopVolumeControl();
+      EXPECT_EQ(AudioGetGain(m.gain), MakeLong(0xC000, 0xC000));
+      EXPECT_EQ(MixerOpenHandles(), 0);
+    }
   }
 }
 
