@@ -1,6 +1,7 @@
 // Sets every hook of the lower rooms (see engine_hooks.h).
 #include "app/engine_hooks.h"
 
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "core/base/error.h"
 #include "core/script/call_stack.h"
@@ -22,6 +23,7 @@ static int AskRefreshRate(HWND owner, int32_t* remember) {
 
 void InstallEngineHooks() {
   SetErrorBoxOwner(MainWindowHandle);
+  SetQuitProgram(EndProgram);
   SetEngineReset(ResetEngine);
   SetDiscDialog(DiscFolderDialog);
   SetRefreshRateAsker(AskRefreshRate);

@@ -47,7 +47,7 @@ void ClearEngineStopped() {
   ClearQuitFlag();
 }
 
-void QuitProgram() {
+void EndProgram() {
   SaveDebWinPos();
   SaveFileWinPos();
   SavePaletteWindowPos();

@@ -1,8 +1,15 @@
-// State of the program's end (the routines themselves are declared in
-// error.h with the error box).
+// The program's end: the quit routine behind `QuitProgram`, the engine's
+// release and the state they leave.
 #pragma once
 #include "core/base/quit_state.h"
 #include "platform/wintypes.h"
+
+// What `QuitProgram` does once start-up set it: window positions saved,
+// the main window closed (its end runs the shutdown).
+void EndProgram();
+
+// Releases every engine resource; tolerant of a half-built engine.
+void ShutdownEngine(HWND mainWindow);
 
 // 1 once the engine's tables have been released: from then on no timer pass
 // and no script may run.

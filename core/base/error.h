@@ -17,8 +17,8 @@ void SetErrorBoxOwner(HWND (*owner)());
 const char* EngineCaption();
 
 // Ends the program after a fatal error or the script's end; callers return -1
-// from their command handler right after it.
+// from their command handler right after it. The application shell sets the
+// routine at start-up (positions saved, main window closed); until then only
+// the quit is marked.
 void QuitProgram();
-
-// Releases every engine resource; tolerant of a half-built engine.
-void ShutdownEngine(HWND mainWindow);
+void SetQuitProgram(void (*quit)());

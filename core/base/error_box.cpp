@@ -6,6 +6,7 @@
 #include "core/base/build.h"
 #include "core/base/config.h"
 #include "core/base/error.h"
+#include "core/base/quit_state.h"
 #include "core/base/text_names.h"
 #include "core/base/wait_state.h"
 #include "platform/windows/box.h"
@@ -23,6 +24,17 @@ const char* EngineCaption() {
 static HWND (*gErrorBoxOwner)() = nullptr;
 
 void SetErrorBoxOwner(HWND (*owner)()) { gErrorBoxOwner = owner; }
+
+static void (*gQuitProgram)() = nullptr;
+
+void SetQuitProgram(void (*quit)()) { gQuitProgram = quit; }
+
+void QuitProgram() {
+  if (gQuitProgram)
+    gQuitProgram();
+  else
+    MarkQuitting();
+}
 
 static int ShowErrorBox(const char* text, const char* text2, UINT flags) {
   int pushed = PushWaitState(WaitModal);
