@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 """Reads every quoted include of the engine's rooms and lists each one that
 reaches a room above its own (or across to another room of the same layer).
+With --calls, reads the built objects instead and lists each function or
+variable a room uses that a room above it (or beside it) defines: a call up
+that no include shows, made through a declaration kept low.
 
 Usage: check_layers.py TREE_ROOT [LAYERS_FILE]
+       check_layers.py --calls BUILD_DIR TREE_ROOT [LAYERS_FILE]
 The layers file defaults to tools/layers.txt beside this script. Exits 0 when
-no include goes up, 1 when some do (each printed), 2 on a bad layers file.
+nothing goes up, 1 when something does (each printed), 2 on a bad layers file.
+The objects read are BUILD_DIR/CMakeFiles/*.dir/ROOM/...o of sources that
+still exist in the tree.
 """
+import glob
 import os
 import re
+import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -85,7 +93,91 @@ def check(root, levels):
     return faults
 
 
+def symbols(objs):
+    """Returns {object: (defined, used)} global symbol names, nm run on many at once."""
+    result = {obj: (set(), set()) for obj in objs}
+    for start in range(0, len(objs), 200):
+        batch = objs[start:start + 200]
+        out = subprocess.run(['nm', '-g', '-A'] + batch, capture_output=True, text=True, check=True).stdout
+        for line in out.splitlines():
+            head, _, rest = line.partition('.o:')
+            obj = head + '.o'
+            if obj not in result:
+                continue
+            parts = rest.split()
+            if len(parts) == 2 and parts[0] == 'U':
+                result[obj][1].add(parts[1])
+            elif len(parts) == 3 and parts[1] in 'TDBR':
+                result[obj][0].add(parts[2])  # weak (inline, template) copies live in every user
+    return result
+
+
+def check_calls(build, root, levels):
+    """Returns the list of (source, symbol, defining source, reason)."""
+    rooms_of = {}
+    for obj in sorted(glob.glob(os.path.join(build, 'CMakeFiles', '*.dir', '**', '*.o'), recursive=True)):
+        rel = re.sub(r'^.*?/CMakeFiles/[^/]+\.dir/', '', obj.replace(os.sep, '/'))[:-2]
+        room = room_of(rel, levels)
+        if room and os.path.exists(os.path.join(root, rel)):
+            rooms_of[obj] = (rel, room)
+    owner = {}
+    uses = {}
+    table = symbols(sorted(rooms_of))
+    for obj, (rel, _) in rooms_of.items():
+        defined, used = table[obj]
+        for name in defined:
+            owner.setdefault(name, rel)
+        uses[rel] = used
+    faults = []
+    for rel in sorted(uses):
+        own = room_of(rel, levels)
+        for name in sorted(uses[rel]):
+            where = owner.get(name)
+            if not where:
+                continue
+            other = room_of(where, levels)
+            if other == own:
+                continue
+            if levels[other] > levels[own]:
+                faults.append((rel, name, where, '%s is above %s' % (other, own)))
+            elif levels[other] == levels[own]:
+                faults.append((rel, name, where, '%s is beside %s' % (other, own)))
+    return faults
+
+
+def demangle(names):
+    try:
+        out = subprocess.run(['c++filt'], input='\n'.join(names), capture_output=True, text=True, check=True).stdout
+        return out.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        return names
+
+
+def main_calls(argv):
+    if len(argv) < 4:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    build, root = argv[2], argv[3]
+    layers_file = argv[4] if len(argv) > 4 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'layers.txt')
+    try:
+        levels = read_layers(layers_file)
+    except (OSError, ValueError) as e:
+        print('check_layers: %s: %s' % (layers_file, e), file=sys.stderr)
+        return 2
+    faults = check_calls(build, root, levels)
+    readable = demangle([name for _, name, _, _ in faults])
+    for (rel, _, where, reason), name in zip(faults, readable):
+        print('%s: uses %s from %s (%s)' % (rel, name, where, reason))
+    if faults:
+        print('%d use(s) against the layers' % len(faults))
+        return 1
+    print('layers: no room uses one above it')
+    return 0
+
+
 def main(argv):
+    if len(argv) > 1 and argv[1] == '--calls':
+        return main_calls(argv)
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2

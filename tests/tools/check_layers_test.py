@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layer check: the real tree passes, and a small tree with one wrong
-include fails naming it.
+include fails naming it; the check of built objects finds a call up that
+no include shows.
 
 Usage: check_layers_test.py TREE_ROOT
 """
@@ -106,6 +107,48 @@ class LayerCheck(unittest.TestCase):
             f.write('platform\ncore/base\nplatform\n')
         r = subprocess.run([sys.executable, CHECK, ROOT, bad], capture_output=True, text=True)
         self.assertEqual(r.returncode, 2, r.stdout + r.stderr)
+
+
+class CallCheck(unittest.TestCase):
+    """Objects compiled here into a build folder laid out as CMake lays it."""
+
+    def build(self, sources):
+        d = tempfile.TemporaryDirectory()
+        self.addCleanup(d.cleanup)
+        root, build = os.path.join(d.name, 'tree'), os.path.join(d.name, 'build')
+        for path, text in sources.items():
+            write(root, path, text)
+            obj = os.path.join(build, 'CMakeFiles', 'engine.dir', path + '.o')
+            os.makedirs(os.path.dirname(obj), exist_ok=True)
+            subprocess.run([os.environ.get('CXX', 'c++'), '-c', os.path.join(root, path), '-o', obj], check=True)
+        return root, build
+
+    def run_calls(self, root, build):
+        r = subprocess.run([sys.executable, CHECK, '--calls', build, root, LAYERS], capture_output=True, text=True)
+        return r.returncode, r.stdout + r.stderr
+
+    def test_a_call_up_through_a_low_declaration_fails(self):
+        root, build = self.build({
+            'core/base/error_box.cpp': 'void EndProgram();\nvoid QuitProgram() { EndProgram(); }\n',
+            'app/shutdown.cpp': 'void QuitProgram();\nvoid EndProgram() {}\nvoid Stop() { QuitProgram(); }\n',
+            'text/mes.cpp': 'int WaveCount = 3;\n',
+            'sound/wave.cpp': 'extern int WaveCount;\nint Waves() { return WaveCount; }\n',
+        })
+        code, out = self.run_calls(root, build)
+        self.assertEqual(code, 1, out)
+        self.assertIn('core/base/error_box.cpp: uses EndProgram() from app/shutdown.cpp (app is above core/base)', out)
+        self.assertIn('sound/wave.cpp: uses WaveCount from text/mes.cpp (text is beside sound)', out)
+        self.assertIn('2 use(s) against the layers', out)
+
+    def test_calls_down_and_removed_sources_pass(self):
+        root, build = self.build({
+            'core/base/error_box.cpp': 'void QuitProgram() {}\n',
+            'app/shutdown.cpp': 'void QuitProgram();\nvoid Stop() { QuitProgram(); }\n',
+            'files/old.cpp': 'void Stop();\nvoid Old() { Stop(); }\n',
+        })
+        os.remove(os.path.join(root, 'files/old.cpp'))  # a stale object of a moved file
+        code, out = self.run_calls(root, build)
+        self.assertEqual(code, 0, out)
 
 
 if __name__ == '__main__':
