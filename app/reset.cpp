@@ -12,7 +12,6 @@
 #include "app/wndproc.h"
 #include "files/snapshots.h"
 #include "graphics/anime.h"
-#include "graphics/blend_tables.h"
 #include "graphics/timed_effect.h"
 #include "text/pending.h"
 
@@ -20,7 +19,6 @@ void ResetEngine() {
   ReadFrameMetrics();
   MeasureMenuHeight();
   ResetScriptStacks();
-  InitBlendTables();
   ResetMesState();
   InitTransitionPatterns();
   ClsReset();

@@ -48,33 +48,32 @@ static bool InPass = false;
 // statement, and a run of them ends within microseconds anyway.
 static constexpr int QuickRun = 256;
 
-static bool NextIsQuick(uint32_t pc) {
-  if ((uint64_t)pc + 4 > ScriptTextSize) return false;
-  uint16_t code = ReadWordAt(ScriptText + pc);
-  return code >= FirstSkippedOpcode || CommandQuick[code] != 0;
-}
-
 static int RunVirtualSlice() {
   uint32_t pc = ScriptPc;
   uint32_t reach = ClockQueriesToReach(SliceDeadline);
   uint32_t owed = 0;
   for (;;) {
-    if (owed && !NextIsQuick(pc)) {
-      ClockChargeQueries(owed);
-      owed = 0;
-      reach = ClockQueriesToReach(SliceDeadline);
-    }
-    bool isQuick;
-    int32_t result = StepInstruction(pc, isQuick);
-    if (result == -1 || result == 1) {
-      ClockChargeQueries(owed);
-      return result == -1 ? -1 : 0;
-    }
-    if (isQuick) {
+    uint16_t code, length;
+    bool whole = ReadInstructionHeader(pc, code, length);
+    if (whole && IsQuickOpcode(code)) {
+      int32_t result = RunInstruction(pc, code, length);
+      if (result == -1 || result == 1) {
+        ClockChargeQueries(owed);
+        return result == -1 ? -1 : 0;
+      }
       if (++owed < reach) continue;
       ClockChargeQueries(owed);  // the reading that reaches the deadline
       return 0;
     }
+    // An instruction that may read the clock finds it where the readings
+    // of the quick ones before it have moved it.
+    if (owed) {
+      ClockChargeQueries(owed);
+      owed = 0;
+    }
+    int32_t result = whole ? RunInstruction(pc, code, length) : BrokenInstruction(pc);
+    if (result == -1) return -1;
+    if (result == 1) return 0;
     if (TimeReached(timeGetTime(), SliceDeadline)) return 0;
     reach = ClockQueriesToReach(SliceDeadline);
     pc = ScriptPc;

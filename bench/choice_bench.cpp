@@ -13,7 +13,6 @@
 #include "bench/support/bench_window.h"
 #include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
-#include "graphics/blend_tables.h"
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
@@ -35,7 +34,6 @@ void SetUp() {
   if (done) return;
   done = true;
   HWND main = OpenBenchWindow(W, H);
-  InitBlendTables();
   MakeBenchMainRecord(main, W, H, 8);
   CreateKanjiWindow(main, 1632, 1204);
   CreateTextFont(16, 0, "ＭＳ ゴシック");

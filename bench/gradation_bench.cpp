@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "bench/support/memcpy_yardstick.h"
-#include "graphics/blend_tables.h"
 #include "graphics/gradation.h"
 #include "graphics/pixel_ops.h"
 
@@ -31,7 +30,6 @@ BENCHMARK(BM_Memcpy24);
 // Arg: 0 table rows, 1-3 that vector width, 4 the measured choice.
 template <typename Row>
 void RunRows(benchmark::State& state, Row row) {
-  InitBlendTables();
   int level = (int)state.range(0);
   if (level >= PixelVectorSse2 && level <= PixelVectorAvx512 && SetPixelVectorLevel(level) != level) {
     state.SkipWithError("the processor lacks this vector width");

@@ -15,7 +15,6 @@
 #include "bench/support/bench_window.h"
 #include "bench/support/memcpy_yardstick.h"
 #include "core/base/script_vars.h"
-#include "graphics/blend_tables.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/window_record.h"
@@ -39,7 +38,6 @@ void SetUp() {
   if (done) return;
   done = true;
   HWND main = OpenBenchWindow(W, H);
-  InitBlendTables();
   MakeBenchRecord(main, Rec, 0, W, H, 24);
   CreateKanjiWindow(main, 1632, 1204);
 }

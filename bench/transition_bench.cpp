@@ -11,7 +11,6 @@
 
 #include "bench/support/bench_window.h"
 #include "bench/support/memcpy_yardstick.h"
-#include "graphics/blend_tables.h"
 #include "graphics/effect_tables.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
@@ -47,7 +46,6 @@ void OpenScreen() {
   const WindowSurface* b = RecordSurface(5);
   std::mt19937 rng(7);
   for (size_t i = 0; i < (size_t)b->rowBytes * b->height; i++) b->bits[i] = (BYTE)rng();
-  InitBlendTables();
   BuildSineTable();
   BuildRampTable();
   StoreScreenSize();

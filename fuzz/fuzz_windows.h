@@ -2,7 +2,6 @@
 // headless backend with its 8-bit surface, the identity palette and the
 // blend tables, and records made off-screen or shown at a size and depth.
 #pragma once
-#include "graphics/blend_tables.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
@@ -28,7 +27,6 @@ inline HWND FuzzMainWindow(int width, int height) {
   WindowTable[0].width = width;
   WindowTable[0].height = height;
   BuildIdentityPalette();
-  InitBlendTables();
   CreateDIB(main, 0, EngineColourTable, 8);
   return main;
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/base/script_vars.h"
-#include "graphics/blend_tables.h"
 #include "graphics/palette.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
@@ -38,7 +37,6 @@ void MakeRecord(int n, int w, int h, int bpp) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzHeadlessEngine();
-  InitBlendTables();
   BuildIdentityPalette();
   MakeRecord(Rec24, 320, 200, 24);
   MakeRecord(Rec8, 320, 200, 8);

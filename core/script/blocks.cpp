@@ -199,13 +199,13 @@ static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t 
   memo.codeA = p[0];
   memo.a = ReadDwordAt(p + 1);
   memo.op = lone ? 0 : p[10];
+  memo.orders = ComparisonOrders(memo.op);
   memo.codeB = lone ? 0 : p[5];
   memo.b = lone ? 0 : ReadDwordAt(p + 6);
   memo.kept = true;
 }
 
-bool RunWhileChecked(uint32_t& pc) {
-  uint32_t start = pc;
+int64_t RunWhileChecked(uint32_t start) {
   const uint8_t* text = ScriptText;
   uint32_t size = ScriptTextSize;
   uint32_t at = start + 4;  // the condition; the header lies in the text
@@ -217,24 +217,24 @@ bool RunWhileChecked(uint32_t& pc) {
            IsExprBinary(p[10]))
     lone = false;
   else
-    return false;
+    return -1;
   uint32_t body = at + (lone ? 6 : 12);
   int64_t end = RememberedEndWhile(start, body);
-  if (end < 0) return false;
+  if (end < 0) return -1;
   uint32_t after = (uint32_t)end + ReadWordAt(text + end + 2);
   KeepWhilePass(start, p, lone, body, after);
   ExprEntry a = ExprOperand(p);
   int32_t condition = lone ? a.value : ExprBinary(p[10], a.value, a.index, ExprOperand(p + 5).value);
-  pc = condition != 0 ? body : after;
-  ScriptPc = pc;
-  return true;
+  uint32_t next = condition != 0 ? body : after;
+  ScriptPc = next;
+  return next;
 }
 
 // The while with its condition evaluated and no endwhile remembered: scans
 // for it, remembers it and points its cache here.
 [[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
   int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
-  if (end >= 0) WhileMemoOf(start) = {ScriptText, start, (uint32_t)end, 0, 0, 0, 0, 0, 0, 0, 0, false};
+  if (end >= 0) WhileMemoOf(start) = {ScriptText, start, (uint32_t)end, 0, 0, 0, 0, 0, 0, 0, 0, 0, false};
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);

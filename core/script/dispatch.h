@@ -13,35 +13,47 @@
 // event entry and call, -1 per instruction run.
 extern int32_t RunAheadCount;
 
-// Executes the instruction at `ScriptPc` and returns the handler's result.
-// A header that is cut by the text's end or a length below 4 or past the
-// end is fatal: the box, the quit, -1. Inline: the run loop calls it for
-// every instruction.
+// A broken header at `pc` is fatal: the box, the quit, -1.
 int32_t BrokenInstruction(uint32_t pc);
-// The same for a caller that keeps `ScriptPc` in `pc` from one instruction
-// to the next (it must be `ScriptPc` on entry); `quick` tells whether the
-// instruction's handler is a quick one (opcodes past the table are skipped,
-// which is quick too).
-[[gnu::always_inline]] inline int32_t StepInstruction(uint32_t& pc, bool& quick) {
-  quick = false;
+
+// Executing the instruction at `ScriptPc` is reading its header and running
+// it; both halves are inline, since the run loop steps every instruction
+// through them. They stand apart for a run loop that must know whether an
+// instruction is quick before it runs it, and reads its header only once.
+//
+// The header at `pc`: false when it is broken (cut by the text's end, a
+// length below 4 or past the end).
+[[gnu::always_inline]] inline bool ReadInstructionHeader(uint32_t pc, uint16_t& code, uint16_t& length) {
   uint64_t size = ScriptTextSize;
-  if ((uint64_t)pc + 4 > size) return BrokenInstruction(pc);
-  uint16_t code = ReadWordAt(ScriptText + pc);
-  uint16_t length = ReadWordAt(ScriptText + pc + 2);
-  if (length < 4 || (uint64_t)pc + length > size) return BrokenInstruction(pc);
-  CommandCode = code;
-  CommandLength = length;
-  CommandStart = pc;
+  if ((uint64_t)pc + 4 > size) return false;
+  code = ReadWordAt(ScriptText + pc);
+  length = ReadWordAt(ScriptText + pc + 2);
+  return length >= 4 && (uint64_t)pc + length <= size;
+}
+// Whether an opcode's handler is a quick one (opcodes past the table are
+// skipped, which is quick too).
+[[gnu::always_inline]] inline bool IsQuickOpcode(uint16_t code) {
+  return code >= FirstSkippedOpcode || CommandQuick[code] != 0;
+}
+// Runs the instruction at `pc` (`ScriptPc`) whose whole header was read and
+// returns the handler's result; leaves `pc` (and `ScriptPc`) at the next.
+// The fast paths of the hot statements read nothing of the current
+// instruction, so it is recorded only for the handlers and skipped ones.
+[[gnu::always_inline]] inline int32_t RunInstruction(uint32_t& pc, uint16_t code, uint16_t length) {
   if (code >= FirstSkippedOpcode) {
-    quick = true;
+    CommandCode = code;
+    CommandLength = length;
+    CommandStart = pc;
     pc += length;
     ScriptPc = pc;
     return 0;
   }
-  quick = CommandQuick[code] != 0;
   CommandHandler handler = CommandTable[code];
   int32_t result = 0;
   if (!RunHotStatement(handler, pc, length)) {
+    CommandCode = code;
+    CommandLength = length;
+    CommandStart = pc;
     result = handler ? handler() : UndefinedCommand();
     pc = ScriptPc;
   }
@@ -49,6 +61,19 @@ int32_t BrokenInstruction(uint32_t pc);
   if (result == -1) return -1;
   if (RunAheadCount > 0) RunAheadCount--;
   return result;
+}
+
+// Both halves, a broken header included, for a caller that keeps `ScriptPc`
+// in `pc` from one instruction to the next (it must be `ScriptPc` on
+// entry); `quick` tells whether the instruction's handler is a quick one.
+[[gnu::always_inline]] inline int32_t StepInstruction(uint32_t& pc, bool& quick) {
+  uint16_t code, length;
+  if (!ReadInstructionHeader(pc, code, length)) {
+    quick = false;
+    return BrokenInstruction(pc);
+  }
+  quick = IsQuickOpcode(code);
+  return RunInstruction(pc, code, length);
 }
 inline int32_t StepInstruction() {
   uint32_t pc = ScriptPc;

@@ -72,8 +72,26 @@ struct WhileMemo {
   uint32_t a, b;   // the operands' words
   uint8_t codeA, codeB;
   uint8_t op;  // the operator; 0: a lone operand a
+  // For a comparison, the orders of a and b it holds for (bit 0: a < b,
+  // 1: a == b, 2: a > b), so a loop's test takes no jump through the
+  // operator table; 0: any other operator.
+  uint8_t orders;
   bool kept;
 };
+
+// The orders (as in `WhileMemo`) a comparison operator holds for; 0 for
+// any other operator.
+constexpr uint8_t ComparisonOrders(uint8_t op) {
+  switch (op) {
+    case ExprGe: return 6;
+    case ExprGt: return 4;
+    case ExprLe: return 3;
+    case ExprLt: return 1;
+    case ExprEq: return 2;
+    case ExprNe: return 5;
+    default: return 0;
+  }
+}
 constexpr int WhileMemoSize = 64;
 extern WhileMemo WhileMemos[WhileMemoSize];
 constexpr uint32_t EndWhileCache = 4;  // operand bytes of the endwhile's cache
@@ -95,25 +113,37 @@ inline int64_t RememberedEndWhile(uint32_t start, uint32_t body) {
   return end;
 }
 
-// Reads the condition of the while at `pc` and checks its remembered
+// Reads the condition of the while at `start` and checks its remembered
 // endwhile; when both are of the common kind, keeps the pass, runs it and
-// leaves `pc` (and `ScriptPc`) at the next instruction. False, with nothing
-// changed, otherwise.
-[[gnu::noinline]] bool RunWhileChecked(uint32_t& pc);
+// returns the next instruction's position (also left in `ScriptPc`). -1,
+// with nothing changed, otherwise. (The position goes by value: a loop that
+// passed its own by address would keep it in memory.)
+[[gnu::noinline]] int64_t RunWhileChecked(uint32_t start);
 
 // The same, from the kept pass where it still holds.
 [[gnu::always_inline]] inline bool RunWhileFast(uint32_t& pc) {
   const WhileMemo& memo = WhileMemoOf(pc);
-  if (!memo.kept || memo.writes != ScriptTextWrites || memo.text != ScriptText || memo.start != pc)
-    return RunWhileChecked(pc);
-  ExprEntry a = {(int32_t)memo.a, -1};
-  if (memo.codeA == ExprVar) a = {GetVar(memo.a), (int32_t)memo.a};
-  int32_t condition = a.value;
-  if (memo.op) {
-    int32_t b = memo.codeB == ExprVar ? GetVar(memo.b) : (int32_t)memo.b;
-    condition = ExprBinary(memo.op, a.value, a.index, b);
+  if (!memo.kept || memo.writes != ScriptTextWrites || memo.text != ScriptText || memo.start != pc) {
+    int64_t next = RunWhileChecked(pc);
+    if (next < 0) return false;
+    pc = (uint32_t)next;
+    return true;
   }
-  pc = condition != 0 ? memo.body : memo.after;
+  // One read of the kept pass: nothing below writes it.
+  WhileMemo kept = memo;
+  ExprEntry a = {(int32_t)kept.a, -1};
+  if (kept.codeA == ExprVar) a = {GetVar(kept.a), (int32_t)kept.a};
+  int32_t condition = a.value;
+  if (kept.op) {
+    int32_t b = kept.codeB == ExprVar ? GetVar(kept.b) : (int32_t)kept.b;
+    if (kept.orders) {
+      int order = (a.value > b) - (a.value < b) + 1;
+      condition = (kept.orders >> order) & 1;
+    } else {
+      condition = ExprBinary(kept.op, a.value, a.index, b);
+    }
+  }
+  pc = condition != 0 ? kept.body : kept.after;
   ScriptPc = pc;
   return true;
 }

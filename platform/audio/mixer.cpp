@@ -7,7 +7,8 @@
 // Without a device the clock pulls the mix. The virtual clock calls back
 // only when it reaches the time the mixer asked for: the end of the next
 // block of 10 ms, or sooner when a buffer reaches a notification or its end,
-// and never while nothing plays, so a clock query stays a counter update.
+// and never while nothing plays (no buffer, no stream input that has
+// anything to play), so a clock query stays a counter update.
 // On the host clock a thread of ours pulls every few milliseconds in the
 // device's place, so streams end and notifications arrive without a card.
 #include "platform/audio/mixer.h"
@@ -60,6 +61,7 @@ DWORD RefusedRate = 0;
 DWORD Gains[AudioGainKinds] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 AudioSourceFill Sources[AudioSourceKinds] = {};
 void* SourceUsers[AudioSourceKinds] = {};
+bool SourceIdle[AudioSourceKinds] = {};  // its last fill said it plays no more
 bool Capturing = false;
 std::vector<int16_t> Captured;
 std::vector<int32_t> Accum;
@@ -178,7 +180,7 @@ DWORD FramesAt(DWORD ms) { return ms / 10 * 441 + ms % 10 * 441 / 10; }
 bool AnythingPlays() {
   if (Capturing) return true;
   for (int k = 0; k < AudioSourceKinds; k++)
-    if (Sources[k]) return true;
+    if (Sources[k] && !SourceIdle[k]) return true;
   for (auto& b : Buffers)
     if (b && b->playing) return true;
   return false;
@@ -501,6 +503,16 @@ void AudioSetSource(AudioSourceKind kind, AudioSourceFill fill, void* user) {
   std::lock_guard<std::recursive_mutex> lock(MixLock);
   Sources[kind] = fill;
   SourceUsers[kind] = user;
+  SourceIdle[kind] = false;
+  Rearm();
+}
+
+void AudioSourceWake(AudioSourceKind kind) {
+  if (kind < 0 || kind >= AudioSourceKinds) return;
+  // The time it was idle is mixed without it first, so it plays from now.
+  AudioPull();
+  std::lock_guard<std::recursive_mutex> lock(MixLock);
+  SourceIdle[kind] = false;
   Rearm();
 }
 
@@ -533,7 +545,7 @@ void AudioRender(int16_t* out, int frames) {
     if (!Sources[k]) continue;
     if (SourceScratch.size() < (size_t)frames * 2) SourceScratch.resize((size_t)frames * 2);
     std::fill(SourceScratch.begin(), SourceScratch.begin() + (size_t)frames * 2, 0);
-    Sources[k](SourceScratch.data(), frames, SourceUsers[k]);
+    SourceIdle[k] = !Sources[k](SourceScratch.data(), frames, SourceUsers[k]);
     int32_t gl = GainQ16(LoWord(Gains[SourceGain[k]])), gr = GainQ16(HiWord(Gains[SourceGain[k]]));
     for (int i = 0; i < frames; i++) {
       acc[2 * i] += Scale(SourceScratch[2 * i], gl);
@@ -620,6 +632,7 @@ void AudioReset() {
   RefusedAbove = 0;
   for (auto& g : Gains) g = 0xFFFFFFFFu;
   for (auto& s : Sources) s = nullptr;
+  for (bool& idle : SourceIdle) idle = false;
   Capturing = false;
   Captured.clear();
   PullStarted = false;

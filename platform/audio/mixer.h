@@ -103,9 +103,16 @@ int SoundBufferCount();
 // Stream inputs for CD audio, MIDI and movies: a source fills `frames`
 // stereo 16-bit frames at 44100 Hz (silence when it has nothing) and is
 // called with the mixer's lock held, so it must not call back into it.
+// It answers whether it plays on: one that answers false is idle, and the
+// clock pulls no mix for it until it is set again or wakes. Setting a
+// source mixes up to now first, so it starts now and not at the last pull.
 enum AudioSourceKind { AudioSourceCd = 0, AudioSourceMidi = 1, AudioSourceMovie = 2, AudioSourceKinds = 3 };
-using AudioSourceFill = void (*)(int16_t* out, int frames, void* user);
+using AudioSourceFill = bool (*)(int16_t* out, int frames, void* user);
 void AudioSetSource(AudioSourceKind kind, AudioSourceFill fill, void* user);
+// A source that was set before its play began wakes once its state says it
+// plays (a fill in between may have found it idle); the mix is pulled up to
+// now first, so the time it was idle is not filled after the fact.
+void AudioSourceWake(AudioSourceKind kind);
 
 // Device volumes in the classic form: low word left, high word right,
 // 0-65535 each. Wave scales every buffer and the sndPlaySound voice.

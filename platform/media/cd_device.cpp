@@ -101,12 +101,14 @@ void StreamHalt() {
   if (S.reader.joinable()) S.reader.join();
 }
 
-void Fill(int16_t* out, int frames, void*) {
+// Plays on while the drive plays.
+bool Fill(int16_t* out, int frames, void*) {
   MCIDEVICEID ended = 0;
   UINT code = MCI_NOTIFY_SUCCESSFUL;
+  bool playsOn;
   {
     std::unique_lock<std::mutex> lock(S.lock);
-    if (!S.playing) return;
+    if (!S.playing) return false;
     uint64_t want = std::min<uint64_t>((uint64_t)frames, S.end - S.frame);
     if (ClockIsVirtual()) {
       // Generous: the reader only waits for the disk.
@@ -124,15 +126,15 @@ void Fill(int16_t* out, int frames, void*) {
       S.stop = true;
       ended = S.owner;
     }
+    playsOn = S.playing;
   }
   if (ended) MciNotifyEnd(ended, code);
+  return playsOn;
 }
 
-// Starts a play of sectors [from, to) for device `id`. GUI thread.
-void StreamPlay(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t to) {
-  StreamHalt();
-  AudioStart();
-  AudioSetSource(AudioSourceCd, Fill, nullptr);
+// The stream's state for a play of sectors [from, to) for device `id`, and
+// its reader started.
+void StreamStart(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t to) {
   std::lock_guard<std::mutex> lock(S.lock);
   S.disc = disc;
   S.owner = id;
@@ -147,6 +149,16 @@ void StreamPlay(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t 
   S.paused = false;
   S.playing = true;
   S.reader = std::thread(ReaderMain);
+}
+
+// Starts a play of sectors [from, to) for device `id`. GUI thread. The mix
+// is pulled up to now before the play begins, and the input wakes after.
+void StreamPlay(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t to) {
+  StreamHalt();
+  AudioStart();
+  AudioSetSource(AudioSourceCd, Fill, nullptr);
+  StreamStart(id, disc, from, to);
+  AudioSourceWake(AudioSourceCd);
 }
 
 uint32_t StreamSector() {

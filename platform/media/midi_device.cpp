@@ -58,12 +58,14 @@ void DropPlayerLocked() {
   Paused = false;
 }
 
-void Fill(int16_t* out, int frames, void*) {
+// Plays on while a play runs and is not paused.
+bool Fill(int16_t* out, int frames, void*) {
   MCIDEVICEID ended = 0;
   UINT code = MCI_NOTIFY_SUCCESSFUL;
+  bool playsOn;
   {
     std::lock_guard<std::mutex> lock(SynthLock);
-    if (!Playing || Paused) return;
+    if (!Playing || Paused) return false;
     // The play ends at the file's last event, as the reader measured it;
     // the synthesizer's player would idle on for a grace time.
     int n = (int)std::min<uint64_t>((uint64_t)frames, PlayFrames > Rendered ? PlayFrames - Rendered : 0);
@@ -77,8 +79,10 @@ void Fill(int16_t* out, int frames, void*) {
       ended = Owner;
       DropPlayerLocked();
     }
+    playsOn = Playing;
   }
   if (ended) MciNotifyEnd(ended, code);
+  return playsOn;
 }
 
 struct Device {
@@ -131,22 +135,24 @@ MCIERROR Open(MCIDEVICEID id, DWORD flags, const MciParams& p, void** device) {
   return 0;
 }
 
+// Starts or resumes the play. The MIDI input is set once it plays, a
+// resumed play's too: the pause left it idle.
 MCIERROR Play(Device* d) {
   {
     std::lock_guard<std::mutex> lock(SynthLock);
     if (Owner == d->id && Playing && Paused) {
       Paused = false;
-      return 0;
-    }
-    DropPlayerLocked();
-    if (!Synth || !Synth->playerStart(d->info.smf, d->info.smfSize)) {
+    } else {
       DropPlayerLocked();
-      return MCIERR_INVALID_FILE;
+      if (!Synth || !Synth->playerStart(d->info.smf, d->info.smfSize)) {
+        DropPlayerLocked();
+        return MCIERR_INVALID_FILE;
+      }
+      Playing = true;
+      Owner = d->id;
+      Rendered = 0;
+      PlayFrames = (uint64_t)(d->info.lengthMs * MixRate / 1000.0 + 0.5);
     }
-    Playing = true;
-    Owner = d->id;
-    Rendered = 0;
-    PlayFrames = (uint64_t)(d->info.lengthMs * MixRate / 1000.0 + 0.5);
   }
   AudioStart();
   AudioSetSource(AudioSourceMidi, Fill, nullptr);

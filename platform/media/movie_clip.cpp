@@ -58,7 +58,8 @@ Clip* FindByWindow(HWND hwnd) {
   return nullptr;
 }
 
-void MovieSoundFill(int16_t* out, int frames, void*) {
+// Set only while a clip sounds, so it plays on.
+bool MovieSoundFill(int16_t* out, int frames, void*) {
   static thread_local std::vector<int16_t> part;
   if (part.size() < (size_t)frames * 2) part.resize((size_t)frames * 2);
   std::lock_guard<std::mutex> lock(ClipsLock);
@@ -68,6 +69,7 @@ void MovieSoundFill(int16_t* out, int frames, void*) {
     int got = MovieDecoderTakeSound(c.decoder, part.data(), frames);
     for (int i = 0; i < got * 2; i++) out[i] = (int16_t)std::clamp((int)out[i] + part[i], -32768, 32767);
   }
+  return true;
 }
 
 void UpdateSoundInput() {

@@ -30,6 +30,7 @@ namespace {
 constexpr uint16_t OpCount = 0x7F0;   // variable 1 + 1
 constexpr uint16_t OpResult = 0x7F1;  // variable 1 + 1, then returns its operand
 constexpr uint16_t OpWaitTime = 0x7F2;  // waits for its operand's milliseconds
+constexpr uint16_t OpStamp = 0x7F3;     // the time into variable 100 + var[99]++
 
 int32_t CountHandler() {
   ScriptPc += 4;
@@ -50,6 +51,14 @@ int32_t WaitTimeHandler() {
   return 1;
 }
 
+int32_t StampHandler() {
+  ScriptPc += 4;
+  int32_t n = GetVar(99);
+  SetVar(100 + (uint32_t)n, (int32_t)timeGetTime());
+  SetVar(99, n + 1);
+  return 0;
+}
+
 class TimerPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +66,7 @@ class TimerPassTest : public ::testing::Test {
     CommandTable[OpCount] = CountHandler;
     CommandTable[OpResult] = ResultHandler;
     CommandTable[OpWaitTime] = WaitTimeHandler;
+    CommandTable[OpStamp] = StampHandler;
   }
   void TearDown() override { EXPECT_EQ(BoxUnscriptedCount(), 0); }
 
@@ -114,6 +124,55 @@ TEST_F(TimerPassTest, QuickStatementsStillReadTheClock) {
   ClockUseVirtual(true);
   EXPECT_GT(GetVar(1), 0);
   EXPECT_EQ(CurrentWaitState, WaitRun);
+}
+
+// What a script sees of the virtual clock, pass by pass: the time and the
+// round count after each pass, then every time a handler read.
+static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_t queryCost, bool quick) {
+  ResetScriptEngine();
+  CommandTable[OpStamp] = StampHandler;
+  CommandTable[OpWaitTime] = WaitTimeHandler;
+  if (!quick)
+    for (uint8_t& q : CommandQuick) q = 0;
+  HeadlessSetQueryCost(queryCost);
+  RunText(text);
+  std::vector<int64_t> trace;
+  for (int pass = 0; pass < 5000 && CurrentWaitState == WaitRun; pass++) {
+    TimerPass(0);
+    trace.push_back(ClockNow());
+    trace.push_back(GetVar(1));
+  }
+  trace.push_back(CurrentWaitState);
+  for (int32_t i = 0; i <= GetVar(99); i++) trace.push_back(GetVar(100 + (uint32_t)i));
+  return trace;
+}
+
+TEST_F(TimerPassTest, QuickStatementsMoveTheClockAsOneReadingEach) {
+  // The slice charges the readings of quick statements together; a handler
+  // that reads the clock, the end of every slice and the time after it must
+  // be exactly where one reading after each statement puts them.
+  auto loop = [](int32_t rounds, int stampEvery) {
+    Script s;
+    s.Op(0x222).Value(Var(1) < rounds);
+    s.Op(0x20C).Ref(1).Value(Var(1)).Value(1);
+    if (stampEvery == 1) s.Op(OpStamp);
+    s.Op(0x20C).Ref(2).Value(Var(2)).Value(3);
+    s.Op(0x1000).Dword(7);  // skipped: quick too
+    s.Op(0x20D).Ref(3).Value(Var(3)).Value(1);
+    s.Op(0x224).Dword(0);
+    s.Op(OpStamp);
+    s.Op(OpWaitTime).Value(100000);
+    return s.Build();
+  };
+  const std::vector<uint8_t> texts[] = {loop(3000, 1), loop(3000, 0), loop(5, 1)};
+  ASSERT_NE(CommandQuick[0x20C], 0);  // the table marks the loop's statements quick
+  for (const std::vector<uint8_t>& text : texts)
+    for (uint32_t cost : {1000u, 333u, 50u, 7u}) {
+      std::vector<int64_t> charged = ClockTrace(text, cost, true);
+      std::vector<int64_t> each = ClockTrace(text, cost, false);
+      EXPECT_EQ(charged, each) << "query cost " << cost;
+      EXPECT_GT(charged.size(), 3u);
+    }
 }
 
 TEST_F(TimerPassTest, NonstopPassesRepeatUntilTheScriptWaits) {

@@ -360,6 +360,15 @@ TEST_F(Blocks, WhileConditionsOfEveryShape) {
   } rows[] = {
       {"lone variable", Var(11), 4},
       {"pair", Var(10) < 4, 4},
+      // Every comparison, as the kept pass of a loop answers it: signed,
+      // a constant on either side.
+      {"at most", Var(10) <= 4, 5},
+      {"greater", Var(11) > 0, 4},
+      {"at least, signed", Var(11) >= -1, 6},
+      {"unequal", Var(10) != 3, 3},
+      {"equal", Var(10) == 0, 1},
+      {"constant first", Expr(2) < Var(11), 2},
+      {"another operator", Var(11) & 6, 3},
       {"assignment", Assign(Var(12), Var(11)), 4},
       {"three operands", Var(10) + 1 < 5, 4},
       {"false constant", Expr(0), 0},

@@ -14,10 +14,7 @@
 
 namespace {
 
-class BlendTablesTest : public ::testing::Test {
- protected:
-  void SetUp() override { InitBlendTables(); }
-};
+class BlendTablesTest : public ::testing::Test {};
 
 TEST_F(BlendTablesTest, Corners) {
   struct { int row, col, want; } tone[] = {
@@ -29,6 +26,9 @@ TEST_F(BlendTablesTest, Corners) {
       {0, 200, 0}, {0, -256, 0}, {255, -256, -255}, {254, 255, 253},
   };
   for (auto& c : blend) EXPECT_EQ((BYTE)BlendTable[c.row][256 + c.x], (BYTE)c.want) << c.row << "," << c.x;
+  // The column no blend reaches (x = -256): zero but in the last row. With
+  // the formulas below this covers every byte of both tables.
+  for (int row = 0; row < 256; row++) EXPECT_EQ((BYTE)BlendTable[row][0], (BYTE)(row == 255 ? -255 : 0)) << row;
 }
 
 TEST_F(BlendTablesTest, EveryEntryFollowsItsFormula) {

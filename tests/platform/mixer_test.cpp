@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -238,6 +239,7 @@ TEST_F(Mixer, StreamsAreFilledByBlocksAndMissNoFrame) {
         c->calls++;
         c->frames += frames;
         for (int i = 0; i < frames; i++) out[2 * i] = out[2 * i + 1] = c->next++;
+        return true;
       },
       &count);
   AudioCaptureEnable(true);
@@ -250,6 +252,51 @@ TEST_F(Mixer, StreamsAreFilledByBlocksAndMissNoFrame) {
   EXPECT_LE(count.calls, 101);
   ASSERT_EQ(out.size(), 44100u * 2);
   for (size_t i = 0; i < 44100; i++) ASSERT_EQ(out[2 * i], (int16_t)i) << i;
+}
+
+// A stream that has nothing more to play says so, and the clock stops
+// filling it, whatever time passes; set again or woken, it is filled from
+// that moment on. While the mix is captured every frame is still mixed.
+TEST_F(Mixer, AnIdleStreamIsNotFilledByTheClock) {
+  struct Tone {
+    int calls = 0;
+    int64_t left = 441 * 3;  // frames it still plays
+  } tone;
+  auto fill = [](int16_t* out, int frames, void* user) {
+    auto* t = (Tone*)user;
+    t->calls++;
+    int64_t n = std::min<int64_t>(frames, t->left);
+    for (int64_t i = 0; i < n * 2; i++) out[i] = 100;
+    t->left -= n;
+    return t->left > 0;
+  };
+  AudioSetSource(AudioSourceCd, fill, &tone);
+  HeadlessAdvanceClock(25);
+  for (int i = 0; i < 2; i++) HeadlessAdvanceClock(10);
+  EXPECT_EQ(tone.left, 0);
+  int calls = tone.calls;
+  for (int i = 0; i < 100; i++) HeadlessAdvanceClock(10);
+  for (int i = 0; i < 20000; i++) timeGetTime();
+  EXPECT_EQ(tone.calls, calls);  // a second and more without a fill
+
+  // Woken, it starts now: the idle second is not filled after the fact.
+  tone.left = 441;
+  AudioSourceWake(AudioSourceCd);
+  HeadlessAdvanceClock(10);
+  EXPECT_EQ(tone.left, 0);
+  EXPECT_LE(tone.calls - calls, 2);
+  calls = tone.calls;
+  HeadlessAdvanceClock(500);
+  EXPECT_EQ(tone.calls, calls);
+
+  // Captured, the mix runs on and the idle stream is asked each block.
+  AudioCaptureEnable(true);
+  HeadlessAdvanceClock(100);
+  std::vector<int16_t> out;
+  AudioCaptureTake(&out);
+  EXPECT_EQ(out.size(), 4410u * 2);
+  EXPECT_GE(tone.calls - calls, 10);
+  AudioSetSource(AudioSourceCd, nullptr, nullptr);
 }
 
 TEST_F(Mixer, LockIsClampedAndSingle) {
@@ -342,6 +389,7 @@ TEST_F(Mixer, DeviceGainsScaleTheirStreams) {
       AudioSourceCd,
       [](int16_t* out, int frames, void*) {
         for (int i = 0; i < frames * 2; i++) out[i] = 1000;
+        return true;
       },
       nullptr);
   AudioSetGain(AudioGainCd, MakeLong(0xFFFF, 0x8000));

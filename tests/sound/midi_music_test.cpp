@@ -12,6 +12,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/mixer_lines.h"
+#include "platform/host/backend.h"
 #include "platform/host/headless.h"
 #include "platform/media/mci.h"
 #include "platform/media/cd_drive.h"
@@ -250,6 +251,80 @@ TEST_F(MidiMusic, LevelComparableToCdAudioWithoutClipping) {
   }
   EXPECT_EQ(clipped, 0u);
   EXPECT_GT(peak, 20000);  // held near full scale, not made quiet
+}
+
+// The clock's hook, counted: the mixer's own pull each time.
+int MixHookRuns = 0;
+void CountedMixHook() {
+  MixHookRuns++;
+  AudioPull();
+}
+
+// Music that has ended or was stopped leaves the virtual clock alone: the
+// mixer is no longer pulled every 10 ms for inputs that play nothing, MIDI
+// or CD, and a new play is heard from its start again.
+TEST_F(MidiMusic, MusicThatPlaysNothingLeavesTheClockAlone) {
+  AudioCaptureEnable(false);
+  // Runs `ms` of the clock in 20 ms steps; the hook's runs meanwhile.
+  auto Runs = [](DWORD ms) {
+    MixHookRuns = 0;
+    for (DWORD t = 0; t < ms; t += 20) {
+      HeadlessAdvanceClock(20);
+      sb::Pump();
+    }
+    return MixHookRuns;
+  };
+  // Each play starts the output, which sets the mixer's own hook again.
+  auto Counted = [] { ClockSetAdvanceHook(CountedMixHook); };
+
+  PutBytes("TUNE.MID", MidiTune(2, 250, 0));  // half a second
+  ASSERT_EQ(PlayMciMidiFIle("TUNE.MID", 1), 1);
+  Counted();
+  EXPECT_EQ(Runs(200), 10);  // a pull at every step while it plays
+  RunUntilStopped(2000, nullptr);
+  ASSERT_EQ(MidiIsPlaying(), 0);
+  Runs(20);
+  EXPECT_EQ(Runs(2000), 0) << "MIDI ended";
+
+  ASSERT_EQ(PlayMciMidiFIle("TUNE.MID", 0), 1);
+  Counted();
+  EXPECT_EQ(Runs(200), 10);
+  MidiClose();
+  Runs(20);
+  EXPECT_EQ(Runs(2000), 0) << "MIDI stopped";
+
+  char tmpl[] = "/tmp/tarvi-idle-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "tone", {{75, true}}).c_str()));
+  CdPlayerReset();
+  ASSERT_EQ(CdPlayRepeat(MciMakeTmsf(1, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0), 1), 0u);
+  Counted();
+  EXPECT_EQ(Runs(200), 10);
+  for (int t = 0; t < 100 && CdIsPlaying(); t++) Runs(20);
+  EXPECT_EQ(CdIsPlaying(), 0);
+  Runs(20);
+  EXPECT_EQ(Runs(2000), 0) << "CD ended";
+
+  // Played again, the track is heard from its start, every frame of it.
+  AudioCaptureEnable(true);
+  ASSERT_EQ(CdPlayRepeat(MciMakeTmsf(1, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0), 1), 0u);
+  Counted();
+  EXPECT_EQ(Runs(200), 10);
+  ASSERT_EQ(CdStop(), 0u);
+  std::vector<int16_t> mix;
+  AudioCaptureTake(&mix);
+  AudioCaptureEnable(false);
+  ASSERT_GE(mix.size(), 2u * 8820);
+  size_t loud = 0;
+  for (size_t i = 0; i < 8820; i++) loud += mix[2 * i] != 0;
+  EXPECT_GE(loud, 8000u);  // the tone from the first frames on
+  Runs(20);
+  EXPECT_EQ(Runs(2000), 0) << "CD stopped";
+
+  CdPlayerReset();
+  CdDriveSetSource(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MidiMusic, MissingAndUndecodableFiles) {

@@ -5,7 +5,6 @@
 
 #include "graphics/frame.h"
 #include "files/file_loc.h"
-#include "graphics/blend_tables.h"
 #include "graphics/display.h"
 #include "graphics/fill_copy.h"
 #include "graphics/palette.h"
@@ -44,7 +43,6 @@ HWND ResetGraphics(int width, int height) {
 
   HWND hwnd = OpenMainWindow(width, height);
   InitTransitionPatterns();
-  InitBlendTables();
   ClsReset();
   MmxAvailable = 1;
   for (int32_t& v : FileLoc) v = FileLocUnset;
