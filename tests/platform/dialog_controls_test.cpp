@@ -18,6 +18,7 @@
 #include "platform/windows/box.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/input.h"
+#include "tests/support/dialog_ink.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -47,15 +48,7 @@ struct Outcome {
 int EditLeftInk(HWND dlg) {
   RECT r;
   if (!DialogItemScreenRect(dlg, 300, &r)) return 0;
-  int ink = 0;
-  for (LONG y = r.top + 3; y < r.bottom - 3; y++)
-    for (LONG x = r.left + 4; x < r.left + 44; x++) {
-      POINT p{x, y};
-      ScreenToClient(dlg, &p);
-      DWORD rgb = 0xFFFFFF;
-      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
-    }
-  return ink;
+  return sb::DialogInk(dlg, RECT{r.left + 4, r.top + 3, r.left + 44, r.bottom - 3});
 }
 
 LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {

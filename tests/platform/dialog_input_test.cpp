@@ -15,6 +15,7 @@
 #include "platform/toolkit/dialog.h"
 #include "platform/windows/box.h"
 #include "platform/windows/input.h"
+#include "tests/support/dialog_ink.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -69,20 +70,6 @@ struct Step {
 std::vector<Step> Steps;
 HWND Owner = 0;
 
-int InkIn(HWND dlg, int id) {
-  RECT r;
-  if (!DialogItemScreenRect(dlg, id, &r)) return 0;
-  int ink = 0;
-  for (LONG y = r.top + 3; y < r.bottom - 3; y++)
-    for (LONG x = r.left + 3; x < r.right - 3; x++) {
-      POINT p{x, y};
-      ScreenToClient(dlg, &p);
-      DWORD rgb = 0xFFFFFF;
-      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
-    }
-  return ink;
-}
-
 LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
     for (const char* e : {"zero", "one", "two", "three"}) SendDlgItemMessage(dlg, 104, LB_ADDSTRING, 0, (LPARAM)e);
@@ -98,7 +85,7 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   Out.check = (int)IsDlgButtonChecked(dlg, 101);
   Out.radio = IsDlgButtonChecked(dlg, 102) ? 102 : IsDlgButtonChecked(dlg, 103) ? 103 : 0;
   Out.selection = (int)SendDlgItemMessage(dlg, 104, LB_GETCURSEL, 0, 0);
-  Out.editInk = InkIn(dlg, 100);
+  Out.editInk = sb::DialogItemInk(dlg, 100, 3);
   RadioMark(dlg, 102, &Out.corner[0], &Out.centre[0]);
   RadioMark(dlg, 103, &Out.corner[1], &Out.centre[1]);
   EndDialog(dlg, id);

@@ -1,0 +1,27 @@
+// Counting a dialog's ink (see dialog_ink.h).
+#include "tests/support/dialog_ink.h"
+
+#include "platform/pixels/surface.h"
+#include "platform/toolkit/dialog.h"
+
+namespace sb {
+
+int DialogInk(HWND dlg, const RECT& screen) {
+  int ink = 0;
+  for (LONG y = screen.top; y < screen.bottom; y++)
+    for (LONG x = screen.left; x < screen.right; x++) {
+      POINT p{x, y};
+      ScreenToClient(dlg, &p);
+      DWORD rgb = 0xFFFFFF;
+      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
+    }
+  return ink;
+}
+
+int DialogItemInk(HWND dlg, int id, int inset) {
+  RECT r;
+  if (!DialogItemScreenRect(dlg, id, &r)) return 0;
+  return DialogInk(dlg, RECT{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset});
+}
+
+}  // namespace sb
