@@ -6,15 +6,16 @@
 
 namespace sb {
 
+bool DialogInkAt(HWND dlg, POINT screen) {
+  ScreenToClient(dlg, &screen);
+  DWORD rgb = 0xFFFFFF;
+  return GetScreenPixel(dlg, screen.x, screen.y, &rgb) && (rgb & 0xFF) < 0x80;
+}
+
 int DialogInk(HWND dlg, const RECT& screen) {
   int ink = 0;
   for (LONG y = screen.top; y < screen.bottom; y++)
-    for (LONG x = screen.left; x < screen.right; x++) {
-      POINT p{x, y};
-      ScreenToClient(dlg, &p);
-      DWORD rgb = 0xFFFFFF;
-      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
-    }
+    for (LONG x = screen.left; x < screen.right; x++) ink += DialogInkAt(dlg, POINT{x, y}) ? 1 : 0;
   return ink;
 }
 

@@ -6,6 +6,8 @@
 
 namespace sb {
 
+// Whether the pixel of `dlg` at a screen point is ink.
+bool DialogInkAt(HWND dlg, POINT screen);
 // The pixels of `dlg` inside the screen rectangle whose blue is below 0x80
 // (text and marks on a light face or a white field).
 int DialogInk(HWND dlg, const RECT& screen);
