@@ -25,13 +25,13 @@ namespace {
 
 const char* const Face = "ＭＳ Ｐゴシック";
 const DialogItemTemplate Items[] = {
-    {300, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 8, 8, 120, 12},
-    {301, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL, "", 8, 24, 120, 80},
-    {302, ItemTrackbar, TBS_BOTH | TBS_NOTICKS, "", 8, 40, 120, 16},
-    {303, ItemList, WS_BORDER | LBS_NOTIFY | WS_DISABLED, "", 8, 60, 120, 30},
-    {304, ItemCheckBox, BS_AUTOCHECKBOX | WS_DISABLED, "off", 8, 94, 80, 10},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 8, 108, 50, 14},
-    {2, ItemButton, 0, "Cancel", 62, 108, 50, 14},
+    {300, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 8, 8, 120, 12},
+    {301, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 8, 24, 120, 80},
+    {302, ItemTrackbar, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, "", 8, 40, 120, 16},
+    {303, ItemList, WS_BORDER | LBS_NOTIFY | WS_DISABLED | WS_TABSTOP, "", 8, 60, 120, 30},
+    {304, ItemCheckBox, BS_AUTOCHECKBOX | WS_DISABLED | WS_TABSTOP, "off", 8, 94, 80, 10},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 8, 108, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "Cancel", 62, 108, 50, 14},
 };
 const DialogTemplate Template{600, "controls", Face, 9, 140, 128, Items, 7};
 
