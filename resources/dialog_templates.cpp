@@ -1,7 +1,8 @@
 // Dialog resources. Captions, fonts, control ids, kinds and texts are the
 // resources' own; the resources give no positions, so the controls are laid
 // out plainly here: a row of buttons at the foot, texts above, icon at the
-// top left.
+// top left. The controls Tab visits carry WS_TABSTOP; WS_GROUP opens a run
+// of radio buttons and the control after it.
 #include "resources/dialog_templates.h"
 
 #include "core/base/build.h"
@@ -12,7 +13,7 @@ namespace {
 const char* const DialogFont = "ＭＳ Ｐゴシック";
 
 const DialogItemTemplate About[] = {
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 62, 56, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 62, 56, 50, 14},
     {1013, ItemStatic, SS_CENTER, "tarvi", 36, 10, 130, 16},
     {1014, ItemStatic, SS_CENTER, "tarvi developers", 36, 30, 130, 16},
     {-1, ItemIcon, SS_ICON, "#102", 8, 10, 21, 20},
@@ -20,62 +21,62 @@ const DialogItemTemplate About[] = {
 // The installer's and the uninstaller's box: the same lines without ids, so
 // nothing replaces them.
 const DialogItemTemplate AboutPlain[] = {
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 74, 56, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 74, 56, 50, 14},
     {-1, ItemStatic, SS_CENTER, "tarvi", 36, 10, 150, 16},
     {-1, ItemStatic, SS_CENTER, "tarvi developers", 36, 30, 150, 16},
     {-1, ItemIcon, SS_ICON, "#102", 8, 10, 21, 20},
 };
 const DialogItemTemplate Folder[] = {
     {1012, ItemStatic, 0, "", 36, 8, 200, 24},
-    {1010, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 36, 36, 200, 12},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 76, 58, 50, 14},
-    {3, ItemButton, 0, "参照", 130, 58, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 184, 58, 50, 14},
+    {1010, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 36, 36, 200, 12},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 76, 58, 50, 14},
+    {3, ItemButton, WS_TABSTOP, "参照", 130, 58, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 184, 58, 50, 14},
     {-1, ItemIcon, SS_ICON, "#102", 8, 8, 21, 20},
 };
 const DialogItemTemplate Input[] = {
     {1012, ItemStatic, 0, "", 36, 8, 200, 24},
-    {1010, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 36, 36, 200, 12},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 130, 58, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 184, 58, 50, 14},
+    {1010, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 36, 36, 200, 12},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 130, 58, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 184, 58, 50, 14},
     {-1, ItemIcon, SS_ICON, "#102", 8, 8, 21, 20},
 };
 const DialogItemTemplate InputDefault[] = {
     {-1, ItemIcon, SS_ICON, "#102", 8, 8, 21, 20},
-    {1010, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 36, 36, 200, 12},
-    {4, ItemButton, 0, "デフォルト", 76, 58, 50, 14},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 130, 58, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 184, 58, 50, 14},
+    {1010, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 36, 36, 200, 12},
+    {4, ItemButton, WS_TABSTOP, "デフォルト", 76, 58, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 130, 58, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 184, 58, 50, 14},
     {1012, ItemStatic, 0, "", 36, 8, 200, 24},
 };
 const DialogItemTemplate CheckMessage[] = {
     {1067, ItemStatic, 0, "", 36, 8, 200, 32},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 184, 62, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 184, 62, 50, 14},
     {-1, ItemIcon, SS_ICON, "#102", 8, 8, 21, 20},
-    {1068, ItemCheckBox, BS_AUTOCHECKBOX, "", 36, 46, 200, 10},
+    {1068, ItemCheckBox, BS_AUTOCHECKBOX | WS_TABSTOP, "", 36, 46, 200, 10},
 };
 const DialogItemTemplate Radio[] = {
-    {1027, ItemRadio, BS_AUTORADIOBUTTON, "Radio1", 36, 38, 200, 10},
-    {1028, ItemRadio, BS_AUTORADIOBUTTON, "Radio2", 36, 50, 200, 10},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 130, 66, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 184, 66, 50, 14},
+    {1027, ItemRadio, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, "Radio1", 36, 38, 200, 10},
+    {1028, ItemRadio, BS_AUTORADIOBUTTON | WS_TABSTOP, "Radio2", 36, 50, 200, 10},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "OK", 130, 66, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 184, 66, 50, 14},
     {-1, ItemIcon, SS_ICON, "#102", 8, 8, 21, 20},
     {1029, ItemStatic, 0, "Static", 36, 8, 200, 26},
 };
 const DialogItemTemplate CddaDrive[] = {
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 96, 50, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 150, 50, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 96, 50, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 150, 50, 50, 14},
     {-1, ItemStatic, WS_DISABLED, "CDDAを再生するCDROMドライブを指定して下さい", 8, 8, 192, 10},
-    {1018, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_DISABLED, "", 8, 24, 192, 100},
+    {1018, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_DISABLED | WS_TABSTOP, "", 8, 24, 192, 100},
 };
 const DialogItemTemplate RefreshRate[] = {
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 130, 182, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 184, 182, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 130, 182, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 184, 182, 50, 14},
     {-1, ItemStatic, SS_CENTER,
      "画面をフルスクリーン表示にします\n画面の周波数を選んで下さい\n【注意】分からない場合には『標準の周波数』を選んで下さい",
      8, 8, 226, 28},
-    {1026, ItemList, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, "", 8, 40, 226, 64},
-    {1021, ItemCheckBox, BS_AUTOCHECKBOX | BS_MULTILINE, "チェックすると選択した周波数を記憶します", 8, 108, 226, 12},
+    {1026, ItemList, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP, "", 8, 40, 226, 64},
+    {1021, ItemCheckBox, BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, "チェックすると選択した周波数を記憶します", 8, 108, 226, 12},
     {-1, ItemStatic, 0,
      "【注意】このチェックをした後に、ディスプレイなどを交換すると、交換後のディスプレイでは出せない周波数に変更に"
      "なることがありますので注意して下さい\n初期化したい場合には、メインメニューから『config』-\n"
@@ -83,9 +84,9 @@ const DialogItemTemplate RefreshRate[] = {
      8, 124, 226, 54},
 };
 const DialogItemTemplate CdUnits[] = {
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 21, 58, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 72, 58, 50, 14},
-    {1020, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL, "", 7, 37, 129, 80},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 21, 58, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 72, 58, 50, 14},
+    {1020, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 7, 37, 129, 80},
     {-1, ItemStatic, 0, "お使いのコンピューターにCD-ROMドライブ\n(CD-RドライブやDVDドライブも含めて)\n何台つながっていますか?",
      7, 7, 131, 30},
 };
@@ -93,7 +94,9 @@ const DialogItemTemplate CdUnits[] = {
 // The volume dialog: the MIDI row is kept but hidden (its procedure hides
 // it), the CD row disabled under the wave row.
 #define GIVE_BACK "タスクの切り替えやゲームの終了時に起動前の値に戻す"
-constexpr DWORD Bar = TBS_BOTH | TBS_NOTICKS, Drop = CBS_DROPDOWNLIST | WS_VSCROLL, Check = BS_AUTOCHECKBOX;
+// The controls the keys reach are tab stops.
+constexpr DWORD Bar = TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, Drop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                Check = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD SS_RIGHT = 0x02;
 const DialogItemTemplate Volume[] = {
     {-1, ItemGroup, BS_GROUPBOX, "メインボリューム", 7, 7, 289, 62},
@@ -122,7 +125,7 @@ const DialogItemTemplate Volume[] = {
     {1054, ItemTrackbar, Bar, "", 236, 174, 57, 16},
     {1055, ItemTrackbar, Bar, "", 49, 193, 57, 16},
     {1056, ItemTrackbar, Bar, "", 143, 193, 57, 16},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 126, 223, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 126, 223, 50, 14},
     {1080, ItemStatic, SS_RIGHT, "音楽", 17, 158, 32, 16},
     {1081, ItemStatic, SS_RIGHT, "効果音", 111, 158, 32, 16},
     {1082, ItemStatic, SS_RIGHT, "キャラ１", 13, 177, 35, 16},

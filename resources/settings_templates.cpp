@@ -7,14 +7,16 @@ namespace {
 
 #define ITEMS(a) a, (int)(sizeof a / sizeof a[0])
 const char* const Font = "ＭＳ Ｐゴシック";
-constexpr DWORD Bar = TBS_BOTH | TBS_NOTICKS, Drop = CBS_DROPDOWNLIST | WS_VSCROLL, Check = BS_AUTOCHECKBOX,
-                Lines2 = BS_AUTOCHECKBOX | BS_MULTILINE, Group = BS_GROUPBOX;
+// The controls the keys reach are tab stops.
+constexpr DWORD Bar = TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, Drop = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                Check = BS_AUTOCHECKBOX | WS_TABSTOP, Lines2 = BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP,
+                Group = BS_GROUPBOX;
 #define NEXT_START "(*)次にゲームを起動したときに有効になります。"
 
 const DialogItemTemplate Sheet[] = {
     {1030, ItemTab, WS_TABSTOP, "", 6, 6, 328, 258},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 228, 274, 50, 14},
-    {2, ItemButton, 0, "ｷｬﾝｾﾙ", 284, 274, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 228, 274, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 284, 274, 50, 14},
 };
 
 const DialogItemTemplate Page156[] = {
@@ -130,7 +132,7 @@ const DialogItemTemplate Page167[] = {
     {-1, ItemGroup, Group, "システム設定", 6, 66, 304, 112},
     {1125, ItemCheckBox, Check, "MMXを使う(*1)(&M)", 14, 78, 280, 10},
     {1126, ItemCheckBox, Check, "Win2000/XPフルスクリーン時の周波数の変更が可能(*1)(*2)(&F)", 14, 92, 280, 10},
-    {1069, ItemButton, 0, "記憶している周波数リセット(&R)", 14, 106, 200, 14},
+    {1069, ItemButton, WS_TABSTOP, "記憶している周波数リセット(&R)", 14, 106, 200, 14},
     {-1, ItemStatic, 0, "(*1)次にゲームを起動したときに有効になります。", 14, 124, 288, 10},
     {-1, ItemStatic, 0,
      "(*2)Win2000/XPにおいてフルスクリーンモードへ変更する際に、周波数を設定する事が出来るようになります。"

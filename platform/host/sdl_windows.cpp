@@ -156,6 +156,11 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle) {
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   HWND owner = GetWindow(hwnd, GW_OWNER);
   if (owner || (exStyle & WS_EX_TOOLWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  // A window that never takes the keyboard is no window manager's to
+  // focus. Had it the keyboard, the host's capture of the pointer during a
+  // press on another of our windows would go to it, and a press that
+  // closes it (a menu's pop-up) would lose its own release with it.
+  if ((style & WS_POPUP) && (exStyle & WS_EX_NOACTIVATE)) flags |= SDL_WINDOW_POPUP_MENU;
   r.win = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
   if (!r.win) {
     fprintf(stderr, "tarvi: no window on the display: %s\n", SDL_GetError());
@@ -350,8 +355,12 @@ void SdlSyncWindow(HWND hwnd) {
   // activation) shows in the engine-drawn parts.
   MarkAll(r);
   if (!r.shown) {
+    // Without a window manager the host gives a window it shows the
+    // keyboard; one that never takes it hands it straight back.
+    SDL_Window* had = SDL_GetKeyboardFocus();
     SDL_ShowWindow(r.win);
     r.shown = true;
+    if ((GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && had && had != r.win) SDL_SetWindowInputFocus(had);
   }
 }
 

@@ -1,6 +1,7 @@
 // Push buttons, check boxes and radio buttons: a click taken when the
 // mouse is let go over the control it went down on, Space, and the arrows
-// moving through a run of radio buttons.
+// moving through a group of radio buttons (from one with WS_GROUP up to the
+// next control that has it), checking the one they reach.
 #include <algorithm>
 
 #include "platform/toolkit/dialog_state.h"
@@ -8,27 +9,36 @@
 
 namespace {
 
-// The radio buttons that run on together with `h` in template order.
-std::vector<HWND> RadioRun(HWND dlg, HWND h) {
-  const DialogState* d = DialogStateOf(dlg);
-  std::vector<HWND> run;
-  if (!d) return run;
-  for (auto& [id, other] : d->controls) {
-    const ControlState* s = ControlStateOf(other);
-    if (s && s->kind == ItemRadio) {
-      run.push_back(other);
-    } else {
-      if (std::find(run.begin(), run.end(), h) != run.end()) return run;
-      run.clear();
-    }
-  }
-  return run;
+bool GroupStart(HWND h) {
+  const ControlState* s = ControlStateOf(h);
+  return s && (s->style & WS_GROUP);
 }
 
-// An arrow moves to the next radio button of the run that takes input,
+}  // namespace
+
+std::vector<HWND> RadioGroup(HWND h) {
+  const ControlState* me = ControlStateOf(h);
+  const DialogState* d = me ? DialogStateOf(me->dialog) : nullptr;
+  std::vector<HWND> group;
+  if (!d) return group;
+  auto at = std::find_if(d->controls.begin(), d->controls.end(), [h](auto& c) { return c.second == h; });
+  if (at == d->controls.end()) return group;
+  auto first = at;
+  while (first != d->controls.begin() && !GroupStart(first->second)) --first;
+  for (auto it = first; it != d->controls.end(); ++it) {
+    if (it != first && GroupStart(it->second)) break;
+    const ControlState* s = ControlStateOf(it->second);
+    if (s && s->kind == ItemRadio) group.push_back(it->second);
+  }
+  return group;
+}
+
+namespace {
+
+// An arrow moves to the next radio button of the group that takes input,
 // round, and clicks it.
-void RadioStep(HWND h, ControlState* s, int step) {
-  std::vector<HWND> run = RadioRun(s->dialog, h);
+void RadioStep(HWND h, int step) {
+  std::vector<HWND> run = RadioGroup(h);
   auto at = std::find(run.begin(), run.end(), h);
   if (at == run.end()) return;
   int i = (int)(at - run.begin()), n = (int)run.size();
@@ -43,8 +53,8 @@ void RadioStep(HWND h, ControlState* s, int step) {
 
 }  // namespace
 
-void RadioSet(HWND dlg, HWND h) {
-  for (HWND other : RadioRun(dlg, h)) ControlStateOf(other)->check = other == h ? 1 : 0;
+void RadioSet(HWND h) {
+  for (HWND other : RadioGroup(h)) ControlStateOf(other)->check = other == h ? 1 : 0;
 }
 
 void ButtonClick(HWND h) {
@@ -53,7 +63,7 @@ void ButtonClick(HWND h) {
   HWND dlg = s->dialog;
   DWORD type = s->style & 0x0F;
   if (s->kind == ItemCheckBox && type == BS_AUTOCHECKBOX) s->check = s->check ? 0 : 1;
-  if (s->kind == ItemRadio && type == BS_AUTORADIOBUTTON) RadioSet(dlg, h);
+  if (s->kind == ItemRadio && type == BS_AUTORADIOBUTTON) RadioSet(h);
   ControlRepaint(dlg);
   ControlNotify(dlg, s->id, BN_CLICKED);
 }
@@ -93,7 +103,7 @@ int ButtonMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lPara
         return 1;
       }
       if (s->kind == ItemRadio && (wParam == VK_UP || wParam == VK_LEFT || wParam == VK_DOWN || wParam == VK_RIGHT)) {
-        RadioStep(h, s, wParam == VK_UP || wParam == VK_LEFT ? -1 : 1);
+        RadioStep(h, wParam == VK_UP || wParam == VK_LEFT ? -1 : 1);
         return 1;
       }
       return 0;

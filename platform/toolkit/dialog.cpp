@@ -414,9 +414,9 @@ int Apply(HWND dlg, std::string line) {
   }
   if (!TakeInt(&line, &value)) return 0;
   if (verb == "check") {
-    // A click on a radio button clears the others of its run.
+    // A click on a radio button clears the others of its group.
     if (s->kind == ItemRadio && value)
-      RadioSet(dlg, c);
+      RadioSet(c);
     else
       s->check = value ? 1 : 0;
     Notify(dlg, (int)id, BN_CLICKED);

@@ -41,7 +41,9 @@ constexpr DWORD SS_CENTER = 0x01, SS_ICON = 0x03;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
 constexpr DWORD CBS_DROPDOWNLIST = 0x03;
 constexpr DWORD LBS_NOTIFY = 0x01, LBS_NOINTEGRALHEIGHT = 0x100;
-constexpr DWORD WS_TABSTOP = 0x00010000;
+// Tab stops, and the first control of a group (radio buttons from one with
+// WS_GROUP up to the next control that has it are one tab stop).
+constexpr DWORD WS_TABSTOP = 0x00010000, WS_GROUP = 0x00020000;
 
 constexpr WPARAM MakeWParam(WORD low, WORD high) { return (WPARAM)((DWORD)low | ((DWORD)high << 16)); }
 

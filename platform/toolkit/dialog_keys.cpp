@@ -1,5 +1,6 @@
 // The keys a dialog handles whichever control has the focus: Tab and
-// Shift+Tab through the dialog and the page it shows, Ctrl+Tab between the
+// Shift+Tab through the tab stops (WS_TABSTOP) of the dialog and the page
+// it shows, a group of radio buttons being one stop, Ctrl+Tab between the
 // pages of a tab control, Alt and a label's underlined letter, Return and
 // Escape.
 #include <algorithm>
@@ -41,14 +42,40 @@ std::vector<HWND> ChainOf(HWND top) {
   return all;
 }
 
-// The next control from `at` on (step 1 or -1, round the chain) that
-// takes the focus; 0 when none does.
+// A group of radio buttons is one tab stop when any of its buttons has
+// WS_TABSTOP: Tab lands on its checked button, else on its first, of those
+// that take the focus. 0 when the group is no stop.
+HWND GroupLanding(HWND radio) {
+  std::vector<HWND> group = RadioGroup(radio);
+  bool stop = false;
+  for (HWND h : group) stop = stop || (ControlStateOf(h)->style & WS_TABSTOP);
+  if (!stop) return 0;
+  for (HWND h : group)
+    if (ControlStateOf(h)->check && ControlFocusable(h)) return h;
+  for (HWND h : group)
+    if (ControlFocusable(h)) return h;
+  return 0;
+}
+
+bool TabStop(HWND h) {
+  const ControlState* s = ControlStateOf(h);
+  if (!s || !ControlFocusable(h)) return false;
+  if (s->kind == ItemRadio) return GroupLanding(h) == h;
+  return (s->style & WS_TABSTOP) != 0;
+}
+
+// The next tab stop from `at` on (step 1 or -1, round the chain); 0 when
+// there is none. Leaving a radio button leaves its whole group.
 HWND Next(const std::vector<HWND>& chain, int at, int step) {
   int n = (int)chain.size();
+  std::vector<HWND> left;
+  if (at >= 0 && at < n && ControlStateOf(chain[(size_t)at]) && ControlStateOf(chain[(size_t)at])->kind == ItemRadio)
+    left = RadioGroup(chain[(size_t)at]);
   if (at < 0) at = step > 0 ? -1 : n;
   for (int k = 1; k <= n; k++) {
     HWND h = chain[(size_t)(((at + step * k) % n + n) % n)];
-    if (ControlFocusable(h)) return h;
+    if (std::find(left.begin(), left.end(), h) != left.end()) continue;
+    if (TabStop(h)) return h;
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 // Painting a dialog: its face, then each control by kind (texts, buttons,
-// check boxes and radio buttons, group boxes, edits with their caret, lists
-// with their selection and bar, drop-down lists, icons) in the template's
-// font, through the dialog's canvas.
+// check boxes and radio buttons, group boxes, each caption's Alt letter
+// underlined; edits with their caret, lists with their selection and bar,
+// drop-down lists, icons) in the template's font, through the dialog's
+// canvas.
 #include <algorithm>
 #include <string>
 
@@ -9,7 +10,6 @@
 #include "platform/kernel/sjis.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/dialog_state.h"
-#include "platform/toolkit/menu.h"
 #include "platform/toolkit/tab_control.h"
 #include "platform/toolkit/trackbar.h"
 
@@ -24,7 +24,40 @@ struct Painter {
   HWND focus;
 };
 
-std::string Shown(const std::string& sjis) { return MenuShownText(sjis.c_str(), nullptr); }
+// A caption as shown: UTF-8 without its "&" marks ("&&" shows one "&"), and
+// where the character after the single "&" (the Alt key's letter) lies in
+// it, to be underlined. Text after a tab is left out, as in menus.
+struct Caption {
+  std::string utf8;
+  size_t mark = std::string::npos, markLen = 0;
+};
+
+Caption CaptionOf(const std::string& sjis) {
+  std::string shown;
+  size_t at = std::string::npos, len = 0;
+  for (size_t i = 0; i < sjis.size() && sjis[i] != '\t'; i++) {
+    unsigned char c = (unsigned char)sjis[i];
+    if (c == '&' && i + 1 < sjis.size()) {
+      i++;
+      c = (unsigned char)sjis[i];
+      if (c != '&' && at == std::string::npos) {
+        at = shown.size();
+        len = IsSjisLead(c) && i + 1 < sjis.size() ? 2 : 1;
+      }
+    } else if (c == '&') {
+      continue;  // a lone "&" at the end marks nothing
+    }
+    shown += (char)c;
+    if (IsSjisLead(c) && i + 1 < sjis.size()) shown += sjis[++i];
+  }
+  Caption cap;
+  cap.utf8 = SjisToUtf8Lossy(shown.c_str());
+  if (at != std::string::npos) {
+    cap.mark = SjisToUtf8Lossy(shown.substr(0, at).c_str()).size();
+    cap.markLen = SjisToUtf8Lossy(shown.substr(at, len).c_str()).size();
+  }
+  return cap;
+}
 
 std::string TextOf(HWND h) {
   char buf[4096];
@@ -38,13 +71,37 @@ void Text(const Painter& p, int x, int y, const std::string& utf8, DWORD ink) {
   if (p.font) CanvasText(p.c, p.font, x, y, utf8.c_str(), ink);
 }
 
-// A label's lines, wrapped to the width, each drawn left or centred.
+// The line under the `len` bytes at `mark` of a text drawn at (x, y), one
+// pixel below the baseline.
+void Underline(const Painter& p, int x, int y, const std::string& utf8, size_t mark, size_t len, DWORD ink) {
+  if (mark == std::string::npos || mark >= utf8.size()) return;
+  int from = x + Width(p, utf8.substr(0, mark)), to = x + Width(p, utf8.substr(0, mark + len));
+  int line = y + p.m.ascent + 1;
+  if (to > from) CanvasFill(p.c, RECT{from, line, to, line + 1}, ink);
+}
+
+// A caption on one line at (x, y), its key letter underlined.
+void CaptionText(const Painter& p, int x, int y, const Caption& cap, DWORD ink) {
+  Text(p, x, y, cap.utf8, ink);
+  Underline(p, x, y, cap.utf8, cap.mark, cap.markLen, ink);
+}
+
+// A label's lines, wrapped to the width, each drawn left or centred, the
+// key letter underlined on the line that holds it.
 void Lines(const Painter& p, const RECT& r, const std::string& sjis, bool centre, DWORD ink) {
-  std::string utf8 = Shown(sjis);
+  Caption cap = CaptionOf(sjis);
+  const std::string& utf8 = cap.utf8;
   int y = r.top;
+  size_t pos = 0;  // where the line starts in the whole text
   for (const std::string& line : WrapText(p.font, utf8, std::max<int>(8, r.right - r.left))) {
     int x = centre ? (r.left + r.right - Width(p, line)) / 2 : r.left;
     Text(p, x, y, line, ink);
+    if (cap.mark != std::string::npos && cap.mark >= pos && cap.mark < pos + line.size())
+      Underline(p, x, y, line, cap.mark - pos, cap.markLen, ink);
+    // The wrap drops the line breaks between lines.
+    pos += line.size();
+    if (pos < utf8.size() && utf8[pos] == '\r' && pos + 1 < utf8.size() && utf8[pos + 1] == '\n') pos += 2;
+    else if (pos < utf8.size() && utf8[pos] == '\n') pos++;
     y += p.m.height;
   }
 }
@@ -58,14 +115,14 @@ void Button(const Painter& p, HWND h, const ControlState* s, const RECT& r0, boo
     r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   }
   CanvasEdge(p.c, r, sunk);
-  std::string label = Shown(TextOf(h));
+  Caption label = CaptionOf(TextOf(h));
   int shift = sunk ? 1 : 0;
-  int x = (r.left + r.right - Width(p, label)) / 2 + shift, y = (r.top + r.bottom - p.m.height) / 2 + shift;
+  int x = (r.left + r.right - Width(p, label.utf8)) / 2 + shift, y = (r.top + r.bottom - p.m.height) / 2 + shift;
   if (!IsWindowEnabled(h)) {
-    Text(p, x + 1, y + 1, label, White);
-    Text(p, x, y, label, Grey);
+    CaptionText(p, x + 1, y + 1, label, White);
+    CaptionText(p, x, y, label, Grey);
   } else {
-    Text(p, x, y, label, ToolkitText);
+    CaptionText(p, x, y, label, ToolkitText);
   }
   if (focused) CanvasDottedFrame(p.c, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, 0x000000);
 }
@@ -109,12 +166,13 @@ void Mark(const Painter& p, HWND h, const ControlState* s, const RECT& r) {
       CanvasFill(p.c, RECT{b.left + 3 + i, b.top + 3 + Ys[i], b.left + 4 + i, b.top + 6 + Ys[i]}, ink);
   }
   RECT label{r.left + box + 5, r.top, r.right, r.bottom};
-  std::string text = Shown(TextOf(h));
+  Caption cap = CaptionOf(TextOf(h));
+  const std::string& text = cap.utf8;
   int y = b.top + (box - p.m.height) / 2;
   if (s->style & BS_MULTILINE) {
     Lines(p, RECT{label.left, y, label.right, label.bottom}, TextOf(h), false, enabled ? ToolkitText : Grey);
   } else {
-    Text(p, label.left, y, text, enabled ? ToolkitText : Grey);
+    CaptionText(p, label.left, y, cap, enabled ? ToolkitText : Grey);
   }
   if (p.focus == h)
     CanvasDottedFrame(p.c, RECT{label.left - 2, y - 1, label.left + Width(p, text) + 2, y + p.m.height + 1},
@@ -126,10 +184,10 @@ void Group(const Painter& p, HWND h, const RECT& r) {
   RECT frame{r.left, mid, r.right, r.bottom};
   CanvasFrame(p.c, frame, Grey);
   CanvasFrame(p.c, RECT{frame.left + 1, frame.top + 1, frame.right + 1, frame.bottom + 1}, White);
-  std::string label = Shown(TextOf(h));
-  if (label.empty()) return;
-  CanvasFill(p.c, RECT{r.left + 6, r.top, r.left + 10 + Width(p, label), r.top + p.m.height}, ToolkitFace);
-  Text(p, r.left + 8, r.top, label, IsWindowEnabled(h) ? ToolkitText : Grey);
+  Caption label = CaptionOf(TextOf(h));
+  if (label.utf8.empty()) return;
+  CanvasFill(p.c, RECT{r.left + 6, r.top, r.left + 10 + Width(p, label.utf8), r.top + p.m.height}, ToolkitFace);
+  CaptionText(p, r.left + 8, r.top, label, IsWindowEnabled(h) ? ToolkitText : Grey);
 }
 
 void Field(const Painter& p, const RECT& r, bool enabled) {

@@ -76,7 +76,12 @@ HWND DialogFirstFocus(HWND top);
 
 // Buttons, check boxes and radio buttons (buttons.cpp).
 void ButtonClick(HWND h);
-void RadioSet(HWND dlg, HWND h);
+// Checks radio button `h` and clears the others of its group.
+void RadioSet(HWND h);
+// The radio buttons of the group `h` lies in, in template order: its
+// dialog's controls from the one with WS_GROUP at or before it up to the
+// next one with WS_GROUP.
+std::vector<HWND> RadioGroup(HWND h);
 int ButtonMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // List boxes (list_box.cpp): `notify` tells the dialog of the change.

@@ -17,10 +17,11 @@ namespace {
 
 const DialogItemTemplate Items[] = {
     {FolderBrowserTitle, ItemStatic, 0, "", 8, 6, 204, 18},
-    {FolderBrowserEdit, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 8, 26, 204, 12},
-    {FolderBrowserList, ItemList, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, "", 8, 42, 204, 100},
-    {IDOK, ItemButton, BS_DEFPUSHBUTTON, "OK", 108, 148, 50, 14},
-    {IDCANCEL, ItemButton, 0, "ｷｬﾝｾﾙ", 162, 148, 50, 14},
+    {FolderBrowserEdit, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 8, 26, 204, 12},
+    {FolderBrowserList, ItemList, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP, "", 8, 42,
+     204, 100},
+    {IDOK, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 108, 148, 50, 14},
+    {IDCANCEL, ItemButton, WS_TABSTOP, "ｷｬﾝｾﾙ", 162, 148, 50, 14},
 };
 const DialogTemplate Template{FolderBrowserId, "", "ＭＳ Ｐゴシック", 9, 220, 168, Items,
                               (int)(sizeof Items / sizeof Items[0])};

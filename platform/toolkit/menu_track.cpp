@@ -160,7 +160,7 @@ void OpenLevel(HMENU menu, POINT at, int avoidTop, int avoidLeft) {
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   if (at.x + l.width > sw) at.x = std::max(0, (avoidLeft >= 0 ? avoidLeft : sw) - l.width);
   if (at.y + l.height > sh) at.y = std::max(0, (avoidTop >= 0 ? avoidTop : sh) - l.height);
-  l.wnd = CreateWindowEx(WS_EX_TOPMOST, PopupClass, "", WS_POPUP, at.x, at.y, l.width, l.height,
+  l.wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, PopupClass, "", WS_POPUP, at.x, at.y, l.width, l.height,
                          WindowTopLevel(T.owner), 0, 0, nullptr);
   T.levels.push_back(l);
   if (!T.levels.back().wnd) return;

@@ -3,8 +3,9 @@
 // the About box opened from the engine-drawn menu bar shows the version
 // file's two lines, a text-input dialog takes typed text and hands it to
 // the script, a prefilled one is edited in the middle by caret keys,
-// Delete, typing and the clipboard, and Shift+D opens the log window, which
-// shows a line the script then writes.
+// Delete, typing and the clipboard, the two-way choice's radio buttons are
+// worked by Tab, Shift+Tab, the arrows and Alt, and Shift+D opens the log
+// window, which shows a line the script then writes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -226,6 +227,66 @@ TEST_F(DialogsWindow, APrefilledTextIsEditedInTheMiddle) {
   ASSERT_NE(box, 0u) << PlayerErrors();
   Keys(box, {"key", "Return"});
   ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:abXYdefc:")) << PlayerErrors();
+}
+
+// The script's two-way choice: its radio buttons are one tab stop that
+// Tab enters at the checked one, the arrows go round them, and Alt with a
+// caption's letter checks one.
+TEST_F(DialogsWindow, RadioButtonsAreOneTabStopEnteredAtTheCheckedOne) {
+  constexpr uint16_t OpLet = 0x200, LibSystemStatus = 226;
+  constexpr uint8_t RadioDialog = 17;
+  Script s;
+  for (int i = 0; i < 2; i++) {
+    // Each opens with "&Second" checked.
+    s.Op(OpLet).Ref(101).Value(Const(1));
+    s.Op(LibSystemStatus).Byte(RadioDialog).Ref(100).Ref(101).Str("選択").Str("どちらにしますか").Str("&First").Str(
+        "&Second").Str("OK").Str("ｷｬﾝｾﾙ");
+    s.Op(51).Ref(11).Value(Const(0)).Str("結果$AR100:$AR101");
+  }
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s);
+  if (HasFatalFailure()) return;
+  std::vector<unsigned long> known{main};
+  auto answerBox = [&] {
+    int bx, by, bw, bh;
+    unsigned long box = 0;
+    for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
+      unsigned long id = WaitForWindow("tarvi sample", -700, 0, 500, &bx, &by, &bw, &bh);
+      bool old = false;
+      for (unsigned long k : known) old = old || k == id;
+      if (id && !old) box = id;
+    }
+    ASSERT_NE(box, 0u) << PlayerErrors();
+    known.push_back(box);
+    Keys(box, {"key", "Return"});
+  };
+  int dx, dy, dw, dh;
+  xt::Screenshot shot;
+
+  // The focus starts on the checked "Second". Tab goes to OK, Cancel and
+  // round into the group again, at "Second"; Down goes round to "First".
+  unsigned long dlg = WaitForOther(known, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  known.push_back(dlg);
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  Keys(dlg, {"key", "--delay", "80", "Tab", "Tab", "Tab", "Down", "Return"});
+  if (HasFatalFailure()) return;
+  answerBox();
+  if (HasFatalFailure()) return;
+  // "結果1:0".
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:0")) << PlayerErrors();
+
+  // Alt+F checks "First"; Shift+Tab goes to Cancel, OK and back into the
+  // group at "First"; Up goes round to "Second".
+  dlg = WaitForOther(known, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  known.push_back(dlg);
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  Keys(dlg, {"key", "--delay", "80", "alt+f", "shift+Tab", "shift+Tab", "shift+Tab", "Up", "Return"});
+  if (HasFatalFailure()) return;
+  answerBox();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:1")) << PlayerErrors();
 }
 
 TEST_F(DialogsWindow, ShiftDOpensTheLogWindowWhichShowsTheScriptsLine) {

@@ -1,8 +1,8 @@
 // A script's tracked pop-up menu in real windows on a virtual X display: it
 // shows at the screen point the script gives, takes the pointer and the
 // keys (nested pop-ups and items' letters included), and the chosen item
-// reaches the script's menu event, which shows the id in a box. Escape
-// closes it with no choice.
+// reaches the script's menu event, which shows the id in a box. Escape or
+// a press outside it closes it with no choice, every time.
 #include <string>
 #include <vector>
 
@@ -72,32 +72,47 @@ class PopupMenuWindow : public xt::PlayerWindowTest {
     while (Count(line) < times && xt::NowMs() < end) usleep(50 * 1000);
     EXPECT_EQ(Count(line), times) << PlayerErrors();
   }
+  // The script: a pop-up with two items and a nested one at the same
+  // point, shown again 300 ms after each closing; its menu event shows
+  // the id chosen in a box.
+  void StartPopupScript() {
+    Script s;
+    s.Op(OpSetMenuEvent).LabelRef("menu");
+    s.Op(OpInsertMenu).Value(Const(4)).Value(Const(0)).Value(Const(0)).Value(Const(401)).Str("&Alpha");
+    s.Op(OpInsertMenu).Value(Const(4)).Value(Const(1)).Value(Const(0)).Value(Const(402)).Str("&Beta");
+    s.Op(OpInsertMenu).Value(Const(6)).Value(Const(0)).Value(Const(0)).Value(Const(601)).Str("&Gamma");
+    s.Op(OpInsertMenu).Value(Const(6)).Value(Const(1)).Value(Const(0)).Value(Const(602)).Str("&Delta");
+    s.Op(OpInsertSubmenu).Value(Const(4)).Value(Const(2)).Value(Const(0)).Value(Const(6)).Str("&More");
+    s.Label("show");
+    s.Op(SystemMouse).Byte(14).Value(Const(4)).Value(Const(0)).Value(Const(PopupX)).Value(Const(PopupY));
+    s.Op(OpWait).Value(Const(300));
+    s.Op(OpJump).LabelRef("show");
+    s.Label("menu");
+    s.Op(OpGetMenuId).Ref(20);
+    s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
+    s.Op(OpEventReturn);
+    WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+    WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+    StartPlayer();
+    main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
+    ASSERT_NE(main, 0u) << PlayerErrors();
+    Run("windowfocus --sync " + std::to_string(main));
+  }
+  // A press and release on the main window away from the pop-up, each at
+  // a point of its own (a move to where the pointer already is would wait
+  // for a motion that never comes).
+  int presses = 0;
+  void PressOutside() {
+    presses++;
+    MoveTo(mx + 40 + presses % 20, my + 40);
+    Run("click 1");
+  }
   // The centre of row `row` of a pop-up whose top-left is (x, y).
   static int RowY(int y, int row) { return y + MenuPopupPad + row * MenuRowHeight + MenuRowHeight / 2; }
 };
 
 TEST_F(PopupMenuWindow, ChosenByPointerKeysAndLettersItReachesTheScriptAndEscapeClosesIt) {
-  Script s;
-  s.Op(OpSetMenuEvent).LabelRef("menu");
-  s.Op(OpInsertMenu).Value(Const(4)).Value(Const(0)).Value(Const(0)).Value(Const(401)).Str("&Alpha");
-  s.Op(OpInsertMenu).Value(Const(4)).Value(Const(1)).Value(Const(0)).Value(Const(402)).Str("&Beta");
-  s.Op(OpInsertMenu).Value(Const(6)).Value(Const(0)).Value(Const(0)).Value(Const(601)).Str("&Gamma");
-  s.Op(OpInsertMenu).Value(Const(6)).Value(Const(1)).Value(Const(0)).Value(Const(602)).Str("&Delta");
-  s.Op(OpInsertSubmenu).Value(Const(4)).Value(Const(2)).Value(Const(0)).Value(Const(6)).Str("&More");
-  s.Label("show");
-  s.Op(SystemMouse).Byte(14).Value(Const(4)).Value(Const(0)).Value(Const(PopupX)).Value(Const(PopupY));
-  s.Op(OpWait).Value(Const(300));
-  s.Op(OpJump).LabelRef("show");
-  s.Label("menu");
-  s.Op(OpGetMenuId).Ref(20);
-  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
-  s.Op(OpEventReturn);
-  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-  StartPlayer();
-  main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
-  ASSERT_NE(main, 0u) << PlayerErrors();
-  Run("windowfocus --sync " + std::to_string(main));
+  ASSERT_NO_FATAL_FAILURE(StartPopupScript());
   int x, y, w, h;
 
   // The pointer: a click on the second row.
@@ -133,9 +148,44 @@ TEST_F(PopupMenuWindow, ChosenByPointerKeysAndLettersItReachesTheScriptAndEscape
   // Escape closes it with no choice, and the script shows it again.
   ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
   Run("windowfocus --sync " + std::to_string(main) + " key Escape");
+
+  // A press outside it closes it with no choice, and so again.
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  PressOutside();
   ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
   EXPECT_EQ(Count("] menu "), 4) << PlayerErrors();
   EXPECT_EQ(Count("unscripted"), 0) << PlayerErrors();
 }
+
+// Pop-ups closed by a press outside them, over and over, between chosen
+// ones: each press closes one with no choice, and the next one shows and
+// takes the pointer. Two dozen presses, so a press whose release gets lost
+// now and then cannot pass unseen. Bare and under a window manager.
+class PopupMenuPresses : public PopupMenuWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PopupMenuPresses, APressOutsideClosesItEveryTimeAndTheNextOneWorks) {
+  if (GetParam()) {
+    std::string why;
+    if (!xt::StartWindowManager(&display, &why)) GTEST_SKIP() << why;
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPopupScript());
+  int x, y, w, h;
+  int chosen = 0;
+  for (int round = 0; round < 32; round++) {
+    ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << "round " << round << "\n" << PlayerErrors();
+    if (round % 4 == 3) {
+      MoveTo(x + 30, RowY(y, 0));
+      Run("click 1");
+      ExpectChosen("401", ++chosen);
+    } else {
+      PressOutside();
+    }
+  }
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  EXPECT_EQ(Count("] menu "), chosen) << PlayerErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bare, PopupMenuPresses, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(Managed, PopupMenuPresses, ::testing::Values(true));
 
 }  // namespace

@@ -18,19 +18,20 @@
 #include "platform/windows/box.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/input.h"
+#include "tests/support/dialog_ink.h"
 #include "tests/support/test_window.h"
 
 namespace {
 
 const char* const Face = "ＭＳ Ｐゴシック";
 const DialogItemTemplate Items[] = {
-    {300, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 8, 8, 120, 12},
-    {301, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL, "", 8, 24, 120, 80},
-    {302, ItemTrackbar, TBS_BOTH | TBS_NOTICKS, "", 8, 40, 120, 16},
-    {303, ItemList, WS_BORDER | LBS_NOTIFY | WS_DISABLED, "", 8, 60, 120, 30},
-    {304, ItemCheckBox, BS_AUTOCHECKBOX | WS_DISABLED, "off", 8, 94, 80, 10},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 8, 108, 50, 14},
-    {2, ItemButton, 0, "Cancel", 62, 108, 50, 14},
+    {300, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 8, 8, 120, 12},
+    {301, ItemCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 8, 24, 120, 80},
+    {302, ItemTrackbar, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, "", 8, 40, 120, 16},
+    {303, ItemList, WS_BORDER | LBS_NOTIFY | WS_DISABLED | WS_TABSTOP, "", 8, 60, 120, 30},
+    {304, ItemCheckBox, BS_AUTOCHECKBOX | WS_DISABLED | WS_TABSTOP, "off", 8, 94, 80, 10},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 8, 108, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "Cancel", 62, 108, 50, 14},
 };
 const DialogTemplate Template{600, "controls", Face, 9, 140, 128, Items, 7};
 
@@ -47,15 +48,7 @@ struct Outcome {
 int EditLeftInk(HWND dlg) {
   RECT r;
   if (!DialogItemScreenRect(dlg, 300, &r)) return 0;
-  int ink = 0;
-  for (LONG y = r.top + 3; y < r.bottom - 3; y++)
-    for (LONG x = r.left + 4; x < r.left + 44; x++) {
-      POINT p{x, y};
-      ScreenToClient(dlg, &p);
-      DWORD rgb = 0xFFFFFF;
-      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
-    }
-  return ink;
+  return sb::DialogInk(dlg, RECT{r.left + 4, r.top + 3, r.left + 44, r.bottom - 3});
 }
 
 LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {

@@ -15,20 +15,22 @@
 #include "platform/toolkit/dialog.h"
 #include "platform/windows/box.h"
 #include "platform/windows/input.h"
+#include "tests/support/dialog_ink.h"
 #include "tests/support/test_window.h"
 
 namespace {
 
 const DialogItemTemplate Items[] = {
-    {100, ItemEdit, WS_BORDER | ES_AUTOHSCROLL, "", 8, 8, 120, 12},
-    {101, ItemCheckBox, BS_AUTOCHECKBOX, "check", 8, 24, 80, 10},
-    {102, ItemRadio, BS_AUTORADIOBUTTON, "one", 8, 36, 60, 10},
-    {103, ItemRadio, BS_AUTORADIOBUTTON, "two", 8, 48, 60, 10},
-    {104, ItemList, WS_BORDER | WS_VSCROLL | LBS_NOTIFY, "", 8, 60, 120, 40},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 8, 104, 50, 14},
-    {2, ItemButton, 0, "Cancel", 62, 104, 50, 14},
+    {100, ItemEdit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, "", 8, 8, 120, 12},
+    {101, ItemCheckBox, BS_AUTOCHECKBOX | WS_TABSTOP, "check", 8, 24, 80, 10},
+    {102, ItemRadio, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, "one", 8, 36, 60, 10},
+    {103, ItemRadio, BS_AUTORADIOBUTTON | WS_TABSTOP, "two", 8, 48, 60, 10},
+    {104, ItemList, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_TABSTOP | WS_GROUP, "", 8, 60, 120, 40},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 8, 104, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "Cancel", 62, 104, 50, 14},
+    {105, ItemButton, 0, "no stop", 116, 104, 20, 14},
 };
-const DialogTemplate Template{500, "test", "ＭＳ Ｐゴシック", 9, 140, 124, Items, 7};
+const DialogTemplate Template{500, "test", "ＭＳ Ｐゴシック", 9, 140, 124, Items, 8};
 
 // What the procedure saw at the end.
 struct Outcome {
@@ -69,20 +71,6 @@ struct Step {
 std::vector<Step> Steps;
 HWND Owner = 0;
 
-int InkIn(HWND dlg, int id) {
-  RECT r;
-  if (!DialogItemScreenRect(dlg, id, &r)) return 0;
-  int ink = 0;
-  for (LONG y = r.top + 3; y < r.bottom - 3; y++)
-    for (LONG x = r.left + 3; x < r.right - 3; x++) {
-      POINT p{x, y};
-      ScreenToClient(dlg, &p);
-      DWORD rgb = 0xFFFFFF;
-      if (GetScreenPixel(dlg, p.x, p.y, &rgb) && (rgb & 0xFF) < 0x80) ink++;
-    }
-  return ink;
-}
-
 LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
     for (const char* e : {"zero", "one", "two", "three"}) SendDlgItemMessage(dlg, 104, LB_ADDSTRING, 0, (LPARAM)e);
@@ -98,7 +86,7 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   Out.check = (int)IsDlgButtonChecked(dlg, 101);
   Out.radio = IsDlgButtonChecked(dlg, 102) ? 102 : IsDlgButtonChecked(dlg, 103) ? 103 : 0;
   Out.selection = (int)SendDlgItemMessage(dlg, 104, LB_GETCURSEL, 0, 0);
-  Out.editInk = InkIn(dlg, 100);
+  Out.editInk = sb::DialogItemInk(dlg, 100, 3);
   RadioMark(dlg, 102, &Out.corner[0], &Out.centre[0]);
   RadioMark(dlg, 103, &Out.corner[1], &Out.centre[1]);
   EndDialog(dlg, id);
@@ -181,14 +169,29 @@ TEST_F(DialogInput, KeysMoveTheFocusAndWorkTheControls) {
     LRESULT result;
     int check, radio, selection;
   } cases[] = {
-      // Tab to the check box, Space checks it; Tab to "one", Down moves to "two".
+      // Tab to the check box, Space checks it; Tab into the radio buttons
+      // lands on "one" (none is checked), Down moves to "two" and checks it.
       {{{Step::Key, VK_TAB}, {Step::Key, VK_SPACE}, {Step::Key, VK_TAB}, {Step::Key, VK_DOWN}, {Step::Key, VK_RETURN}},
        1, 1, 103, -1},
-      // Tab into the list (past the two radio buttons), Down twice selects row 1.
-      {{{Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_DOWN},
-        {Step::Key, VK_DOWN}, {Step::Key, VK_RETURN}},
+      // The radio buttons are one tab stop: the third Tab reaches the list,
+      // where Down twice selects row 1.
+      {{{Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_DOWN}, {Step::Key, VK_DOWN},
+        {Step::Key, VK_RETURN}},
        1, 0, 0, 1},
-      // Shift+Tab from the edit reaches Cancel; Return presses the focused button.
+      // Back into the group from the list, Shift+Tab lands on the checked
+      // "two"; Up moves to "one".
+      {{{Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_DOWN}, {Step::Key, VK_TAB}, {Step::Down, VK_SHIFT},
+        {Step::Key, VK_TAB}, {Step::Up, VK_SHIFT}, {Step::Key, VK_UP}, {Step::Key, VK_RETURN}},
+       1, 0, 102, -1},
+      // ... and on the first when none is checked; Space checks it.
+      {{{Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Down, VK_SHIFT}, {Step::Key, VK_TAB},
+        {Step::Up, VK_SHIFT}, {Step::Key, VK_SPACE}, {Step::Key, VK_RETURN}},
+       1, 0, 102, -1},
+      // The arrows go round the group and never leave it.
+      {{{Step::Key, VK_TAB}, {Step::Key, VK_TAB}, {Step::Key, VK_RIGHT}, {Step::Key, VK_DOWN}, {Step::Key, VK_RETURN}},
+       1, 0, 102, -1},
+      // Shift+Tab from the edit passes the button that is no tab stop and
+      // reaches Cancel; Return presses the focused button.
       {{{Step::Down, VK_SHIFT}, {Step::Key, VK_TAB}, {Step::Up, VK_SHIFT}, {Step::Key, VK_RETURN}}, 2, 0, 0, -1},
       {{{Step::Key, VK_ESCAPE}}, 2, 0, 0, -1},
       {{{Step::Close}}, 2, 0, 0, -1},

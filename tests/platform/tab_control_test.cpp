@@ -20,13 +20,13 @@ namespace {
 
 const DialogItemTemplate SheetItems[] = {
     {900, ItemTab, WS_TABSTOP, "", 4, 4, 192, 120},
-    {1, ItemButton, BS_DEFPUSHBUTTON, "OK", 90, 130, 50, 14},
-    {2, ItemButton, 0, "Cancel", 146, 130, 50, 14},
+    {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 90, 130, 50, 14},
+    {2, ItemButton, WS_TABSTOP, "Cancel", 146, 130, 50, 14},
 };
-const DialogItemTemplate PageOneItems[] = {{910, ItemCheckBox, BS_AUTOCHECKBOX, "first", 8, 8, 80, 10}};
+const DialogItemTemplate PageOneItems[] = {{910, ItemCheckBox, BS_AUTOCHECKBOX | WS_TABSTOP, "first", 8, 8, 80, 10}};
 const DialogItemTemplate PageTwoItems[] = {
     {-1, ItemStatic, 0, "&label", 8, 8, 80, 10},
-    {920, ItemCheckBox, BS_AUTOCHECKBOX, "second", 8, 24, 80, 10},
+    {920, ItemCheckBox, BS_AUTOCHECKBOX | WS_TABSTOP, "second", 8, 24, 80, 10},
 };
 const DialogTemplate Sheet{800, "sheet", "ＭＳ Ｐゴシック", 9, 200, 148, SheetItems, 3};
 const DialogTemplate PageOne{801, "", "ＭＳ Ｐゴシック", 9, 180, 80, PageOneItems, 1, WS_CHILD};
