@@ -3,8 +3,9 @@
 // instruction, waited for to the end. The yardstick in the same run is an
 // empty process start (spawning /bin/true and waiting for it); the
 // difference is what loading, linking and starting the engine costs.
-// TARVI_OTHER_PLAYER=PATH adds the same run of another build of the player
-// (say, an older one) for a comparison in the same run.
+// TARVI_OTHER_PLAYER=PATH adds the same runs (first instruction, first
+// frame) of another build of the player (say, an older one) for a
+// comparison in the same run.
 //
 // An empty game (its script ends at once) from start to exit, headless and
 // in a window on a virtual X display (Xvfb, started here; skipped without
@@ -249,7 +250,9 @@ double Median(std::vector<double> v) {
 // Generous bounds for a loaded machine; a run past them is an error.
 constexpr int FrameTimeoutMs = 20000, EndGraceMs = 2000, GoneTimeoutMs = 5000;
 
-void BM_WindowFirstFrame(benchmark::State& state) {
+// `player` is run for the first frame; this build's `navre --version` is
+// the yardstick either way.
+void RunFirstFrame(benchmark::State& state, const std::string& player) {
   if (!StartXServer() || !FrameWatchOpen(XDisplay)) {
     state.SkipWithError("no Xvfb");
     return;
@@ -261,7 +264,7 @@ void BM_WindowFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     FrameWatchReset();
     double start = WatchNowMs();
-    pid_t child = SpawnChild({navre, "--game-dir", dir + "/game"}, env);
+    pid_t child = SpawnChild({player, "--game-dir", dir + "/game"}, env);
     FirstFrame f;
     bool shown = child > 0 && WaitFirstFrame(child, start, FrameTimeoutMs, &f);
     EndChild(child, EndGraceMs);
@@ -285,6 +288,18 @@ void BM_WindowFirstFrame(benchmark::State& state) {
   state.counters["mapped_ms"] = Median(maps);
   state.counters["version_ms"] = Median(versions);
 }
-BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+void BM_WindowFirstFrame(benchmark::State& state) { RunFirstFrame(state, BuildDir() + "/navre"); }
+BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void BM_OtherPlayerWindowFirstFrame(benchmark::State& state) {
+  const char* other = getenv("TARVI_OTHER_PLAYER");
+  if (!other || !*other) {
+    state.SkipWithError("TARVI_OTHER_PLAYER is not set");
+    return;
+  }
+  RunFirstFrame(state, other);
+}
+BENCHMARK(BM_OtherPlayerWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 }  // namespace

@@ -14,14 +14,24 @@ namespace {
 
 Display* Dpy = nullptr;
 Window Root = 0;
-std::vector<Window> Mapped;  // top-level windows mapped since the reset
+// Top-level windows mapped since the reset, and where the middle square of
+// each is on the screen (found once: nothing moves windows without a
+// window manager), so that watching costs the server one request a look.
+struct Watched {
+  Window w;
+  int x, y;
+  bool placed;
+};
+std::vector<Watched> Mapped;
 
 // A window that vanishes between an event and a query is no failure.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 double MsSince(double start) { return WatchNowMs() - start; }
 
-void Forget(Window w) { Mapped.erase(std::remove(Mapped.begin(), Mapped.end(), w), Mapped.end()); }
+void Forget(Window w) {
+  Mapped.erase(std::remove_if(Mapped.begin(), Mapped.end(), [w](const Watched& m) { return m.w == w; }), Mapped.end());
+}
 
 // Takes the queued events; true when a window was mapped.
 bool TakeEvents() {
@@ -31,7 +41,7 @@ bool TakeEvents() {
     XNextEvent(Dpy, &e);
     if (e.type == MapNotify && !e.xmap.override_redirect) {
       Forget(e.xmap.window);
-      Mapped.push_back(e.xmap.window);
+      Mapped.push_back({e.xmap.window, 0, 0, false});
       mapped = true;
     } else if (e.type == UnmapNotify) {
       Forget(e.xunmap.window);
@@ -42,15 +52,17 @@ bool TakeEvents() {
   return mapped;
 }
 
-// True when a 16 x 16 square in the middle of `w`, read from the screen,
-// has no black pixel.
-bool MiddlePainted(Window w) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(Dpy, w, &a) || a.map_state != IsViewable || a.width < 16 || a.height < 16) return false;
-  int x = 0, y = 0;
-  Window child;
-  if (!XTranslateCoordinates(Dpy, w, Root, a.width / 2 - 8, a.height / 2 - 8, &x, &y, &child)) return false;
-  XImage* img = XGetImage(Dpy, Root, x, y, 16, 16, AllPlanes, ZPixmap);
+// True when a 16 x 16 square in the middle of the window, read from the
+// screen, has no black pixel.
+bool MiddlePainted(Watched& m) {
+  if (!m.placed) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(Dpy, m.w, &a) || a.width < 16 || a.height < 16) return false;
+    Window child;
+    if (!XTranslateCoordinates(Dpy, m.w, Root, a.width / 2 - 8, a.height / 2 - 8, &m.x, &m.y, &child)) return false;
+    m.placed = true;
+  }
+  XImage* img = XGetImage(Dpy, Root, m.x, m.y, 16, 16, AllPlanes, ZPixmap);
   if (!img) return false;
   bool painted = true;
   for (int j = 0; j < 16 && painted; j++)
@@ -105,8 +117,8 @@ bool WaitFirstFrame(pid_t child, double start, int timeoutMs, FirstFrame* out) {
   *out = FirstFrame{};
   while (MsSince(start) < timeoutMs) {
     if (TakeEvents() && out->mappedMs < 0) out->mappedMs = MsSince(start);
-    for (Window w : Mapped)
-      if (MiddlePainted(w)) {
+    for (Watched& m : Mapped)
+      if (MiddlePainted(m)) {
         out->paintedMs = MsSince(start);
         if (out->mappedMs < 0) out->mappedMs = out->paintedMs;
         return true;

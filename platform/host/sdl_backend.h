@@ -42,6 +42,9 @@ bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
 void SdlPresent(HWND hwnd, const RECT& rect);
 void SdlRepaintWindow(HWND hwnd);
 void SdlFlushPresents(bool force);
+// A window the engine shows reaches the display here, at the next input
+// pump, or at the next flush (forced, or drawn after a short while).
+void SdlShowDueWindows();
 void SdlShowCursor(bool visible);
 void SdlWarpCursor(int screenX, int screenY);
 // While a popup is dragged by the window manager the button's release is
