@@ -35,10 +35,15 @@ struct PendingFont {
 };
 PendingFont Pending;
 
+void FindTextFont(int size, int doubleSize, const char* face);
+
+// The size globals stay as the request set them: a script may have changed
+// them since (the double size alone, say) and draws with the face found
+// for the request, as it would have been found at once.
 void CreatePendingFont() {
   if (!Pending.waiting) return;
   Pending.waiting = false;
-  CreateTextFont(Pending.size, Pending.doubleSize, Pending.face.c_str());
+  FindTextFont(Pending.size, Pending.doubleSize, Pending.face.c_str());
 }
 
 struct CachedGlyph {
@@ -109,13 +114,9 @@ bool TryFont(const std::string& face, int size, int doubleSize, int cell) {
   return cx <= 3 * (int64_t)cell && cy <= cell;
 }
 
-}  // namespace
-
-void CreateTextFont(int size, int doubleSize, const char* face) {
-  Pending.waiting = false;
+// The fit search of CreateTextFont, and its box.
+void FindTextFont(int size, int doubleSize, const char* face) {
   int64_t cell = doubleSize == 1 ? 2 * (int64_t)size : size;
-  TextDoubleSize = doubleSize;
-  TextFontSize = size;
   std::string current = CutFaceName(face);
   int cellSize = (int)std::clamp<int64_t>(cell, INT32_MIN, INT32_MAX);
   for (;;) {
@@ -126,6 +127,15 @@ void CreateTextFont(int size, int doubleSize, const char* face) {
     current = DefaultFace;
   }
   ErrorBox("フォントが選べません", 0);
+}
+
+}  // namespace
+
+void CreateTextFont(int size, int doubleSize, const char* face) {
+  Pending.waiting = false;
+  TextDoubleSize = doubleSize;
+  TextFontSize = size;
+  FindTextFont(size, doubleSize, face);
 }
 
 void RequestTextFont(int size, int doubleSize, const char* face) {
