@@ -161,7 +161,6 @@ void Pump() {
   // host's event processing; the events already being handled suffice.
   if (Pumping) return;
   Pumping = true;
-  SdlShowDueWindows();
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) OnEvent(e);

@@ -38,13 +38,12 @@ POINT SdlGlobalPointer();
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
 // Presenting: a drawn rectangle is remembered and shown at the next flush:
 // at once when the last flush is a few milliseconds old, else before the
-// program waits or at the next input pump.
+// program waits or at the next input pump. A window the engine shows is
+// mapped by a flush too: before the program waits, or by any flush once it
+// has waited 100 ms.
 void SdlPresent(HWND hwnd, const RECT& rect);
 void SdlRepaintWindow(HWND hwnd);
 void SdlFlushPresents(bool force);
-// A window the engine shows reaches the display here, at the next input
-// pump, or at the next flush (forced, or drawn after a short while).
-void SdlShowDueWindows();
 void SdlShowCursor(bool visible);
 void SdlWarpCursor(int screenX, int screenY);
 // While a popup is dragged by the window manager the button's release is

@@ -380,11 +380,12 @@ void SdlSyncWindow(HWND hwnd) {
   // Whatever changed (a menu, a scroll position, the title, the
   // activation) shows in the engine-drawn parts.
   MarkAll(r);
-  // The host shows the window when the program next looks at its messages
-  // or input (SdlShowDueWindows), or waits: showing waits for the display
-  // to map the window, and its first picture sets up the frame buffer, the
-  // two slowest steps of showing, while the program usually has more to do
-  // first (a start-up sets the rest of the engine up).
+  // The host shows the window before the program next waits (a program
+  // that draws or reads input without waiting gets it after a short
+  // while): showing waits for the display to map the window, and its
+  // first picture sets up the frame buffer, the two slowest steps of
+  // showing, while the program usually has more to do first (a start-up
+  // sets the rest of the engine up, then waits for its first timer).
   if (!r.shown && !r.showDue) {
     r.showDue = true;
     r.showAsked = SDL_GetTicks();
@@ -452,8 +453,8 @@ void SdlRepaintWindow(HWND hwnd) {
 }
 
 // Shows the windows whose showing is due: all of them when `force`,
-// otherwise those that have waited long enough that a program drawing
-// without looking at its messages still shows them.
+// otherwise those that have waited long enough that a program drawing or
+// reading input without waiting still shows them.
 static void ShowDueWindows(bool force, Uint32 now) {
   bool any = false;
   for (auto& kv : Real) {
@@ -468,8 +469,6 @@ static void ShowDueWindows(bool force, Uint32 now) {
   }
   if (any) SdlSyncZOrder();
 }
-
-void SdlShowDueWindows() { ShowDueWindows(true, SDL_GetTicks()); }
 
 void SdlFlushPresents(bool force) {
   Uint32 now = SDL_GetTicks();
