@@ -151,7 +151,7 @@ int InitPre() {
   int mutex = TakeSingleInstanceMutex();
   if (mutex < 0) return mutex;
 
-  CreateTextFont(16, 0, "ＭＳ ゴシック");
+  RequestTextFont(16, 0, "ＭＳ ゴシック");
   // A start in a process that ran the engine before gets the weights a fresh
   // process has.
   ResetTextAAWeights();

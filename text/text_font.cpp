@@ -27,6 +27,25 @@ int Font = 0;
 int FontPixels = 0;
 FontMetrics Metrics{};
 
+// A font asked for with RequestTextFont and not looked up yet.
+struct PendingFont {
+  bool waiting = false;
+  int size = 0, doubleSize = 0;
+  std::string face;
+};
+PendingFont Pending;
+
+void FindTextFont(int size, int doubleSize, const char* face);
+
+// The size globals stay as the request set them: a script may have changed
+// them since (the double size alone, say) and draws with the face found
+// for the request, as it would have been found at once.
+void CreatePendingFont() {
+  if (!Pending.waiting) return;
+  Pending.waiting = false;
+  FindTextFont(Pending.size, Pending.doubleSize, Pending.face.c_str());
+}
+
 struct CachedGlyph {
   FontGlyph glyph;
   bool known;  // the code names a character
@@ -95,12 +114,9 @@ bool TryFont(const std::string& face, int size, int doubleSize, int cell) {
   return cx <= 3 * (int64_t)cell && cy <= cell;
 }
 
-}  // namespace
-
-void CreateTextFont(int size, int doubleSize, const char* face) {
+// The fit search of CreateTextFont, and its box.
+void FindTextFont(int size, int doubleSize, const char* face) {
   int64_t cell = doubleSize == 1 ? 2 * (int64_t)size : size;
-  TextDoubleSize = doubleSize;
-  TextFontSize = size;
   std::string current = CutFaceName(face);
   int cellSize = (int)std::clamp<int64_t>(cell, INT32_MIN, INT32_MAX);
   for (;;) {
@@ -113,16 +129,39 @@ void CreateTextFont(int size, int doubleSize, const char* face) {
   ErrorBox("フォントが選べません", 0);
 }
 
+}  // namespace
+
+void CreateTextFont(int size, int doubleSize, const char* face) {
+  Pending.waiting = false;
+  TextDoubleSize = doubleSize;
+  TextFontSize = size;
+  FindTextFont(size, doubleSize, face);
+}
+
+void RequestTextFont(int size, int doubleSize, const char* face) {
+  TextDoubleSize = doubleSize;
+  TextFontSize = size;
+  Pending.waiting = true;
+  Pending.size = size;
+  Pending.doubleSize = doubleSize;
+  Pending.face = face ? face : "";
+}
+
 void DeleteTextFonts() {
+  Pending.waiting = false;
   UseFont(0);
   FontPixels = 0;
 }
 
 void SetTextDoubleSize(int32_t v) { TextDoubleSize = v; }
 
-int TextFontPixelSize() { return FontPixels; }
+int TextFontPixelSize() {
+  CreatePendingFont();
+  return FontPixels;
+}
 
 void MeasureTextRun(const char* text, int n, int extra, int* cx, int* cy) {
+  CreatePendingFont();
   int64_t width = 0;
   for (int i = 0; i < n && text[i];) {
     int len = 1;
@@ -135,6 +174,7 @@ void MeasureTextRun(const char* text, int n, int extra, int* cx, int* cy) {
 }
 
 int OutputTextRun(int x, int y, const char* text, int n, int extra) {
+  CreatePendingFont();
   int pen = x;
   for (int i = 0; i < n && text[i];) {
     int len = 1;

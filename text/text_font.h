@@ -13,6 +13,10 @@ extern int32_t TextDoubleSize;  // non-zero: rendered at twice the size and redu
 // face; when even that fails the box "フォントが選べません" is shown and the
 // last font tried stays.
 void CreateTextFont(int size, int doubleSize, const char* face);
+// The same request, carried out only when text first needs the font (the
+// box, if any, shows then): looking up faces is the slowest step of a
+// start, and a first screen may show no text at all.
+void RequestTextFont(int size, int doubleSize, const char* face);
 void DeleteTextFonts();
 void SetTextDoubleSize(int32_t v);
 

@@ -2,6 +2,7 @@
 #include "bench/support/child_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,7 +20,7 @@ std::string BuildDir() {
   return p;
 }
 
-int RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, double* cpuSeconds) {
+pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<std::string> a = args, e = env;
   std::vector<char*> argv, envp;
   for (std::string& s : a) argv.push_back(s.data());
@@ -33,13 +34,29 @@ int RunChild(const std::vector<std::string>& args, const std::vector<std::string
   pid_t pid;
   int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (r != 0) return -1;
+  return r == 0 ? pid : -1;
+}
+
+int RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, double* cpuSeconds) {
+  pid_t pid = SpawnChild(args, env);
+  if (pid < 0) return -1;
   int status = 0;
   rusage use{};
   if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status)) return -1;
   *cpuSeconds += (double)use.ru_utime.tv_sec + (double)use.ru_utime.tv_usec * 1e-6 + (double)use.ru_stime.tv_sec +
                  (double)use.ru_stime.tv_usec * 1e-6;
   return WEXITSTATUS(status);
+}
+
+bool EndChild(pid_t pid, int graceMs) {
+  if (pid <= 0) return true;
+  kill(pid, SIGTERM);
+  for (int waited = 0; waited < graceMs; waited += 5) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    usleep(5 * 1000);
+  }
+  kill(pid, SIGKILL);
+  return waitpid(pid, nullptr, 0) == pid;
 }
 
 std::vector<std::string> PlayerEnv(const std::string& dir) {

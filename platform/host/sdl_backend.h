@@ -38,7 +38,9 @@ POINT SdlGlobalPointer();
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
 // Presenting: a drawn rectangle is remembered and shown at the next flush:
 // at once when the last flush is a few milliseconds old, else before the
-// program waits or at the next input pump.
+// program waits or at the next input pump. A window the engine shows is
+// mapped by a flush too: before the program waits, or by any flush once it
+// has waited 100 ms.
 void SdlPresent(HWND hwnd, const RECT& rect);
 void SdlRepaintWindow(HWND hwnd);
 void SdlFlushPresents(bool force);

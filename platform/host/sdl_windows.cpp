@@ -27,7 +27,11 @@ struct RealWindow {
   SDL_Renderer* ren = nullptr;
   SDL_Texture* tex = nullptr;
   int texW = 0, texH = 0;
+  int areaW = 0, areaH = 0;  // the size the texture is to have
   bool shown = false, fullscreen = false, minimised = false;
+  // To be shown at the next flush; `showAsked` is when that was decided.
+  bool showDue = false;
+  Uint32 showAsked = 0;
   // The host rectangle last asked for; none at first, so that a window
   // wanted at the screen's corner is moved there too.
   SDL_Rect placed{INT_MIN, INT_MIN, 0, 0};
@@ -59,6 +63,10 @@ bool InHitTest = false;
 // would then deactivate while the engine's active window is still up.
 bool FocusWasDestroyed = false;
 Uint32 LastFlush = 0;
+// The shortest time between two flushes that are not forced, in ms.
+constexpr Uint32 FlushInterval = 15;
+// The longest a window waits to be shown while the program does not wait.
+constexpr Uint32 ShowDelayLimit = 100;
 
 // How the virtual screen maps onto the host: 1:1, or scaled into the
 // desktop with equal bars while a switched mode is in force.
@@ -148,7 +156,18 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
   return SDL_HITTEST_NORMAL;
 }
 
-bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle) {
+// Where a host window shows `area` of the virtual screen when it is not
+// full screen.
+SDL_Rect HostRect(const RECT& area, const Mapping& m) {
+  int areaW = std::max<int>(1, area.right - area.left), areaH = std::max<int>(1, area.bottom - area.top);
+  return SDL_Rect{(int)std::lround(m.offX + area.left * m.s), (int)std::lround(m.offY + area.top * m.s),
+                  std::max(1, (int)std::lround(areaW * m.s)), std::max(1, (int)std::lround(areaH * m.s))};
+}
+
+// `at`: the place the window is made at (null: the host's choice, 1 x 1),
+// so that a new window needs no moving and sizing, which wait for the
+// display.
+bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle, const SDL_Rect* at) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   // Popups get no frame from the host: the engine draws their caption.
   bool captioned = (style & WS_CAPTION) == WS_CAPTION && !(style & WS_POPUP);
@@ -161,11 +180,15 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle) {
   // press on another of our windows would go to it, and a press that
   // closes it (a menu's pop-up) would lose its own release with it.
   if ((style & WS_POPUP) && (exStyle & WS_EX_NOACTIVATE)) flags |= SDL_WINDOW_POPUP_MENU;
-  r.win = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
+  if (at)
+    r.win = SDL_CreateWindow("", at->x, at->y, at->w, at->h, flags);
+  else
+    r.win = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
   if (!r.win) {
     fprintf(stderr, "tarvi: no window on the display: %s\n", SDL_GetError());
     return false;
   }
+  if (at) r.placed = *at;
   // The software renderer: frames are whole pictures copied from memory,
   // and it needs no graphics driver, so every display behaves the same.
   r.ren = SDL_CreateRenderer(r.win, -1, SDL_RENDERER_SOFTWARE);
@@ -259,7 +282,7 @@ bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   GetClientRect(hwnd, &c);
   POINT o{0, 0};
   ClientToScreen(hwnd, &o);
-  int extraW = r.texW - c.right, extraH = r.texH - c.bottom;
+  int extraW = r.areaW - c.right, extraH = r.areaH - c.bottom;
   *x = rx == r.placed.x ? o.x : (int)std::lround((rx - m.offX) / m.s) + r.clientOff.x;
   *y = ry == r.placed.y ? o.y : (int)std::lround((ry - m.offY) / m.s) + r.clientOff.y;
   *w = rw == r.placed.w ? c.right : (int)std::lround(rw / m.s) - extraW;
@@ -286,12 +309,17 @@ void SdlSyncWindow(HWND hwnd) {
       SDL_HideWindow(it->second.win);
       it->second.shown = false;
     }
+    if (it != Real.end()) it->second.showDue = false;
     return;
   }
   RealWindow& r = Real[hwnd];
-  if (!r.win && !Create(hwnd, r, style, (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE))) {
-    Real.erase(hwnd);
-    return;
+  if (!r.win) {
+    DWORD exStyle = (DWORD)GetWindowLong(hwnd, GWL_EXSTYLE);
+    SDL_Rect at = HostRect(EngineArea(hwnd, style, exStyle), CurrentMapping());
+    if (!Create(hwnd, r, style, exStyle, iconic ? nullptr : &at)) {
+      Real.erase(hwnd);
+      return;
+    }
   }
   char title[512];
   GetWindowText(hwnd, title, sizeof title);
@@ -303,6 +331,7 @@ void SdlSyncWindow(HWND hwnd) {
   if (iconic) {
     if (!r.shown) SDL_ShowWindow(r.win);
     r.shown = true;
+    r.showDue = false;
     if (!r.minimised) SDL_MinimizeWindow(r.win);
     r.minimised = true;
     return;
@@ -343,24 +372,28 @@ void SdlSyncWindow(HWND hwnd) {
     r.dst = SDL_Rect{(int)std::lround(m.offX - d.x + area.left * m.s), (int)std::lround(m.offY - d.y + area.top * m.s),
                      (int)std::lround(areaW * m.s), (int)std::lround(areaH * m.s)};
   } else {
-    SDL_Rect want{(int)std::lround(m.offX + area.left * m.s), (int)std::lround(m.offY + area.top * m.s),
-                  std::max(1, (int)std::lround(areaW * m.s)), std::max(1, (int)std::lround(areaH * m.s))};
+    SDL_Rect want = HostRect(area, m);
     if (want.w != r.placed.w || want.h != r.placed.h) SDL_SetWindowSize(r.win, want.w, want.h);
     if (want.x != r.placed.x || want.y != r.placed.y) SDL_SetWindowPosition(r.win, want.x, want.y);
     r.placed = want;
     r.dst = SDL_Rect{0, 0, want.w, want.h};
   }
-  EnsureTexture(r, areaW, areaH);
+  r.areaW = areaW;
+  r.areaH = areaH;
+  // A window not shown yet gets its texture when it is.
+  if (r.shown) EnsureTexture(r, areaW, areaH);
   // Whatever changed (a menu, a scroll position, the title, the
   // activation) shows in the engine-drawn parts.
   MarkAll(r);
-  if (!r.shown) {
-    // Without a window manager the host gives a window it shows the
-    // keyboard; one that never takes it hands it straight back.
-    SDL_Window* had = SDL_GetKeyboardFocus();
-    SDL_ShowWindow(r.win);
-    r.shown = true;
-    if ((GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && had && had != r.win) SDL_SetWindowInputFocus(had);
+  // The host shows the window before the program next waits (a program
+  // that draws or reads input without waiting gets it after a short
+  // while): showing waits for the display to map the window, and its
+  // first picture sets up the frame buffer, the two slowest steps of
+  // showing, while the program usually has more to do first (a start-up
+  // sets the rest of the engine up, then waits for its first timer).
+  if (!r.shown && !r.showDue) {
+    r.showDue = true;
+    r.showAsked = SDL_GetTicks();
   }
 }
 
@@ -424,10 +457,33 @@ void SdlRepaintWindow(HWND hwnd) {
   if (it != Real.end()) MarkAll(it->second);
 }
 
+// Shows the windows whose showing is due: all of them when `force`,
+// otherwise those that have waited long enough that a program drawing or
+// reading input without waiting still shows them.
+static void ShowDueWindows(bool force, Uint32 now) {
+  bool any = false;
+  for (auto& kv : Real) {
+    RealWindow& r = kv.second;
+    if (!r.showDue || (!force && now - r.showAsked < ShowDelayLimit)) continue;
+    r.showDue = false;
+    EnsureTexture(r, r.areaW, r.areaH);
+    // Without a window manager the host gives a window it shows the
+    // keyboard; one that never takes it hands it straight back.
+    SDL_Window* had = SDL_GetKeyboardFocus();
+    SDL_ShowWindow(r.win);
+    r.shown = true;
+    if ((GetWindowLong(kv.first, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && had && had != r.win) SDL_SetWindowInputFocus(had);
+    MarkAll(r);
+    any = true;
+  }
+  if (any) SdlSyncZOrder();
+}
+
 void SdlFlushPresents(bool force) {
   Uint32 now = SDL_GetTicks();
-  if (!force && now - LastFlush < 15) return;
+  if (!force && now - LastFlush < FlushInterval) return;
   LastFlush = now;
+  ShowDueWindows(force, now);
   for (auto& kv : Real) {
     RealWindow& r = kv.second;
     if (!r.dirty || !r.shown || r.minimised || !r.tex) continue;

@@ -57,7 +57,8 @@ Screen* ScreenOf(HWND hwnd) {
   int h = std::clamp((int)(rc.bottom - rc.top), 0, ScreenImageMax);
   Screen& s = Screens[hwnd];
   if (s.width != w || s.height != h) {
-    ZeroedArray<DWORD> px = ZeroedAlloc<DWORD>((size_t)w * h);
+    // The first picture shown fills it.
+    ZeroedArray<DWORD> px = ZeroedAllocPresent<DWORD>((size_t)w * h);
     if (!px) return nullptr;
     for (int y = 0; y < std::min(h, s.height); y++)
       std::copy_n(s.pixels.get() + (size_t)y * s.width, std::min(w, s.width), px.get() + (size_t)y * w);

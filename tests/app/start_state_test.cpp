@@ -35,6 +35,7 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/game_root.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/text_env.h"
 #include "text/choices.h"
 #include "text/def_moji.h"
 #include "text/glyph_blit.h"
@@ -85,11 +86,13 @@ class StartState : public ::testing::Test {
     std::filesystem::remove_all(root, ec);
   }
 
-  // Starts program `p` as its entry does, up to the message loop.
-  bool Start(const Program& p) {
+  // Starts program `p` as its entry does, up to the message loop; `first`
+  // is its first script (by default one that sets a variable and ends).
+  bool Start(const Program& p, const sb::Script* first = nullptr) {
     sb::Script s;
     s.Op(0x200).Ref(100).Value(1);
     s.End();
+    if (first) s = *first;
     TestArchive a;
     a.Add(p.firstScript, s.BuildFile());
     WriteArchiveFiles(a, game.string(), p.archive);
@@ -182,6 +185,24 @@ TEST_F(StartState, WindowsSurfacesAndTables) {
     EXPECT_EQ(steps, 320);
     Stop();
   }
+}
+
+// The start only notes the text font; the first script's first message
+// finds it, at the size the start asked for, and draws with it.
+TEST_F(StartState, FirstMessageOfTheFirstScriptDrawsWithTheStartFont) {
+  constexpr uint32_t Shown = 150;
+  sb::Script s;
+  s.Op(10).Value(0).Value(40).Value(480).Value(720).Value(96);  // the text area
+  s.Op(9).Value(0).Str("あいう");
+  s.Op(0x200).Ref(Shown).Value(1);
+  s.Op(8).Value(600000);  // holds the screen
+  ASSERT_TRUE(Start(Programs[0], &s));
+  EXPECT_EQ(TextFontSize, 16);
+  MSG msg{};
+  for (int n = 0; n < 10000 && GetVar(Shown) != 1 && GetMessage(&msg, 0, 0, 0); n++) DispatchMessage(&msg);
+  ASSERT_EQ(GetVar(Shown), 1);
+  EXPECT_EQ(TextFontPixelSize(), 16);
+  EXPECT_GT(sb::CountInk(MainWindowRecord, 40, 480, 720, 96, 0), 0);
 }
 
 TEST_F(StartState, TextFontSurfaceAndAntiAliasingWeights) {

@@ -1,6 +1,6 @@
-// The MIDI and movie modules: a process that opens neither has neither the
-// modules nor FluidSynth nor SDL mapped; the first MIDI device or movie to
-// open loads its module, and what it opened works.
+// The MIDI, movie and fonts modules: a process that opens none has none of
+// the modules nor FluidSynth or SDL mapped; the first MIDI device, movie or
+// face to open loads its module, and what it opened works.
 #include <gtest/gtest.h>
 #include <link.h>
 #include <sys/wait.h>
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fonts/font.h"
+#include "platform/fonts/font_module.h"
 #include "platform/media/midi_module.h"
 #include "platform/media/midi_synth.h"
 #include "platform/media/movie_decode.h"
@@ -87,6 +89,31 @@ TEST(MediaModule, MoviesLoadTheDecoderOnlyWhenAMovieOpens) {
   });
   EXPECT_EQ(code, 0) << "1: loaded before use, 2: a call on no decoder, 3: not opened, 4: not loaded after, "
                         "5: wrong picture";
+}
+
+TEST(MediaModule, FontsLoadFreeTypeOnlyWhenAFaceOpens) {
+  if (Mapped("libtarvi_fonts.so")) GTEST_SKIP() << "an earlier test in this process loaded the module";
+  int code = InChild([] {
+    // FreeType itself may be here for the test support's movie libraries.
+    auto loaded = [] { return FontModuleLoaded() || Mapped("libtarvi_fonts.so"); };
+    if (loaded()) return 1;
+    // Calls on no face answer without loading anything.
+    FontMetrics m{};
+    FontGlyph g{};
+    FontClose(1);
+    FontReset();
+    if (FontGetMetrics(1, &m) || FontGetGlyph(1, 'A', FontMono, &g) || FontTextWidth(1, "A", false)) return 2;
+    if (loaded()) return 1;
+    int font = FontOpen("ＭＳ ゴシック", 16);
+    if (!font) return 3;
+    if (!FontModuleLoaded() || !Mapped("libtarvi_fonts.so") || !Mapped("libfontconfig")) return 4;
+    bool drawn = FontGetMetrics(font, &m) && m.pixelSize == 16 && FontGetGlyph(font, 0x889F, FontMono, &g) &&
+                 g.bits && g.advance > 0 && FontTextWidth(font, "AB", false) > 0;
+    FontClose(font);
+    return drawn ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0) << "1: loaded before use, 2: a call on no face, 3: not opened, 4: not loaded after, "
+                        "5: no glyph";
 }
 
 }  // namespace

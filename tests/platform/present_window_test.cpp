@@ -2,7 +2,9 @@
 // operation without taking messages (an installer's synchronous copy
 // drawing its meter): a child program on a virtual X display draws red and
 // takes its messages until the red is on the screen, then draws green and
-// takes no message again; the screen must show the green. Skipped without Xvfb or ImageMagick.
+// takes no message again; the screen must show the green. A window shown
+// by a program that draws but never takes a message is on the screen all
+// the same. Skipped without Xvfb or ImageMagick.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,6 +64,40 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
   _exit(0);
 }
 
+// The second child: a window shown and drawn red again and again, and not
+// one message taken.
+[[noreturn]] void BusyChild(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+  if (!RealDisplayStart()) _exit(3);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "PRESENTTEST";
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindowEx(0, "PRESENTTEST", "busy test", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0,
+                             nullptr);
+  HBITMAP dib = CreateDIBSection(200, 150, 24, nullptr);
+  if (!hwnd || !dib) _exit(4);
+  Fill(dib, 0, 0, 255);
+  for (int i = 0; i < 6000; i++) {
+    BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
+    usleep(10 * 1000);
+  }
+  _exit(0);
+}
+
+// Screenshots until the middle of `window` shows `rgb`, for up to StepMs.
+// The place is read again on every look: the window may still be on its
+// way to where it was asked to be when it is first found.
+bool WaitForColour(xt::Display* display, unsigned long window, uint32_t rgb, xt::Screenshot* shot, std::string* why) {
+  int x = 0, y = 0, w = 0, h = 0;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000))
+    if (xt::WindowRect(display, window, &x, &y, &w, &h) && xt::Capture(display, shot, why) &&
+        shot->At(x + w / 2, y + h / 2) == rgb)
+      return true;
+  return false;
+}
+
 TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
   if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
   xt::Watchdog(120);
@@ -103,6 +139,26 @@ TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
   waitpid(child, nullptr, 0);
   close(go[0]);
   close(go[1]);
+  xt::Stop(&display);
+  xt::Watchdog(0);
+}
+
+TEST(PresentWindow, AWindowShowsAlthoughItsProgramNeverTakesAMessage) {
+  if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
+  xt::Watchdog(120);
+  xt::Display display;
+  std::string why;
+  if (!xt::Start(&display, &why)) GTEST_SKIP() << why;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) BusyChild(display.name);
+  xt::Watch(child);
+  unsigned long window = xt::FindWindow(&display, "busy test", StepMs);
+  EXPECT_NE(window, 0u);
+  xt::Screenshot shot;
+  if (window) EXPECT_TRUE(WaitForColour(&display, window, 0xFF0000u, &shot, &why)) << why;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
   xt::Stop(&display);
   xt::Watchdog(0);
 }
