@@ -24,11 +24,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/child_run.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -43,14 +45,17 @@ void PutFile(const std::string& path, const void* data, size_t size) {
 
 // A game folder: the configuration file and a first script of one
 // instruction (a variable set), after which the text ends and so does the
-// run; `empty`: the script ends at once.
+// run; `empty`: the script ends at once. Each is made once and removed when
+// the run ends.
 std::string MakeGame(bool empty = false) {
   static std::string dirs[2];
+  static std::unique_ptr<TempFolder> folders[2];
   std::string& dir = dirs[empty ? 1 : 0];
   if (!dir.empty()) return dir;
-  char tmpl[] = "/tmp/tarvi-startbench-XXXXXX";
-  if (!mkdtemp(tmpl)) return "";
-  dir = tmpl;
+  std::unique_ptr<TempFolder>& folder = folders[empty ? 1 : 0];
+  folder = std::make_unique<TempFolder>("tarvi-startbench");
+  if (folder->path.empty()) return "";
+  dir = folder->str();
   mkdir((dir + "/game").c_str(), 0755);
   mkdir((dir + "/run").c_str(), 0700);
   sb::Script s;
