@@ -16,6 +16,8 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 constexpr int MemberCount = 10000;
@@ -51,8 +53,7 @@ struct ArchiveFixture {
   std::filesystem::path dir;
   ArchiveFixture() {
     for (int i = 0; i < MemberCount; i++) archive.Add(MemberName(i));
-    char tmpl[] = "/tmp/tarvi-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = MakeTempFolder("tarvi-bench");
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     archive.Write(dir);
@@ -61,8 +62,7 @@ struct ArchiveFixture {
   }
   ~ArchiveFixture() {
     CloseAllArchives();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    RemoveTemp(dir);
   }
 };
 

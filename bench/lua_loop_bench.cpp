@@ -34,6 +34,7 @@ extern "C" {
 #include "core/script/script_text.h"
 #include "platform/host/backend.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -125,11 +126,11 @@ void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   fclose(f);
 }
 
-// A game folder whose first script is `text`, with its own settings folders.
-std::string MakeGame(const char* name, const std::vector<uint8_t>& text) {
-  char tmpl[] = "/tmp/tarvi-loopbench-XXXXXX";
-  if (!mkdtemp(tmpl)) return "";
-  std::string dir = tmpl;
+// A game folder whose first script is `text`, with its own settings folders,
+// in `folder`.
+std::string MakeGame(const TempFolder& folder, const char* name, const std::vector<uint8_t>& text) {
+  if (folder.path.empty()) return "";
+  std::string dir = folder.str();
   mkdir((dir + "/game").c_str(), 0755);
   mkdir((dir + "/run").c_str(), 0700);
   PutFile(dir + "/game/INIT.SO4", text);
@@ -172,8 +173,9 @@ void BM_HeadlessPlayerCountingLoopAgainstLua(benchmark::State& state) {
   luaL_openlibs(L);
   luaL_loadstring(L, "return function(n) local i, x = 0, 0 while i < n do i = i + 1 x = x + 3 end return x end");
   lua_call(L, 0, 1);
-  std::string loopGame = MakeGame("TARVI_LOOPBENCH", PlayerLoopText(PlayerRounds));
-  std::string emptyGame = MakeGame("TARVI_LOOPBENCH_EMPTY", PlayerLoopText(0));
+  TempFolder loopFolder("tarvi-loopbench"), emptyFolder("tarvi-loopbench");
+  std::string loopGame = MakeGame(loopFolder, "TARVI_LOOPBENCH", PlayerLoopText(PlayerRounds));
+  std::string emptyGame = MakeGame(emptyFolder, "TARVI_LOOPBENCH_EMPTY", PlayerLoopText(0));
   double lua = 0, player = 0, empty = 0;
   for (auto _ : state) {
     double start = Now();

@@ -22,6 +22,7 @@
 #include "platform/media/midi_synth.h"
 #include "tests/support/cd_image_writer.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ constexpr int TuneSeconds = 30;
 constexpr int Chunk = 512;
 
 std::string Folder() {
-  static std::string dir = [] {
-    std::string d = std::filesystem::temp_directory_path() / "tarvi-media-bench";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static TempFolder folder("tarvi-media-bench");
+  return folder.str();
 }
 
 // Four voices, a note every eighth on each, over 30 seconds.

@@ -18,6 +18,8 @@
 #include "platform/kernel/path.h"
 #include "platform/kernel/sjis.h"
 
+#include "tests/support/temp_folder.h"
+
 static void BM_Mbsicmp(benchmark::State& state) {
   const char* a = "ＳＡＶＥデータ\\Scene0123.SO4";
   const char* b = "ｓａｖｅデータ\\scene0123.so4";
@@ -30,8 +32,7 @@ namespace {
 struct GameFolder {
   std::filesystem::path root;
   GameFolder() {
-    char tmpl[] = "/tmp/tarvi-bench-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = MakeTempFolder("tarvi-bench");
     std::filesystem::create_directories(root / "data");
     for (int i = 0; i < 2000; i++) std::ofstream(root / "data" / ("SCENE" + std::to_string(i) + ".SO4")) << "x";
     // An hour old, as an installed game's folder would be (recent folders are not cached).
@@ -40,7 +41,7 @@ struct GameFolder {
     setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
     SetGameFolder(root.c_str());
   }
-  ~GameFolder() { std::filesystem::remove_all(root); }
+  ~GameFolder() { RemoveTemp(root); }
 };
 }  // namespace
 

@@ -32,12 +32,14 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/child_run.h"
 #include "bench/support/x_frame_watch.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -60,13 +62,16 @@ enum GameKind { GameOneInstruction, GameEmpty, GameFill, GameKinds };
 constexpr int FillRed = 0x40, FillGreen = 0xC0, FillBlue = 0x80;
 
 // A game folder: the configuration file and the first script of `kind`.
+// Each is made once and removed when the run ends.
 std::string MakeGame(GameKind kind = GameOneInstruction) {
   static std::string dirs[GameKinds];
+  static std::unique_ptr<TempFolder> folders[GameKinds];
   std::string& dir = dirs[kind];
   if (!dir.empty()) return dir;
-  char tmpl[] = "/tmp/tarvi-startbench-XXXXXX";
-  if (!mkdtemp(tmpl)) return "";
-  dir = tmpl;
+  std::unique_ptr<TempFolder>& folder = folders[kind];
+  folder = std::make_unique<TempFolder>("tarvi-startbench");
+  if (folder->path.empty()) return "";
+  dir = folder->str();
   mkdir((dir + "/game").c_str(), 0755);
   mkdir((dir + "/run").c_str(), 0700);
   sb::Script s;

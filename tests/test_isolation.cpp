@@ -1,11 +1,13 @@
 // Every test program gets its own runtime, configuration and data folders, so
 // test programs running side by side never share lock files, registry files or
-// the C: drive. Fixtures that need their own folders still set them. The
-// hooks of the lower rooms are set as the program's entry sets them first.
+// the C: drive. Fixtures that need their own folders still set them, and
+// the tests' temporary folders are made in here, so whatever a test leaves
+// goes when the program ends. The hooks of the lower rooms are set as the program's entry sets them first.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/engine_hooks.h"
@@ -21,6 +23,9 @@ struct TestFolders {
     char pattern[] = "/tmp/tarvi-test-XXXXXX";
     if (!mkdtemp(pattern)) return;
     root = pattern;
+    // Tests make their temporary folders in here; a test's child that runs
+    // without privileges must still reach the folders opened to it.
+    chmod(root.c_str(), 0711);
     for (const char* name : {"runtime", "config", "data"})
       std::filesystem::create_directories(root + "/" + name);
     setenv("TARVI_TEST_FOLDERS", root.c_str(), 1);

@@ -35,6 +35,7 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/game_root.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/text_env.h"
 #include "text/choices.h"
 #include "text/def_moji.h"
@@ -82,8 +83,7 @@ class StartState : public ::testing::Test {
     if (hadRuntime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
     for (auto& entry : ConfigEntry) entry[0] = 0;
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    RemoveTemp(root);
   }
 
   // Starts program `p` as its entry does, up to the message loop; `first`

@@ -32,6 +32,7 @@
 #include "sound/pending.h"
 #include "tests/support/game_root.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ class StartupTest : public ::testing::Test {
   void TearDown() override {
     // Later tests in this process see no configuration.
     for (auto& entry : ConfigEntry) entry[0] = 0;
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    RemoveTemp(root);
   }
 
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -14,6 +14,7 @@
 #include "platform/windows/input.h"
 #include "sound/mci_movie.h"
 #include "tests/sound/movie_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace sb;
 
@@ -178,9 +179,9 @@ TEST_F(CddaAviLibTest, ErrorTextsStayInsideTheStringArray) {
 // tracks (outside ones zero), the drive choice and the search.
 TEST_F(CddaAviLibTest, CdTableTracksAndDrive) {
   CdPlayerReset();
-  char tmpl[] = "/tmp/tarvi-cdrows-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  TempFolder folder("tarvi-cdrows");
+  ASSERT_FALSE(folder.path.empty());
+  std::string dir = folder.str();
   ASSERT_TRUE(CdDriveSetSource("/dev/null"));
   Script s;
   s.Op(Lib).Byte(0).Ref(10);
@@ -257,9 +258,9 @@ TEST_F(CddaAviLibTest, TheWindowShowsItsOwnPictureAfterTheMovieCloses) {
 // it returns with the status 0, whether the play was to repeat or not.
 TEST_F(CddaAviLibTest, TableReadOrDriveChangeDuringAPlayEndsItsWait) {
   constexpr uint16_t OpCddaPlay = 86, OpCddaWait = 88, OpCddaStatus = 89;
-  char tmpl[] = "/tmp/tarvi-cdstop-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  TempFolder folder("tarvi-cdstop");
+  ASSERT_FALSE(folder.path.empty());
+  std::string dir = folder.str();
   // Track 1 lasts ten seconds: a wait that returns within three did not
   // wait for the end.
   ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", {{750, true}, {75, true}}).c_str()));

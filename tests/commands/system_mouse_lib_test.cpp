@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "commands/menu_table.h"
@@ -25,6 +26,7 @@
 #include "platform/toolkit/popup_menu.h"
 #include "platform/windows/input.h"
 #include "tests/commands/command_world.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/window_env.h"
 #include "text/mes_display.h"
 
@@ -39,9 +41,10 @@ Script& Row2(Script& s, uint8_t row) { return s.Op(SystemMouse2).Byte(row); }
 
 class SystemMouseLibTest : public CommandWorld {
  protected:
+  std::unique_ptr<ScopedEnv> runtime;
   void SetUp() override {
     CommandWorld::SetUp();
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    runtime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", root.string());
     PopupMenuClearChoices();
   }
   void TearDown() override {
@@ -51,7 +54,7 @@ class SystemMouseLibTest : public CommandWorld {
     WheelOff();
     SetMesSkip(0, 0);
     ClearNextProgram();
-    unsetenv("XDG_RUNTIME_DIR");
+    runtime.reset();
     CommandWorld::TearDown();
   }
   std::string Name(const char* what) { return std::string(what) + std::to_string(getpid()); }

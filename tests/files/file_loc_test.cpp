@@ -15,6 +15,8 @@
 #include "platform/kernel/path.h"
 #include "platform/windows/window.h"
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 TEST(FileLocParse, Lines) {
@@ -53,12 +55,11 @@ class FileLocFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     HeadlessReset();
-    dir = std::filesystem::temp_directory_path() / ("tarvi_fileloc_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = MakeTempFolder("tarvi-fileloc");
+    ASSERT_FALSE(dir.empty());
     SetGameFolder(dir.string().c_str());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override { RemoveTemp(dir); }
   std::string Read() {
     std::ifstream f(dir / "FILELOC.TXT", std::ios::binary);
     std::stringstream ss;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "builds/build.h"
@@ -17,22 +18,23 @@
 #include "files/find_file.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/path.h"
+#include "tests/support/temp_folder.h"
 
 class GameFolderTest : public ::testing::Test {
  protected:
   std::filesystem::path root, game;
   const BuildConfig* savedBuild = nullptr;
+  std::unique_ptr<ScopedEnv> dataEnv, configEnv;
 
   void SetUp() override {
     savedBuild = CurrentBuild;
     CurrentBuild = &NavreBuild;
-    char tmpl[] = "/tmp/tarvi-filesvc-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
+    root = MakeTempFolder("tarvi-filesvc");
+    ASSERT_FALSE(root.empty());
     game = root / "game";
     std::filesystem::create_directories(game);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    dataEnv = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (root / "data").string());
+    configEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (root / "config").string());
     SetGameFolder(game.c_str());
     SetCdromFolder(nullptr);
     CdromDir[0] = InstallDir[0] = ProgramDir[0] = '\0';
@@ -47,8 +49,10 @@ class GameFolderTest : public ::testing::Test {
     FindFileClose();
     BoxClearAnswers();
     CurrentBuild = savedBuild;
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    // Later tests of this program write nothing into the removed folders.
+    dataEnv.reset();
+    configEnv.reset();
+    RemoveTemp(root);
   }
 
   // Host-side fixtures; `rel` is a UTF-8 path under the game folder.

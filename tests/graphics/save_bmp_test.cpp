@@ -22,6 +22,7 @@
 #include "platform/windows/box.h"
 #include "platform/kernel/path.h"
 #include "tests/support/graphics_env.h"
+#include "tests/support/temp_folder.h"
 
 using namespace sb;
 
@@ -35,14 +36,13 @@ class SaveBmpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGraphics();
-    dir = std::filesystem::temp_directory_path() / ("tarvi_bmp_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = MakeTempFolder("tarvi-bmp");
+    ASSERT_FALSE(dir.empty());
     SetGameFolder(dir.string().c_str());
   }
   void TearDown() override {
     CurrentBuild = &NavreBuild;
-    std::filesystem::remove_all(dir);
+    RemoveTemp(dir);
     EXPECT_EQ(BoxUnscriptedCount(), 0);
   }
   std::string Read(const char* name) {

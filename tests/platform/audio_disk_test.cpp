@@ -12,10 +12,12 @@
 #include "platform/audio/mixer_lines.h"
 #include "platform/host/headless.h"
 
+#include "tests/support/temp_folder.h"
+
 TEST(AudioDisk, ASoundReachesTheDeviceAtItsLevel) {
-  char folder[] = "/tmp/tarvi-disk-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string file = std::string(folder) + "/out.raw";
+  TempFolder folder("tarvi-disk");
+  ASSERT_FALSE(folder.path.empty());
+  std::string file = folder.str() + "/out.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   HeadlessReset();
@@ -47,8 +49,6 @@ TEST(AudioDisk, ASoundReachesTheDeviceAtItsLevel) {
 
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::remove(file.c_str());
-  rmdir(folder);
   ASSERT_GE(bytes.size(), frames * 4);
   const int16_t* s = (const int16_t*)bytes.data();
   size_t count = bytes.size() / 2, loud = 0;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 class BoxTest : public ::testing::Test {
@@ -27,13 +29,13 @@ TEST_F(BoxTest, UnscriptedBoxesTakeTheSafeButton) {
 }
 
 TEST_F(BoxTest, AnswersFileAndUtf8Log) {
-  char path[] = "/tmp/tarvi-box-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
+  TempFolder folder("tarvi-box");
+  std::string path = folder.str() + "/answers";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
   fputs("# answers\nretry\n\nCANCEL  the second box\n6\n", f);
   fclose(f);
-  ASSERT_EQ(BoxLoadAnswers(path), 1);
+  ASSERT_EQ(BoxLoadAnswers(path.c_str()), 1);
   EXPECT_EQ(MessageBox(0, "タイマーが使用できません", "tarvi", MB_RETRYCANCEL), IDRETRY);
   EXPECT_EQ(MessageBox(0, "b", "c", MB_RETRYCANCEL), IDCANCEL);
   // An answer the box cannot give counts as unscripted.
@@ -43,19 +45,18 @@ TEST_F(BoxTest, AnswersFileAndUtf8Log) {
   EXPECT_TRUE(BoxLog()[0].scripted);
   EXPECT_TRUE(BoxLog()[1].scripted);
   EXPECT_FALSE(BoxLog()[2].scripted);
-  remove(path);
 }
 
 TEST_F(BoxTest, BadAnswersFileIsRefused) {
-  char path[] = "/tmp/tarvi-box-XXXXXX";
-  int fd = mkstemp(path);
-  FILE* f = fdopen(fd, "w");
+  TempFolder folder("tarvi-box");
+  std::string path = folder.str() + "/answers";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
   fputs("ok\nmaybe\n", f);
   fclose(f);
-  EXPECT_EQ(BoxLoadAnswers(path), 0);
+  EXPECT_EQ(BoxLoadAnswers(path.c_str()), 0);
   EXPECT_EQ(BoxAnswersLeft(), 0);
   EXPECT_EQ(BoxLoadAnswers("/nonexistent/answers"), 0);
-  remove(path);
 }
 
 // The engine's pattern: a modal state is pushed around the box; the timer

@@ -15,6 +15,7 @@
 #include "platform/media/mci.h"
 #include "platform/windows/window.h"
 #include "tests/support/cd_image_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -33,9 +34,8 @@ struct CdDevice : ::testing::Test {
 
   void SetUp() override {
     HeadlessReset();
-    char tmpl[] = "/tmp/tarvi-cd-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = MakeTempFolder("tarvi-cd");
+    ASSERT_FALSE(dir.empty());
     Notices.clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = Proc;
@@ -47,7 +47,7 @@ struct CdDevice : ::testing::Test {
   void TearDown() override {
     HeadlessReset();
     CdDriveSetSource(nullptr);
-    std::filesystem::remove_all(dir);
+    RemoveTemp(dir);
   }
   void Pump() {
     MSG m;

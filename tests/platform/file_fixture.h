@@ -7,33 +7,36 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/kernel/path.h"
 #include "platform/kernel/system.h"
+#include "tests/support/temp_folder.h"
 
 class FileWorld : public ::testing::Test {
  protected:
   std::filesystem::path root, game, data, config;
+  std::unique_ptr<ScopedEnv> dataEnv, configEnv;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvi-files-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
+    root = MakeTempFolder("tarvi-files");
+    ASSERT_FALSE(root.empty());
     game = root / "game.folder";
     data = root / "data";
     config = root / "config";
     std::filesystem::create_directories(game);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    dataEnv = std::make_unique<ScopedEnv>("XDG_DATA_HOME", data.string());
+    configEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", config.string());
     SetGameFolder(game.c_str());
     SetCdromFolder(nullptr);
     PlatformSetProgramName("NAVRE.EXE");
   }
   void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(root, ec);
+    // Later tests of this program write nothing into the removed folders.
+    dataEnv.reset();
+    configEnv.reset();
+    RemoveTemp(root);
   }
 
   // Host helpers; names are UTF-8 paths relative to the game folder.

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -77,8 +79,8 @@ class ProcessTest : public ::testing::Test {
   std::string root, bin, game;
   void SetUp() override {
     HeadlessReset();
-    char tmpl[] = "/tmp/tarvi-proc-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = MakeTempFolder("tarvi-proc");
+    ASSERT_FALSE(root.empty());
     bin = root + "/bin";
     game = root + "/game";
     mkdir(bin.c_str(), 0700);
@@ -97,8 +99,7 @@ class ProcessTest : public ::testing::Test {
   }
   void TearDown() override {
     SetOwnProgramDir(nullptr);
-    std::string cmd = "rm -rf '" + root + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    RemoveTemp(root);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/lnk_reader.h"
+#include "tests/support/temp_folder.h"
 
 TEST(ShellLinkTest, HeaderAndStrings) {
   ShellLinkFields f;
@@ -54,13 +55,11 @@ TEST(ShellLinkTest, LnkinfoReadsTheTarget) {
   f.workingDir = "C:\\Program Files\\Game\\";
   std::vector<uint8_t> v;
   ASSERT_EQ(BuildShellLink(f, &v), 1);
-  char path[] = "/tmp/tarvi-lnk-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, v.data(), v.size()), (ssize_t)v.size());
-  close(fd);
+  TempFolder folder("tarvi-lnk");
+  ASSERT_FALSE(folder.path.empty());
+  std::string path = folder.str() + "/link.lnk";
+  std::ofstream(path, std::ios::binary).write((const char*)v.data(), (std::streamsize)v.size());
   std::string out = RunLnkinfo(path);
-  remove(path);
   EXPECT_NE(out.find("Local path\t\t\t: C:\\Program Files\\Game\\NAVRE.EXE"), std::string::npos) << out;
   EXPECT_NE(out.find("Working directory\t\t: C:\\Program Files\\Game\\"), std::string::npos) << out;
   EXPECT_NE(out.find("Description\t\t\t: Shortcut to NAVRE.EXE"), std::string::npos) << out;

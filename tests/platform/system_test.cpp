@@ -3,6 +3,7 @@
 #include "platform/windows/box.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/system.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,9 @@
 
 namespace {
 
-std::string MakeTempDir() {
-  char tmpl[] = "/tmp/tarvi-sys-XXXXXX";
-  return mkdtemp(tmpl);
-}
-
 TEST(PlatformInitTest, TakesItsOptionsOffTheCommandLine) {
-  std::string dir = MakeTempDir();
+  TempFolder folder("tarvi-sys");
+  std::string dir = folder.str();
   std::string answers = dir + "/answers";
   FILE* f = fopen(answers.c_str(), "w");
   fputs("yes\n", f);
@@ -42,8 +39,6 @@ TEST(PlatformInitTest, TakesItsOptionsOffTheCommandLine) {
   EXPECT_STREQ(PlatformCommandLine(), "/DSN \"x y\"");
   EXPECT_TRUE(PlatformIsHeadless());
   EXPECT_EQ(BoxAnswersLeft(), 1);
-  remove(answers.c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(PlatformInitTest, RefusesBadOptions) {
@@ -158,8 +153,9 @@ int OtherProcessFindsMutex(const char* name) {
 }
 
 TEST(MutexTest, SecondHolderLearnsItExists) {
-  std::string dir = MakeTempDir();
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  TempFolder folder("tarvi-sys");
+  std::string dir = folder.str();
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir);
   std::string name = "TARVI_NAVRE_MAIN_" + std::to_string(getpid());
   EXPECT_EQ(OtherProcessFindsMutex(name.c_str()), 0);  // nobody held it
   BOOL exists = 1;
@@ -186,15 +182,14 @@ TEST(MutexTest, SecondHolderLearnsItExists) {
   HANDLE sjis = CreateMutex("ミューテックス/..", 1, &exists);
   EXPECT_NE(sjis, 0u);
   CloseHandle(sjis);
-  unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Configuration files may name a mutex of up to 259 bytes, and every byte
 // that is not a letter or digit takes three in the lock file's name: long
 // names still make a lock, and names that differ only at their end stay apart.
 TEST(MutexTest, LongNamesStillLock) {
-  std::string dir = MakeTempDir();
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  TempFolder folder("tarvi-sys");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", folder.str());
   std::string pid = std::to_string(getpid());
   const std::string names[] = {std::string(259, 'A') + pid, std::string(259, 'A') + pid + "x",
                                std::string(259, '\x82') + pid, std::string(180, '.') + pid};
@@ -209,7 +204,6 @@ TEST(MutexTest, LongNamesStillLock) {
   }
   for (HANDLE h : held) CloseHandle(h);
   for (const std::string& name : names) EXPECT_EQ(OtherProcessFindsMutex(name.c_str()), 0);
-  unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

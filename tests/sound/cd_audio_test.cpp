@@ -16,6 +16,7 @@
 #include "platform/media/mci.h"
 #include "platform/windows/box.h"
 #include "tests/support/cd_image_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/window_env.h"
 
 namespace {
@@ -28,9 +29,8 @@ struct CdAudio : ::testing::Test {
   void SetUp() override {
     sb::ResetWindowedEngine();
     CdPlayerReset();
-    char tmpl[] = "/tmp/tarvi-cda-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = MakeTempFolder("tarvi-cda");
+    ASSERT_FALSE(dir.empty());
     ASSERT_EQ(AudioStart(), 1);
     AudioCaptureEnable(true);
   }
@@ -38,7 +38,7 @@ struct CdAudio : ::testing::Test {
     CdPlayerReset();
     HeadlessReset();
     CdDriveSetSource(nullptr);
-    std::filesystem::remove_all(dir);
+    RemoveTemp(dir);
   }
   void InsertDisc() { ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str())); }
   // Runs the clock in 20 ms steps, dispatching the notices, until the CD

@@ -21,6 +21,7 @@
 #include "tests/support/cd_image_writer.h"
 #include "tests/files/game_folder.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/window_env.h"
 
 namespace {
@@ -207,9 +208,9 @@ TEST_F(MidiMusic, LevelComparableToCdAudioWithoutClipping) {
   ASSERT_GE(midi.size(), 2u * 44100);
   double midiDb = Db(midi, 0, 44100);
 
-  char tmpl[] = "/tmp/tarvi-level-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  TempFolder folder("tarvi-level");
+  ASSERT_FALSE(folder.path.empty());
+  std::string dir = folder.str();
   ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "tone", {{150, true}}).c_str()));
   CdPlayerReset();
   std::vector<int16_t> cd;
@@ -293,9 +294,9 @@ TEST_F(MidiMusic, MusicThatPlaysNothingLeavesTheClockAlone) {
   Runs(20);
   EXPECT_EQ(Runs(2000), 0) << "MIDI stopped";
 
-  char tmpl[] = "/tmp/tarvi-idle-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  TempFolder folder("tarvi-idle");
+  ASSERT_FALSE(folder.path.empty());
+  std::string dir = folder.str();
   ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "tone", {{75, true}}).c_str()));
   CdPlayerReset();
   ASSERT_EQ(CdPlayRepeat(MciMakeTmsf(1, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0), 1), 0u);

@@ -20,6 +20,7 @@
 #include "platform/media/movie_clip.h"
 #include "platform/windows/window.h"
 #include "tests/support/movie_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -101,9 +102,9 @@ bool WaitForColourIn(xt::Display* d, unsigned long window, int dx, int dy, xt::S
 TEST(MovieWindow, PlaysInAWindowThenFullScreenToItsEnd) {
   if (!xt::HaveProgram("Xvfb") || !xt::HaveProgram("import")) GTEST_SKIP() << "Xvfb or ImageMagick missing";
   xt::Watchdog(180);
-  char tmpl[] = "/tmp/tarvi-moviewin-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::filesystem::path folder = tmpl;
+  TempFolder movieFolder("tarvi-moviewin");
+  ASSERT_FALSE(movieFolder.path.empty());
+  std::filesystem::path folder = movieFolder.path;
   MovieSpec spec;
   spec.width = 160;
   spec.height = 120;
@@ -149,8 +150,6 @@ TEST(MovieWindow, PlaysInAWindowThenFullScreenToItsEnd) {
   close(commands[1]);
   xt::Stop(&display);
   xt::Watchdog(0);
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

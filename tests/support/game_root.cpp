@@ -1,13 +1,14 @@
 // The temporary game folder and environment of start-up tests.
 #include "tests/support/game_root.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <cstdlib>
 #include <string>
 
 bool MakeGameRoot(const char* name, std::filesystem::path* root, std::filesystem::path* game) {
-  std::string tmpl = std::string("/tmp/") + name + "-XXXXXX";
-  if (!mkdtemp(tmpl.data())) return false;
-  *root = tmpl;
+  *root = MakeTempFolder(name);
+  if (root->empty()) return false;
   *game = *root / "game";
   std::filesystem::create_directories(*game);
   setenv("XDG_DATA_HOME", (*root / "data").c_str(), 1);

@@ -1,6 +1,8 @@
 // Test movies through libavformat and libavcodec (see movie_writer.h).
 #include "tests/support/movie_writer.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -161,18 +163,14 @@ bool WriteMovie(const std::string& hostPath, const MovieSpec& spec) {
 }
 
 std::vector<uint8_t> MovieBytes(const MovieSpec& spec) {
-  char name[] = "/tmp/tarvi-movie-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return {};
-  close(fd);
-  std::string path = std::string(name) + (spec.mpeg ? ".mpg" : ".avi");
+  TempFolder folder("tarvi-movie");
+  if (folder.path.empty()) return {};
+  std::string path = folder.str() + (spec.mpeg ? "/movie.mpg" : "/movie.avi");
   std::vector<uint8_t> bytes;
   if (WriteMovie(path, spec)) {
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  unlink(path.c_str());
-  unlink(name);
   return bytes;
 }
 

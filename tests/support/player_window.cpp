@@ -1,6 +1,8 @@
 // The real-window test fixture (see player_window.h).
 #include "tests/support/player_window.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,9 +41,8 @@ void PlayerWindowTest::SetUp() {
   Watchdog(WholeTestSeconds);
   std::string why;
   if (!Start(&display, &why)) GTEST_SKIP() << why;
-  char tmpl[] = "/tmp/tarvi-window-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(tmpl));
-  root = tmpl;
+  root = MakeTempFolder("tarvi-window");
+  ASSERT_FALSE(root.empty());
   fs::create_directories(Game());
 }
 
@@ -54,8 +55,7 @@ void PlayerWindowTest::TearDown() {
   }
   Stop(&display);
   Watchdog(0);
-  std::error_code ec;
-  if (!root.empty()) fs::remove_all(root, ec);
+  RemoveTemp(root);
 }
 
 std::string PlayerWindowTest::SampleFile(const char* name) const {

@@ -1,6 +1,8 @@
 // Runs the built programs; see program_run.h.
 #include "tests/support/program_run.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <limits.h>
 #include <string.h>
 #include <signal.h>
@@ -37,8 +39,8 @@ static int Run(const std::string& binary, const std::string& gameDir, const std:
   // Each run keeps its single-instance lock in a runtime folder of its own:
   // programs that tests start side by side, whatever folders the tests
   // share, never take each other for a second instance.
-  char runtime[] = "/tmp/tarvi-run-XXXXXX";
-  if (!mkdtemp(runtime)) return -1;
+  std::string runtime = MakeTempFolder("tarvi-run");
+  if (runtime.empty()) return -1;
   std::vector<std::string> envText;
   for (char** e = environ; *e; e++)
     if (strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) envText.push_back(*e);
@@ -69,8 +71,7 @@ static int Run(const std::string& binary, const std::string& gameDir, const std:
       usleep(10000);
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(runtime, ec);
+  RemoveTemp(runtime);
   return result;
 }
 
@@ -82,10 +83,10 @@ int RunProgram(const std::string& binary, const std::string& gameDir, const std:
 int RunProgramCapture(const std::string& binary, const std::string& gameDir, const std::vector<std::string>& args,
                       std::string* err, int timeoutMs) {
   err->clear();
-  char path[] = "/tmp/tarvi-stderr-XXXXXX";
-  int fd = mkstemp(path);
+  int fd;
+  std::string path = MakeTempFile("tarvi-stderr", &fd);
   if (fd < 0) return -1;
-  unlink(path);
+  unlink(path.c_str());
   int code = Run(binary, gameDir, args, timeoutMs, fd);
   lseek(fd, 0, SEEK_SET);
   char buf[4096];
@@ -112,8 +113,8 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   // A lock folder of its own, as in Run above; `env` replaces inherited names.
-  char runtime[] = "/tmp/tarvi-run-XXXXXX";
-  if (!mkdtemp(runtime)) return result;
+  std::string runtime = MakeTempFolder("tarvi-run");
+  if (runtime.empty()) return result;
   std::vector<std::string> envText;
   auto replaced = [&](const char* e) {
     if (strncmp(e, "XDG_RUNTIME_DIR=", 16) == 0) return true;
@@ -131,10 +132,10 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
   std::vector<char*> envp;
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
-  char outPath[] = "/tmp/tarvi-stdout-XXXXXX", errPath[] = "/tmp/tarvi-stderr-XXXXXX";
-  int outFd = mkstemp(outPath), errFd = mkstemp(errPath);
-  if (outFd >= 0) unlink(outPath);
-  if (errFd >= 0) unlink(errPath);
+  int outFd, errFd;
+  std::string outPath = MakeTempFile("tarvi-stdout", &outFd), errPath = MakeTempFile("tarvi-stderr", &errFd);
+  if (outFd >= 0) unlink(outPath.c_str());
+  if (errFd >= 0) unlink(errPath.c_str());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
@@ -160,7 +161,6 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
   }
   if (outFd >= 0) result.out = ReadBack(outFd);
   if (errFd >= 0) result.err = ReadBack(errFd);
-  std::error_code ec;
-  std::filesystem::remove_all(runtime, ec);
+  RemoveTemp(runtime);
   return result;
 }

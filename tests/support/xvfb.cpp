@@ -2,6 +2,8 @@
 // calls are looked up in libX11 and libXtst when the first display starts.
 #include "tests/support/xvfb.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -418,8 +420,8 @@ bool VisibleWindows(Display* d, const std::string& name, std::vector<unsigned lo
 }
 
 bool Capture(Display* d, Screenshot* shot, std::string* why) {
-  char path[] = "/tmp/tarvi-shot-XXXXXX";
-  int fd = mkstemp(path);
+  int fd;
+  std::string path = MakeTempFile("tarvi-shot", &fd);
   if (fd < 0) {
     *why = "no temporary file";
     return false;
@@ -466,7 +468,7 @@ bool Capture(Display* d, Screenshot* shot, std::string* why) {
     for (size_t i = 0; ok && i < shot->pixels.size(); i++)
       shot->pixels[i] = (uint32_t)raw[3 * i] << 16 | (uint32_t)raw[3 * i + 1] << 8 | raw[3 * i + 2];
   }
-  std::remove(path);
+  std::remove(path.c_str());
   if (!ok) *why = "import gave no picture";
   return ok;
 }

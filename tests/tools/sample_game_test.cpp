@@ -18,6 +18,7 @@
 #include "core/script/dispatch.h"
 #include "files/lzss.h"
 #include "tests/support/script_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -37,15 +38,13 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 // Runs `command` with stderr captured; returns the exit status.
 int RunCaptured(const std::string& command, std::string* err) {
-  char tmpl[] = "/tmp/tarvi-sample-XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) return -1;
-  close(fd);
+  TempFolder folder("tarvi-sample");
+  if (folder.path.empty()) return -1;
+  std::string tmpl = folder.str() + "/stderr";
   // A run that never ends fails the test instead of holding it (coreutils'
   // `timeout`: status 124, or 137 after the kill).
   int status = std::system(("timeout -k 5 120 env " + command + " 2>" + tmpl).c_str());
   *err = ReadAll(tmpl);
-  std::filesystem::remove(tmpl);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -72,9 +71,8 @@ class SamplePlayer : public ::testing::Test {
   std::filesystem::path root;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvi-sampletest-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
+    root = MakeTempFolder("tarvi-sampletest");
+    ASSERT_FALSE(root.empty());
     std::filesystem::path sample = BuildDir() / "sample";
     std::filesystem::create_directories(root / "game");
     std::filesystem::copy_file(sample / "INIT.SO4", root / "game" / "INIT.SO4");
@@ -86,10 +84,7 @@ class SamplePlayer : public ::testing::Test {
     cfg.replace(last, strlen("TARVI_*_SAMPLE"), "TARVI_SAMPLETEST_" + std::to_string(getpid()));
     std::ofstream(root / "game" / "NAVRE.cfg", std::ios::binary) << cfg;
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  void TearDown() override { RemoveTemp(root); }
 
   int RunPlayer(const std::string& env, std::string* err) {
     // The player's own folders (registry store, drive C:) stay inside the test's.

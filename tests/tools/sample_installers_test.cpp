@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,16 +26,12 @@ class SampleInstallers : public ::testing::Test {
  protected:
   std::filesystem::path root, game;
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvi-installsample-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
+    root = MakeTempFolder("tarvi-installsample");
+    ASSERT_FALSE(root.empty());
     game = root / "game";
     std::filesystem::copy(BuildDir() / "sample-install", game);
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  void TearDown() override { RemoveTemp(root); }
   ProgramRunResult Run(const char* program) {
     // The programs' own folders (registry store, drive C:) stay in the test's.
     return RunProgramPlain(ProgramBinary(program), {"--headless", "--game-dir", game.string()},

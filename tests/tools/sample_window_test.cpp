@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -64,9 +65,8 @@ class SampleWindow : public ::testing::Test {
     xt::Watchdog(WholeTestSeconds);
     std::string why;
     if (!xt::Start(&display, &why)) GTEST_SKIP() << why;
-    char tmpl[] = "/tmp/tarvi-window-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    root = tmpl;
+    root = MakeTempFolder("tarvi-window");
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root / "game");
     fs::copy_file(BuildDir() / "sample-held" / "INIT.SO4", root / "game" / "INIT.SO4");
     fs::copy_file(BuildDir() / "sample-held" / "SAMPLE.GRP", root / "game" / "SAMPLE.GRP");
@@ -84,8 +84,7 @@ class SampleWindow : public ::testing::Test {
     }
     xt::Stop(&display);
     xt::Watchdog(0);
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root, ec);
+    RemoveTemp(root);
   }
 
   void StartPlayer() {
