@@ -50,6 +50,17 @@ def room_of(path, levels):
     return best
 
 
+def against(own, other, levels):
+    """Why room `own` may not reach room `other`; None when it may."""
+    if other == own:
+        return None
+    if levels[other] > levels[own]:
+        return '%s is above %s' % (other, own)
+    if levels[other] == levels[own]:
+        return '%s is beside %s' % (other, own)
+    return None
+
+
 def check(root, levels):
     """Returns the list of (file, line number, included path, reason)."""
     faults = []
@@ -84,12 +95,9 @@ def check(root, levels):
                             if room == 'platform' or os.path.isdir(os.path.join(root, first)):
                                 faults.append((rel, number, target, 'outside the listed rooms'))
                             continue
-                        if other == own:
-                            continue
-                        if levels[other] > levels[own]:
-                            faults.append((rel, number, target, '%s is above %s' % (other, own)))
-                        elif levels[other] == levels[own]:
-                            faults.append((rel, number, target, '%s is beside %s' % (other, own)))
+                        reason = against(own, other, levels)
+                        if reason:
+                            faults.append((rel, number, target, reason))
     return faults
 
 
@@ -135,13 +143,9 @@ def check_calls(build, root, levels):
             where = owner.get(name)
             if not where:
                 continue
-            other = room_of(where, levels)
-            if other == own:
-                continue
-            if levels[other] > levels[own]:
-                faults.append((rel, name, where, '%s is above %s' % (other, own)))
-            elif levels[other] == levels[own]:
-                faults.append((rel, name, where, '%s is beside %s' % (other, own)))
+            reason = against(own, room_of(where, levels), levels)
+            if reason:
+                faults.append((rel, name, where, reason))
     return faults
 
 

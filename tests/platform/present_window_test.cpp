@@ -34,8 +34,10 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
     }
 }
 
-// The child: a window, red, messages until `go` is readable, then green and none.
-[[noreturn]] void Child(const std::string& display, int go) {
+// In a child: the real display on `display`, a shown 200 x 150 window
+// titled `title` and a picture of its size to draw it from, red. Exits the
+// child when any of it fails.
+HWND ShowRedWindow(const std::string& display, const char* title, HBITMAP* dib) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
   if (!RealDisplayStart()) _exit(3);
@@ -43,12 +45,17 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "PRESENTTEST";
   RegisterClass(&wc);
-  HWND hwnd = CreateWindowEx(0, "PRESENTTEST", "present test", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0,
-                             nullptr);
-  BYTE* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(200, 150, 24, &bits);
-  if (!hwnd || !dib) _exit(4);
-  Fill(dib, 0, 0, 255);
+  HWND hwnd = CreateWindowEx(0, "PRESENTTEST", title, WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0, nullptr);
+  *dib = CreateDIBSection(200, 150, 24, nullptr);
+  if (!hwnd || !*dib) _exit(4);
+  Fill(*dib, 0, 0, 255);
+  return hwnd;
+}
+
+// The child: a window, red, messages until `go` is readable, then green and none.
+[[noreturn]] void Child(const std::string& display, int go) {
+  HBITMAP dib = 0;
+  HWND hwnd = ShowRedWindow(display, "present test", &dib);
   // Red is drawn again while messages are taken, as a program repaints, so
   // a first drawing made before the window was mapped cannot leave it black.
   for (pollfd p{go, POLLIN, 0}; poll(&p, 1, 10) == 0;) {
@@ -67,18 +74,8 @@ void Fill(HBITMAP dib, BYTE b, BYTE g, BYTE r) {
 // The second child: a window shown and drawn red again and again, and not
 // one message taken.
 [[noreturn]] void BusyChild(const std::string& display) {
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-  if (!RealDisplayStart()) _exit(3);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "PRESENTTEST";
-  RegisterClass(&wc);
-  HWND hwnd = CreateWindowEx(0, "PRESENTTEST", "busy test", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0,
-                             nullptr);
-  HBITMAP dib = CreateDIBSection(200, 150, 24, nullptr);
-  if (!hwnd || !dib) _exit(4);
-  Fill(dib, 0, 0, 255);
+  HBITMAP dib = 0;
+  HWND hwnd = ShowRedWindow(display, "busy test", &dib);
   for (int i = 0; i < 6000; i++) {
     BitBlt(hwnd, 0, 0, 200, 150, dib, 0, 0, SRCCOPY);
     usleep(10 * 1000);
@@ -112,29 +109,16 @@ TEST(PresentWindow, DrawingShowsWhileNoMessagesAreTaken) {
   xt::Watch(child);
   unsigned long window = xt::FindWindow(&display, "present test", StepMs);
   EXPECT_NE(window, 0u);
-  int x = 0, y = 0, w = 0, h = 0;
-  bool red = false, green = false;
+  bool green = false;
   xt::Screenshot shot;
   if (window) {
-    // The place is read again on every look: the window may still be on its
-    // way to where it was asked to be when it is first found.
-    int64_t end = xt::NowMs() + StepMs;
-    while (!red && xt::NowMs() < end) {
-      red = xt::WindowRect(&display, window, &x, &y, &w, &h) && xt::Capture(&display, &shot, &why) &&
-            shot.At(x + w / 2, y + h / 2) == 0xFF0000u;
-      if (!red) usleep(100 * 1000);
-    }
-    EXPECT_TRUE(red) << std::hex << shot.At(x + w / 2, y + h / 2) << " at " << std::dec << x << "," << y << " " << why;
+    bool red = WaitForColour(&display, window, 0xFF0000u, &shot, &why);
+    EXPECT_TRUE(red) << why;
     // The child now draws green and stops taking messages.
     EXPECT_EQ(write(go[1], "g", 1), 1);
-    end = xt::NowMs() + StepMs;
-    while (!green && xt::NowMs() < end) {
-      green = xt::WindowRect(&display, window, &x, &y, &w, &h) && xt::Capture(&display, &shot, &why) &&
-              shot.At(x + w / 2, y + h / 2) == 0x00FF00u;
-      if (!green) usleep(100 * 1000);
-    }
+    green = WaitForColour(&display, window, 0x00FF00u, &shot, &why);
   }
-  EXPECT_TRUE(green) << std::hex << shot.At(x + w / 2, y + h / 2) << " " << why;
+  EXPECT_TRUE(green) << why;
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(go[0]);
