@@ -20,10 +20,8 @@
 // counters (first_frame_ms, mapped_ms, version_ms).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,17 +184,10 @@ bool StartXServer() {
     std::string display = ":" + std::to_string(n);
     // A black root: an unpainted window reads as black.
     std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-br", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int r = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (r != 0) return false;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) env.push_back(*e);
+    pid_t pid = SpawnChild(args, env);
+    if (pid < 0) return false;
     // Ready once its socket is there (up to 10 s).
     for (int i = 0; i < 1000; i++) {
       if (access(socket.c_str(), F_OK) == 0) {

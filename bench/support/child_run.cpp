@@ -32,7 +32,7 @@ pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::st
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return r == 0 ? pid : -1;
 }

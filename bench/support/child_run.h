@@ -10,7 +10,8 @@
 // it); "." when it cannot be told.
 std::string BuildDir();
 
-// Spawns `args` (args[0] a path) with the environment `env`, stdout and
+// Spawns `args` (args[0] a path, or a name looked up in PATH) with the
+// environment `env`, stdout and
 // stderr on /dev/null, without waiting; the child's id, or -1.
 pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env);
 // Ends a child that SpawnChild started: SIGTERM, SIGKILL after `graceMs`;

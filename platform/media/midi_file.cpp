@@ -32,57 +32,78 @@ struct Tempo {
   uint32_t usPerQuarter;
 };
 
+// One event of a track as read: its delta time, status (the running one
+// when the file left it out), meta type, and where its bytes lie.
+struct Event {
+  uint32_t delta;
+  uint8_t status;
+  uint8_t metaType;
+  size_t start;  // the first byte after the delta (the status when written)
+  size_t data;   // the first data byte (a meta or exclusive message's payload)
+  size_t end;    // the byte after the event
+};
+
+// Reads the event at *at and moves past it; `running` is the running
+// status, which channel messages set and exclusive ones clear (meta events
+// keep it: files in the wild rely on that). 0 when malformed: a quantity or
+// a length that runs out, a data byte with its top bit set, a system
+// common or real-time byte.
+int ReadEvent(const uint8_t* p, size_t end, size_t* at, uint8_t* running, Event* ev) {
+  if (!Vlq(p, end, at, &ev->delta) || *at >= end) return 0;
+  ev->start = *at;
+  ev->metaType = 0;
+  uint8_t status = p[*at];
+  if (status & 0x80) {
+    (*at)++;
+  } else {
+    if (!*running) return 0;
+    status = *running;
+  }
+  ev->status = status;
+  if (status == 0xFF) {
+    if (*at >= end) return 0;
+    ev->metaType = p[(*at)++];
+  }
+  if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+    uint32_t len;
+    if (!Vlq(p, end, at, &len) || len > end - *at) return 0;
+    ev->data = *at;
+    *at += len;
+    if (status != 0xFF) *running = 0;
+  } else if (status >= 0xF0) {
+    return 0;
+  } else {
+    size_t n = (status & 0xE0) == 0xC0 ? 1 : 2;
+    if (end - *at < n) return 0;
+    for (size_t i = 0; i < n; i++)
+      if (p[*at + i] & 0x80) return 0;
+    ev->data = *at;
+    *at += n;
+    *running = status;
+  }
+  ev->end = *at;
+  return 1;
+}
+
 // Walks one track; 0 when malformed.
 int WalkTrack(const uint8_t* p, size_t end, std::vector<Tempo>* tempos, uint64_t* lastTick, int* notes) {
   size_t at = 0;
   uint64_t tick = 0;
   uint8_t running = 0;
   while (at < end) {
-    uint32_t delta;
-    if (!Vlq(p, end, &at, &delta)) return 0;
-    tick += delta;
-    if (at >= end) return 0;
-    uint8_t status = p[at];
-    if (status & 0x80) {
-      at++;
-    } else {
-      if (!running) return 0;
-      status = running;
+    Event ev;
+    if (!ReadEvent(p, end, &at, &running, &ev)) return 0;
+    tick += ev.delta;
+    // Every event sounds or takes effect at its tick, so the piece lasts to it.
+    *lastTick = std::max(*lastTick, tick);
+    if (ev.status == 0xFF && ev.metaType == 0x51) {
+      if (ev.end - ev.data != 3) return 0;
+      uint32_t us = (uint32_t)p[ev.data] << 16 | (uint32_t)p[ev.data + 1] << 8 | p[ev.data + 2];
+      if (us == 0) return 0;
+      tempos->push_back({tick, us});
     }
-    if (status == 0xFF) {
-      if (at >= end) return 0;
-      uint8_t type = p[at++];
-      uint32_t len;
-      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
-      if (type == 0x51) {
-        if (len != 3) return 0;
-        uint32_t us = (uint32_t)p[at] << 16 | (uint32_t)p[at + 1] << 8 | p[at + 2];
-        if (us == 0) return 0;
-        tempos->push_back({tick, us});
-      }
-      at += len;
-      // Meta events keep the running status: files in the wild rely on it.
-      *lastTick = std::max(*lastTick, tick);
-      if (type == 0x2F) return 1;  // end of track; what follows is ignored
-    } else if (status == 0xF0 || status == 0xF7) {
-      uint32_t len;
-      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
-      at += len;
-      running = 0;
-      // A closing exclusive message is sent at its tick, so the piece lasts to it.
-      *lastTick = std::max(*lastTick, tick);
-    } else if (status >= 0xF0) {
-      return 0;  // system common and real-time bytes do not belong in a file
-    } else {
-      int n = (status & 0xE0) == 0xC0 ? 1 : 2;
-      if (end - at < (size_t)n) return 0;
-      for (int i = 0; i < n; i++)
-        if (p[at + i] & 0x80) return 0;
-      if ((status & 0xF0) == 0x90 && p[at + 1] != 0) (*notes)++;
-      at += n;
-      running = status;
-      *lastTick = std::max(*lastTick, tick);
-    }
+    if ((ev.status & 0xF0) == 0x90 && p[ev.data + 1] != 0) (*notes)++;
+    if (ev.status == 0xFF && ev.metaType == 0x2F) return 1;  // end of track; what follows is ignored
   }
   return 1;  // a track without an end-of-track event is taken as it stands
 }
@@ -198,51 +219,21 @@ int CopyTrack(const uint8_t* p, size_t end, uint32_t tempo, std::vector<uint8_t>
   uint64_t carried = 0;
   uint8_t running = 0;
   while (at < end) {
-    uint32_t delta;
-    if (!Vlq(p, end, &at, &delta) || at >= end) return 0;
-    carried += delta;
-    size_t start = at;
-    uint8_t status = p[at];
-    if (status & 0x80) {
-      at++;
-    } else {
-      if (!running) return 0;
-      status = running;
-    }
-    bool drop = false, last = false;
-    if (status == 0xFF) {
-      if (at >= end) return 0;
-      uint8_t type = p[at++];
-      uint32_t len;
-      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
-      at += len;
-      drop = type == 0x51;
-      last = type == 0x2F;
-    } else if (status == 0xF0 || status == 0xF7) {
-      uint32_t len;
-      if (!Vlq(p, end, &at, &len) || len > end - at) return 0;
-      at += len;
-      running = 0;
-    } else if (status >= 0xF0) {
-      return 0;
-    } else {
-      int n = (status & 0xE0) == 0xC0 ? 1 : 2;
-      if (end - at < (size_t)n) return 0;
-      // Written with its status byte, so a dropped event in between never
-      // breaks a running status.
-      PutDelta(body, carried);
-      carried = 0;
-      body->push_back(status);
-      body->insert(body->end(), p + at, p + at + n);
-      at += n;
-      running = status;
-      continue;
-    }
-    if (drop) continue;
+    Event ev;
+    if (!ReadEvent(p, end, &at, &running, &ev)) return 0;
+    carried += ev.delta;
+    if (ev.status == 0xFF && ev.metaType == 0x51) continue;
     PutDelta(body, carried);
     carried = 0;
-    body->insert(body->end(), p + start, p + at);
-    if (last) return 1;
+    if (ev.status < 0xF0) {
+      // Written with its status byte, so a dropped event in between never
+      // breaks a running status.
+      body->push_back(ev.status);
+      body->insert(body->end(), p + ev.data, p + ev.end);
+    } else {
+      body->insert(body->end(), p + ev.start, p + ev.end);
+    }
+    if (ev.status == 0xFF && ev.metaType == 0x2F) return 1;
   }
   // A track the reader takes without its end gets one.
   PutDelta(body, carried);

@@ -196,21 +196,12 @@ int ComboMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lParam
         return 1;
       }
       return 0;
-    case WM_KEYDOWN: {
-      int n = (int)s->items.size(), sel = s->selection;
-      switch (wParam) {
-        case VK_F4: Open(h, s); return 1;
-        case VK_UP: case VK_LEFT: sel = sel < 0 ? 0 : sel - 1; break;
-        case VK_DOWN: case VK_RIGHT: sel = sel < 0 ? 0 : sel + 1; break;
-        case VK_PRIOR: sel -= 4; break;
-        case VK_NEXT: sel += 4; break;
-        case VK_HOME: sel = 0; break;
-        case VK_END: sel = n - 1; break;
-        default: return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_F4) {
+        Open(h, s);
+        return 1;
       }
-      ListSelect(h, sel, true);
-      return 1;
-    }
+      return ListStepKey(h, s, wParam, 4);
   }
   return 0;
 }

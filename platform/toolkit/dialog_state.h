@@ -86,6 +86,9 @@ int ButtonMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lPara
 
 // List boxes (list_box.cpp): `notify` tells the dialog of the change.
 void ListSelect(HWND h, int index, bool notify);
+// The arrows, Page Up/Down (by `page` rows), Home and End move the
+// selection of list or combo box `h`; 0 for any other key.
+int ListStepKey(HWND h, ControlState* s, WPARAM key, int page);
 int ListMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Combo boxes (combo_box.cpp). The dropped list, drawn over the dialog

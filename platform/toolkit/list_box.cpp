@@ -44,6 +44,21 @@ void ListSelect(HWND h, int index, bool notify) {
     ControlNotify(s->dialog, s->id, s->kind == ItemList ? LBN_SELCHANGE : CBN_SELCHANGE);
 }
 
+int ListStepKey(HWND h, ControlState* s, WPARAM key, int page) {
+  int n = (int)s->items.size(), sel = s->selection;
+  switch (key) {
+    case VK_UP: case VK_LEFT: sel = sel < 0 ? 0 : sel - 1; break;
+    case VK_DOWN: case VK_RIGHT: sel = sel < 0 ? 0 : sel + 1; break;
+    case VK_PRIOR: sel -= page; break;
+    case VK_NEXT: sel += page; break;
+    case VK_HOME: sel = 0; break;
+    case VK_END: sel = n - 1; break;
+    default: return 0;
+  }
+  ListSelect(h, sel, true);
+  return 1;
+}
+
 int ListMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_LBUTTONDOWN:
@@ -57,21 +72,8 @@ int ListMessage(HWND h, ControlState* s, UINT msg, WPARAM wParam, LPARAM lParam)
       ControlRepaint(s->dialog);
       return 1;
     }
-    case WM_KEYDOWN: {
-      int n = (int)s->items.size(), page = std::max(1, ListVisibleRows(h) - 1);
-      int sel = s->selection;
-      switch (wParam) {
-        case VK_UP: case VK_LEFT: sel = sel < 0 ? 0 : sel - 1; break;
-        case VK_DOWN: case VK_RIGHT: sel = sel < 0 ? 0 : sel + 1; break;
-        case VK_PRIOR: sel -= page; break;
-        case VK_NEXT: sel += page; break;
-        case VK_HOME: sel = 0; break;
-        case VK_END: sel = n - 1; break;
-        default: return 0;
-      }
-      ListSelect(h, sel, true);
-      return 1;
-    }
+    case WM_KEYDOWN:
+      return ListStepKey(h, s, wParam, std::max(1, ListVisibleRows(h) - 1));
   }
   return 0;
 }
