@@ -56,6 +56,11 @@ static int RunVirtualSlice() {
     uint16_t code, length;
     bool whole = ReadInstructionHeader(pc, code, length);
     if (whole && IsQuickOpcode(code)) {
+      // A counting loop's passes run together, each as its instructions.
+      if (uint32_t ran = RunLoopPasses(pc, code, reach - owed - 1)) {
+        owed += ran;
+        continue;
+      }
       int32_t result = RunInstruction(pc, code, length);
       if (result == -1 || result == 1) {
         ClockChargeQueries(owed);
@@ -87,8 +92,16 @@ static int RunSlice(HWND hwnd) {
   int quick = 0;
   uint32_t pc = ScriptPc;
   for (;;) {
-    bool isQuick;
-    int32_t result = StepInstruction(pc, isQuick);
+    uint16_t code, length;
+    bool whole = ReadInstructionHeader(pc, code, length);
+    bool isQuick = whole && IsQuickOpcode(code);
+    if (isQuick) {
+      if (uint32_t ran = RunLoopPasses(pc, code, QuickRun - quick - 1)) {
+        quick += ran;
+        continue;
+      }
+    }
+    int32_t result = whole ? RunInstruction(pc, code, length) : BrokenInstruction(pc);
     if (result == -1) return -1;
     if (result == 1) return 0;
     if (isQuick && ++quick < QuickRun) continue;

@@ -189,9 +189,34 @@ static int32_t BreakStatement() {
 // The endwhile a while found is remembered (hot_statements.h).
 WhileMemo WhileMemos[WhileMemoSize];
 
-// Keeps the pass of the while at `start` (its memo names its endwhile):
-// condition `p`, lone or not, the body and what follows the endwhile.
-static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t after) {
+// The steps of a body from `body` to the endwhile at `end` into `memo`,
+// when every instruction of it is a quick lone addition or subtraction, and
+// the while and its endwhile are quick too (the run loop counts quick
+// instructions alone; see `RunWhilePasses`). A skipped instruction in the
+// body keeps it out: it leaves the run-ahead count as it is.
+static void KeepPassSteps(WhileMemo& memo, uint32_t start, uint32_t body, uint32_t end) {
+  memo.passLength = 0;
+  memo.stepCount = 0;
+  auto quick = [](uint16_t code) { return code >= FirstSkippedOpcode || CommandQuick[code]; };
+  uint16_t code = ReadWordAt(ScriptText + start);
+  if (!quick(code) || !quick(OpEndWhile) || CommandTable[OpEndWhile] != EndWhileStatement) return;
+  int count = 0;
+  uint16_t length;
+  for (uint32_t pos = body; pos < end; pos += length) {
+    if (!ReadHeader(pos, code, length) || length > end - pos || ++count > PassStepMax) return;
+    CommandHandler handler = code < FirstSkippedOpcode ? CommandTable[code] : nullptr;
+    bool subtract = handler == SubValueStatement;
+    if (!quick(code) || (handler != AddValueStatement && !subtract) || !IsLoneValueForm(pos, length)) return;
+    const uint8_t* p = ScriptText + pos + 4;
+    memo.steps[memo.stepCount++] = {ReadDwordAt(p + 1), ReadDwordAt(p + 7), ReadDwordAt(p + 13), p[6], p[12], subtract};
+  }
+  memo.passLength = (uint8_t)(count + 2);
+}
+
+// Keeps the pass of the while at `start` (its memo names its endwhile at
+// `end`): condition `p`, lone or not, the body and what follows the endwhile.
+static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t end,
+                          uint32_t after) {
   WhileMemo& memo = WhileMemoOf(start);
   memo.writes = ScriptTextWrites;
   memo.body = body;
@@ -202,6 +227,7 @@ static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t 
   memo.orders = ComparisonOrders(memo.op);
   memo.codeB = lone ? 0 : p[5];
   memo.b = lone ? 0 : ReadDwordAt(p + 6);
+  KeepPassSteps(memo, start, body, end);
   memo.kept = true;
 }
 
@@ -222,7 +248,7 @@ int64_t RunWhileChecked(uint32_t start) {
   int64_t end = RememberedEndWhile(start, body);
   if (end < 0) return -1;
   uint32_t after = (uint32_t)end + ReadWordAt(text + end + 2);
-  KeepWhilePass(start, p, lone, body, after);
+  KeepWhilePass(start, p, lone, body, (uint32_t)end, after);
   ExprEntry a = ExprOperand(p);
   int32_t condition = lone ? a.value : ExprBinary(p[10], a.value, a.index, ExprOperand(p + 5).value);
   uint32_t next = condition != 0 ? body : after;
@@ -234,7 +260,13 @@ int64_t RunWhileChecked(uint32_t start) {
 // for it, remembers it and points its cache here.
 [[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
   int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
-  if (end >= 0) WhileMemoOf(start) = {ScriptText, start, (uint32_t)end, 0, 0, 0, 0, 0, 0, 0, 0, 0, false};
+  if (end >= 0) {
+    WhileMemo& memo = WhileMemoOf(start);
+    memo = {};
+    memo.text = ScriptText;
+    memo.start = start;
+    memo.end = (uint32_t)end;
+  }
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);

@@ -141,14 +141,14 @@ int32_t FetchJumpTableEntry(uint32_t& entry) {
 }
 
 static int32_t TableGotoStatement() {
-  uint32_t label;
+  uint32_t label = 0;
   if (FetchJumpTableEntry(label) < 0) return -1;
   ScriptPc = label;
   return 0;
 }
 
 static int32_t TableGosubStatement() {
-  uint32_t label;
+  uint32_t label = 0;
   if (FetchJumpTableEntry(label) < 0) return -1;
   return CallTo(label, CommandEnd());
 }
@@ -240,7 +240,7 @@ static int32_t _return_pop() {
 // The operands of an E9 instruction at `at` (its header included) up to its
 // arguments: the label, the frame-pointer variable and the frame size.
 struct FrameHead {
-  uint32_t label;
+  uint32_t label = 0;
   int32_t fp;
   int32_t size;
 };

@@ -63,6 +63,16 @@ int32_t BrokenInstruction(uint32_t pc);
   return result;
 }
 
+// Whole passes of the while loop whose whole header `code` was read at `pc`
+// (see `RunWhilePasses`), within `budget` instructions and counted as the
+// instructions they are; 0 when it is no such loop or no pass fits.
+[[gnu::always_inline]] inline uint32_t RunLoopPasses(uint32_t& pc, uint16_t code, uint32_t budget) {
+  if (code >= FirstSkippedOpcode || CommandTable[code] != WhileStatement) return 0;
+  uint32_t ran = RunWhilePasses(pc, budget);
+  if (RunAheadCount > 0) RunAheadCount = (uint32_t)RunAheadCount > ran ? RunAheadCount - (int32_t)ran : 0;
+  return ran;
+}
+
 // Both halves, a broken header included, for a caller that keeps `ScriptPc`
 // in `pc` from one instruction to the next (it must be `ScriptPc` on
 // entry); `quick` tells whether the instruction's handler is a quick one.

@@ -61,6 +61,19 @@ inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
 // operand or of two and an operator, also keeps what it read of the text:
 // while `ScriptTextWrites` stands where it stood, the same bytes are there,
 // and the next pass takes them from here instead of checking them again.
+//
+// When that loop's body is nothing but quick lone additions and
+// subtractions, the kept pass also holds the
+// body's steps, and the run loop may run whole passes at once
+// (`RunWhilePasses`).
+struct PassStep {
+  uint32_t target;  // the variable written
+  uint32_t a, b;    // the operands' words
+  uint8_t codeA, codeB;
+  bool subtract;
+};
+constexpr int PassStepMax = 8;
+
 struct WhileMemo {
   const uint8_t* text;
   uint32_t start;
@@ -77,6 +90,11 @@ struct WhileMemo {
   // operator table; 0: any other operator.
   uint8_t orders;
   bool kept;
+  // The kept pass's instructions (the while, the body, the endwhile) when
+  // the body is made of `steps` alone; 0: it is not.
+  uint8_t passLength;
+  uint8_t stepCount;
+  PassStep steps[PassStepMax];
 };
 
 // The orders (as in `WhileMemo`) a comparison operator holds for; 0 for
@@ -120,32 +138,84 @@ inline int64_t RememberedEndWhile(uint32_t start, uint32_t body) {
 // passed its own by address would keep it in memory.)
 [[gnu::noinline]] int64_t RunWhileChecked(uint32_t start);
 
+// The condition of a kept pass, read now.
+[[gnu::always_inline]] inline int32_t KeptCondition(const WhileMemo& memo) {
+  ExprEntry a = {(int32_t)memo.a, -1};
+  if (memo.codeA == ExprVar) a = {GetVar(memo.a), (int32_t)memo.a};
+  if (!memo.op) return a.value;
+  int32_t b = memo.codeB == ExprVar ? GetVar(memo.b) : (int32_t)memo.b;
+  if (memo.orders) {
+    int order = (a.value > b) - (a.value < b) + 1;
+    return (memo.orders >> order) & 1;
+  }
+  return ExprBinary(memo.op, a.value, a.index, b);
+}
+
+inline bool IsKeptPass(const WhileMemo& memo, uint32_t start) {
+  return memo.kept && memo.writes == ScriptTextWrites && memo.text == ScriptText && memo.start == start;
+}
+
 // The same, from the kept pass where it still holds.
 [[gnu::always_inline]] inline bool RunWhileFast(uint32_t& pc) {
   const WhileMemo& memo = WhileMemoOf(pc);
-  if (!memo.kept || memo.writes != ScriptTextWrites || memo.text != ScriptText || memo.start != pc) {
+  if (!IsKeptPass(memo, pc)) {
     int64_t next = RunWhileChecked(pc);
     if (next < 0) return false;
     pc = (uint32_t)next;
     return true;
   }
-  // One read of the kept pass: nothing below writes it.
-  WhileMemo kept = memo;
-  ExprEntry a = {(int32_t)kept.a, -1};
-  if (kept.codeA == ExprVar) a = {GetVar(kept.a), (int32_t)kept.a};
-  int32_t condition = a.value;
-  if (kept.op) {
-    int32_t b = kept.codeB == ExprVar ? GetVar(kept.b) : (int32_t)kept.b;
-    if (kept.orders) {
-      int order = (a.value > b) - (a.value < b) + 1;
-      condition = (kept.orders >> order) & 1;
-    } else {
-      condition = ExprBinary(kept.op, a.value, a.index, b);
-    }
-  }
-  pc = condition != 0 ? kept.body : kept.after;
+  int32_t condition = KeptCondition(memo);
+  pc = condition != 0 ? memo.body : memo.after;
   ScriptPc = pc;
   return true;
+}
+
+// Whole passes of the loop of the while at `pc`, one after another, as long
+// as each fits in `budget` instructions: when its kept pass holds its body's
+// steps, each pass does what running its instructions one by one does (the
+// while, each step, the endwhile back to the while) and counts as that many
+// instructions; a condition that fails is the while alone, and leaves `pc`
+// after the endwhile. Returns the instructions run, 0 when none (`pc` is
+// then unchanged); `ScriptPc` follows `pc`.
+[[gnu::always_inline]] inline uint32_t RunWhilePasses(uint32_t& pc, uint32_t budget) {
+  const WhileMemo& memo = WhileMemoOf(pc);
+  if (!memo.passLength || !IsKeptPass(memo, pc)) return 0;
+  // Copies the steps and the variables' place: the steps' writes go through
+  // an int32_t pointer, which the compiler must assume may land on either.
+  const WhileMemo kept = memo;
+  int32_t* const vars = ScriptVars;
+  const uint32_t count = ScriptVarCount;
+  auto value = [&](uint8_t code, uint32_t word) {
+    return code == ExprConst ? word : word < count ? (uint32_t)vars[word] : 0u;
+  };
+  uint32_t length = kept.passLength, ran = 0;
+  while (ran < budget) {
+    uint32_t a = value(kept.codeA, kept.a);
+    int32_t condition = (int32_t)a;
+    if (kept.op) {
+      int32_t b = (int32_t)value(kept.codeB, kept.b);
+      if (kept.orders) {
+        int order = ((int32_t)a > b) - ((int32_t)a < b) + 1;
+        condition = (kept.orders >> order) & 1;
+      } else {
+        condition = ExprBinary(kept.op, (int32_t)a, kept.codeA == ExprVar ? (int32_t)kept.a : -1, b);
+      }
+    }
+    if (!condition) {
+      ran++;
+      pc = kept.after;
+      break;
+    }
+    if (budget - ran < length) break;
+    for (int i = 0; i < kept.stepCount; i++) {
+      const PassStep& step = kept.steps[i];
+      uint32_t x = value(step.codeA, step.a), y = value(step.codeB, step.b);
+      if (step.target < count) vars[step.target] = (int32_t)(step.subtract ? x - y : x + y);
+    }
+    ran += length;
+  }
+  if (ran) ScriptPc = pc;
+  return ran;
 }
 
 // An endwhile long enough for its cache, which names a while.

@@ -126,9 +126,11 @@ TEST_F(TimerPassTest, QuickStatementsStillReadTheClock) {
   EXPECT_EQ(CurrentWaitState, WaitRun);
 }
 
-// What a script sees of the virtual clock, pass by pass: the time and the
-// round count after each pass, then every time a handler read.
-static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_t queryCost, bool quick) {
+// What a script sees of the virtual clock, pass by pass: the time, the
+// run-ahead count and variables 1 to 8 after each pass, then every time a
+// handler read.
+static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_t queryCost, bool quick,
+                                       int32_t runAhead = 0) {
   ResetScriptEngine();
   CommandTable[OpStamp] = StampHandler;
   CommandTable[OpWaitTime] = WaitTimeHandler;
@@ -136,21 +138,71 @@ static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_
     for (uint8_t& q : CommandQuick) q = 0;
   HeadlessSetQueryCost(queryCost);
   RunText(text);
+  RunAheadCount = runAhead;
   std::vector<int64_t> trace;
   for (int pass = 0; pass < 5000 && CurrentWaitState == WaitRun; pass++) {
     TimerPass(0);
     trace.push_back(ClockNow());
-    trace.push_back(GetVar(1));
+    trace.push_back(RunAheadCount);
+    for (uint32_t v = 1; v <= 8; v++) trace.push_back(GetVar(v));
   }
   trace.push_back(CurrentWaitState);
   for (int32_t i = 0; i <= GetVar(99); i++) trace.push_back(GetVar(100 + (uint32_t)i));
   return trace;
 }
 
+// Loops of the kind the run loop runs pass by pass, and ones it must not.
+static std::vector<std::vector<uint8_t>> CountingLoops() {
+  const uint32_t Outside = 0x7FFFFFF0;  // no such variable: reads 0, writes go nowhere
+  auto finish = [](Script& s) {
+    s.Op(0x224).Dword(0);
+    s.Op(OpStamp);
+    s.Op(OpWaitTime).Value(100000);
+    return s.Build();
+  };
+  std::vector<std::vector<uint8_t>> texts;
+  {  // counting down a lone operand; a step reads what the one before wrote
+    Script s;
+    s.Op(0x200).Ref(4).Value(2000);
+    s.Op(0x222).Value(Var(4));
+    s.Op(0x20D).Ref(4).Value(Var(4)).Value(1);
+    s.Op(0x20C).Ref(5).Value(Var(5)).Value(Var(4));
+    texts.push_back(finish(s));
+  }
+  {  // an operator that is no comparison; a variable that is not there
+    Script s;
+    s.Op(0x222).Value(Var(1) ^ 2500);
+    s.Op(0x20C).Ref(1).Value(Var(1)).Value(1);
+    s.Op(0x20C).Ref(Outside).Value(Var(1)).Value(1);
+    s.Op(0x20C).Ref(6).Value(Var(Outside)).Value(Var(6));
+    s.Op(0x20D).Ref(6).Value(Var(6)).Value(-7);
+    texts.push_back(finish(s));
+  }
+  {  // a condition that assigns; an empty body after it
+    Script s;
+    s.Op(0x200).Ref(8).Value(1500);
+    s.Op(0x222).Value(Assign(Var(7), Var(8)));
+    s.Op(0x20D).Ref(8).Value(Var(8)).Value(1);
+    s.Op(0x224).Dword(0);
+    s.Op(0x200).Ref(2).Value(0);
+    s.Op(0x222).Value(Var(2) < 0);
+    texts.push_back(finish(s));
+  }
+  {  // too many steps to keep
+    Script s;
+    s.Op(0x222).Value(Var(1) < 1200);
+    for (int i = 0; i < 9; i++) s.Op(0x20C).Ref(1 + (uint32_t)i % 3).Value(Var(1 + (uint32_t)i % 3)).Value(1);
+    texts.push_back(finish(s));
+  }
+  return texts;
+}
+
 TEST_F(TimerPassTest, QuickStatementsMoveTheClockAsOneReadingEach) {
-  // The slice charges the readings of quick statements together; a handler
-  // that reads the clock, the end of every slice and the time after it must
-  // be exactly where one reading after each statement puts them.
+  // The slice charges the readings of quick statements together, and runs
+  // whole passes of a counting loop at once; a handler that reads the
+  // clock, the end of every slice and the time after it, the run-ahead count
+  // and the variables must be exactly where one reading after each
+  // statement, run one by one, puts them.
   auto loop = [](int32_t rounds, int stampEvery) {
     Script s;
     s.Op(0x222).Value(Var(1) < rounds);
@@ -164,15 +216,36 @@ TEST_F(TimerPassTest, QuickStatementsMoveTheClockAsOneReadingEach) {
     s.Op(OpWaitTime).Value(100000);
     return s.Build();
   };
-  const std::vector<uint8_t> texts[] = {loop(3000, 1), loop(3000, 0), loop(5, 1)};
+  std::vector<std::vector<uint8_t>> texts = {loop(3000, 1), loop(3000, 0), loop(5, 1)};
+  for (std::vector<uint8_t>& text : CountingLoops()) texts.push_back(std::move(text));
   ASSERT_NE(CommandQuick[0x20C], 0);  // the table marks the loop's statements quick
-  for (const std::vector<uint8_t>& text : texts)
-    for (uint32_t cost : {1000u, 333u, 50u, 7u}) {
-      std::vector<int64_t> charged = ClockTrace(text, cost, true);
-      std::vector<int64_t> each = ClockTrace(text, cost, false);
-      EXPECT_EQ(charged, each) << "query cost " << cost;
-      EXPECT_GT(charged.size(), 3u);
-    }
+  for (size_t t = 0; t < texts.size(); t++)
+    for (uint32_t cost : {1000u, 333u, 50u, 7u})
+      for (int32_t runAhead : {0, 9001}) {
+        std::vector<int64_t> charged = ClockTrace(texts[t], cost, true, runAhead);
+        std::vector<int64_t> each = ClockTrace(texts[t], cost, false, runAhead);
+        EXPECT_EQ(charged, each) << "text " << t << ", query cost " << cost << ", run ahead " << runAhead;
+        EXPECT_GT(charged.size(), 3u);
+      }
+}
+
+// The same loops on the host clock end where they end one by one.
+TEST_F(TimerPassTest, CountingLoopsOnTheHostClockEndWhereTheyEndOneByOne) {
+  auto finalVars = [](const std::vector<uint8_t>& text, bool quick) {
+    ResetScriptEngine();
+    CommandTable[OpStamp] = StampHandler;
+    CommandTable[OpWaitTime] = WaitTimeHandler;
+    if (!quick)
+      for (uint8_t& q : CommandQuick) q = 0;
+    ClockUseVirtual(false);
+    RunText(text);
+    for (int pass = 0; pass < 100000 && CurrentWaitState == WaitRun; pass++) TimerPass(0);
+    ClockUseVirtual(true);
+    std::vector<int64_t> vars = {CurrentWaitState, GetVar(99)};
+    for (uint32_t v = 1; v <= 8; v++) vars.push_back(GetVar(v));
+    return vars;
+  };
+  for (const std::vector<uint8_t>& text : CountingLoops()) EXPECT_EQ(finalVars(text, true), finalVars(text, false));
 }
 
 TEST_F(TimerPassTest, NonstopPassesRepeatUntilTheScriptWaits) {
