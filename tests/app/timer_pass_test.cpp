@@ -126,16 +126,22 @@ TEST_F(TimerPassTest, QuickStatementsStillReadTheClock) {
   EXPECT_EQ(CurrentWaitState, WaitRun);
 }
 
-// What a script sees of the virtual clock, pass by pass: the time, the
-// run-ahead count and variables 1 to 8 after each pass, then every time a
-// handler read.
-static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_t queryCost, bool quick,
-                                       int32_t runAhead = 0) {
+// A fresh engine with the stamp and wait handlers; no quick statements
+// unless `quick`, so every instruction runs one by one.
+static void ResetWithTestHandlers(bool quick) {
   ResetScriptEngine();
   CommandTable[OpStamp] = StampHandler;
   CommandTable[OpWaitTime] = WaitTimeHandler;
   if (!quick)
     for (uint8_t& q : CommandQuick) q = 0;
+}
+
+// What a script sees of the virtual clock, pass by pass: the time, the
+// run-ahead count and variables 1 to 8 after each pass, then every time a
+// handler read.
+static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_t queryCost, bool quick,
+                                       int32_t runAhead = 0) {
+  ResetWithTestHandlers(quick);
   HeadlessSetQueryCost(queryCost);
   RunText(text);
   RunAheadCount = runAhead;
@@ -232,11 +238,7 @@ TEST_F(TimerPassTest, QuickStatementsMoveTheClockAsOneReadingEach) {
 // The same loops on the host clock end where they end one by one.
 TEST_F(TimerPassTest, CountingLoopsOnTheHostClockEndWhereTheyEndOneByOne) {
   auto finalVars = [](const std::vector<uint8_t>& text, bool quick) {
-    ResetScriptEngine();
-    CommandTable[OpStamp] = StampHandler;
-    CommandTable[OpWaitTime] = WaitTimeHandler;
-    if (!quick)
-      for (uint8_t& q : CommandQuick) q = 0;
+    ResetWithTestHandlers(quick);
     ClockUseVirtual(false);
     RunText(text);
     for (int pass = 0; pass < 100000 && CurrentWaitState == WaitRun; pass++) TimerPass(0);
