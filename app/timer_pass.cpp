@@ -281,6 +281,10 @@ int StartMainTimer(HWND hwnd) {
     int answer = MessageBox(hwnd, "タイマーが使用できません", EngineCaption(), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
     if (answer != IDRETRY) return 0;
   }
+  // The first pass runs as soon as the program takes messages, not one
+  // interval later: the script's first picture is what the window first
+  // shows.
+  PostMessage(hwnd, WM_TIMER, MainTimerEvent, 0);
   return 1;
 }
 

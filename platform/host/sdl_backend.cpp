@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/kernel/clock.h"
+#include "platform/kernel/zeroed.h"
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
 #include "platform/windows/user_action.h"
@@ -231,6 +232,12 @@ const PlatformBackend SdlBackend = {
     SdlGetClipboard, SdlSetClipboard};
 
 bool SdlBackendStart() {
+  // SDL clears every picture it makes (a window's texture): made whole in
+  // huge pages, the first frame does not wait for a fault on each 4 KB.
+  // Every block still goes back with free, whichever allocator made it.
+  SDL_SetMemoryFunctions(
+      HugeFriendlyMalloc, HugeFriendlyCalloc, [](void* p, size_t n) { return std::realloc(p, n); },
+      [](void* p) { std::free(p); });
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/kernel/zeroed.h"
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
 #include "platform/kernel/sjis.h"
@@ -209,6 +210,11 @@ bool EnsureTexture(RealWindow& r, int w, int h) {
   if (r.tex && r.texW == w && r.texH == h) return true;
   if (r.tex) SDL_DestroyTexture(r.tex);
   r.tex = SDL_CreateTexture(r.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  // The renderer draws into the window's surface, shared with the display
+  // server: its pages are taken in one step, not one by one by the first
+  // frame.
+  if (SDL_Surface* surface = r.tex ? SDL_GetWindowSurface(r.win) : nullptr)
+    PopulatePages(surface->pixels, (size_t)surface->pitch * (size_t)surface->h);
   r.texW = r.tex ? w : 0;
   r.texH = r.tex ? h : 0;
   MarkAll(r);

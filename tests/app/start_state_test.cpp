@@ -14,6 +14,7 @@
 #include "core/base/input.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "app/timer_pass.h"
 #include "builds/build.h"
 #include "commands/menu_table.h"
 #include "core/base/config.h"
@@ -27,6 +28,7 @@
 #include "graphics/display.h"
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
+#include "platform/host/backend.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/system.h"
 #include "platform/windows/box.h"
@@ -183,6 +185,24 @@ TEST_F(StartState, WindowsSurfacesAndTables) {
     int steps = 0;
     for (BYTE b : ResampleSteps) steps += b;
     EXPECT_EQ(steps, 320);
+    Stop();
+  }
+}
+
+// The first script runs as soon as the program takes messages, not one
+// timer period after the start, in every program.
+TEST_F(StartState, TheFirstSliceRunsAtTheFirstMessage) {
+  sb::Script s;
+  s.Op(0x200).Ref(100).Value(1);
+  s.Op(8).Value(600000);  // holds the program
+  for (const Program& p : Programs) {
+    SCOPED_TRACE(p.argv0);
+    ASSERT_TRUE(Start(p, &s));
+    DWORD started = ClockNow();
+    MSG msg{};
+    for (int n = 0; n < 100 && GetVar(100) != 1 && GetMessage(&msg, 0, 0, 0); n++) DispatchMessage(&msg);
+    EXPECT_EQ(GetVar(100), 1);
+    EXPECT_LT(ClockNow() - started, MainTimerInterval);
     Stop();
   }
 }

@@ -80,7 +80,7 @@ class DialogsWindow : public xt::PlayerWindowTest {
     ASSERT_NE(main, 0u) << PlayerErrors();
   }
   void Click(int x, int y) {
-    ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(xt::MovePointer(&display, x, y));
     ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
   }
   void Keys(unsigned long window, const std::vector<std::string>& args) {

@@ -122,7 +122,7 @@ bool FindThumb(const xt::Screenshot& shot, int x0, int x1, int y0, int y1, int* 
 class SettingsWindow : public xt::PlayerWindowTest {
  protected:
   void Click(int x, int y) {
-    ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(xt::MovePointer(&display, x, y));
     ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
   }
   void Key(unsigned long window, const char* key) {
@@ -312,11 +312,10 @@ TEST_F(SettingsWindow, ATrackbarThumbIsDraggedAndThenSteppedByKeys) {
   int span = right - left;
   int to = left + (75 * span + 50) / 100;
   int y = row + 2;
-  ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", std::to_string(thumb), std::to_string(y)}));
+  ASSERT_TRUE(xt::MovePointer(&display, thumb, y));
   ASSERT_TRUE(xt::Xdotool(&display, {"mousedown", "1"}));
   for (int i = 1; i <= 4; i++)
-    ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", std::to_string(thumb + (to - thumb) * i / 4),
-                                       std::to_string(y + (i % 2) * 3)}));
+    ASSERT_TRUE(xt::MovePointer(&display, thumb + (to - thumb) * i / 4, y + (i % 2) * 3));
   ASSERT_TRUE(xt::Xdotool(&display, {"mouseup", "1"}));
   // The thumb stands where it was let go.
   int moved = 0;

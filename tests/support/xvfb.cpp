@@ -404,6 +404,14 @@ bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out)
   return r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool MovePointer(Display* d, int x, int y) {
+  std::string at;
+  if (!Xdotool(d, {"getmouselocation", "--shell"}, &at)) return false;
+  std::string here = "X=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\n";
+  if (at.compare(0, here.size(), here) == 0) return true;
+  return Xdotool(d, {"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 bool VisibleWindows(Display* d, const std::string& name, std::vector<unsigned long>* ids) {
   ids->clear();
   std::string out;

@@ -63,6 +63,11 @@ bool RequestClose(Display* d, unsigned long window);
 // ran and exited 0, its standard output in `*out` when given.
 bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out = nullptr);
 
+// Moves the pointer to (x, y) and waits until it is there, as a person's
+// hand would. (xdotool's own wait never ends when the pointer stands there
+// already.)
+bool MovePointer(Display* d, int x, int y);
+
 // The shown top-level windows whose title matches `name` (xdotool's search
 // pattern), through xdotool; false when none was found.
 bool VisibleWindows(Display* d, const std::string& name, std::vector<unsigned long>* ids);

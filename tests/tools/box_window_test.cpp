@@ -73,8 +73,7 @@ TEST_F(BoxWindow, EscapeTakesCancelAndAClickAnswersTheNextBox) {
   // OK sits in the middle of the bottom row.
   xt::Screenshot shot;
   ASSERT_TRUE(WaitForPixel(x + 30, y + 6, CaptionBlue, StepMs, &shot));
-  std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h - 16 - 13);
-  ASSERT_TRUE(xt::Xdotool(&display, {"mousemove", "--sync", cx, cy}));
+  ASSERT_TRUE(xt::MovePointer(&display, x + w / 2, y + h - 16 - 13));
   ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
   EXPECT_EQ(WaitPlayer(StepMs), 1) << PlayerErrors();
   std::string err = PlayerErrors();

@@ -35,7 +35,7 @@ struct Way {
 class FullScreenMenuWindow : public xt::PlayerWindowTest, public ::testing::WithParamInterface<Way> {
  protected:
   void Run(const std::vector<std::string>& args) { ASSERT_TRUE(xt::Xdotool(&display, args)); }
-  void MoveTo(int x, int y) { Run({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+  void MoveTo(int x, int y) { ASSERT_TRUE(xt::MovePointer(&display, x, y)); }
   // The bar's face beside its one item, some rows down from the mode's top.
   bool BarShown(xt::Screenshot* shot) { return WaitForPixel(ScreenX(ModeW - 20), ScreenY(5), Face, StepMs, shot); }
   bool BarHidden(xt::Screenshot* shot) {
