@@ -2,7 +2,9 @@
 // step, even and odd bytes in the two halves of 16-bit lanes, the rest of a
 // row through the table rows; each function carries the target, the rest
 // of the program does not. The RGBA blend regroups the buffer's 4-byte
-// pixels into 3-byte ones (and its t byte onto all three) by shuffles.
+// pixels into 3-byte ones (and its t byte onto all three) by in-lane
+// shuffles of overlapping loads, and multiplies in the low and the high
+// halves of each 16-byte lane instead.
 #include "graphics/blend_rows.h"
 #include "graphics/simd_rows.h"
 
@@ -109,43 +111,69 @@ AVX2 void BlendMaskRow(BYTE* d, const BYTE* a, const BYTE* b, const BYTE* m, int
   BlendMaskRowPlain(d, a, b, m, -1, w - i);
 }
 
-// Eight 4-byte pixels to 24 bytes by `squeeze` within each 16-byte lane
-// (twelve bytes at its start), then the lanes' words moved by `order`.
-AVX2 inline __m256i Pack24(__m256i v, __m256i squeeze, __m256i order) {
-  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, squeeze), order);
+// Where the bytes of one 96-byte step of the RGBA blend come from: output
+// register r is made of two buffer loads, at pixels First[r] and Second[r]
+// (a load's lower 16-byte lane holds four pixels, its upper lane the four
+// after them), which between them hold every pixel of both its lanes; a
+// shuffle of each load takes the colour (or t) bytes it holds and zeroes
+// the rest. Every load stays inside the step's 128 buffer bytes.
+constexpr int First[3] = {0, 10, 21}, Second[3] = {3, 14, 24};
+
+struct Regroup {
+  alignas(32) int8_t colour[3][2][32];
+  alignas(32) int8_t alpha[3][2][32];
+};
+
+constexpr Regroup MakeRegroup() {
+  Regroup x{};
+  for (int r = 0; r < 3; r++)
+    for (int j = 0; j < 32; j++) {
+      int o = 32 * r + j, pixel = o / 3, lane = j / 16;
+      int first = First[r] + 4 * lane, second = Second[r] + 4 * lane;
+      int from = pixel < first + 4 ? first : second;  // the first load that holds it
+      for (int k = 0; k < 2; k++) {
+        bool here = from == (k == 0 ? first : second);
+        x.colour[r][k][j] = here ? (int8_t)(4 * (pixel - from) + o % 3) : (int8_t)-128;
+        x.alpha[r][k][j] = here ? (int8_t)(4 * (pixel - from) + 3) : (int8_t)-128;
+      }
+    }
+  return x;
 }
 
-// Four registers of eight pixels (32) to 96 bytes in three registers: each
-// register's 24 bytes moved to where they land, then the neighbours
-// blended: out0 = a0-5 b0-1, out1 = b2-5 c0-3, out2 = c4-5 e0-5 (in words).
-AVX2 inline void Pack96(const __m256i v[4], __m256i squeeze, __m256i out[3]) {
-  const __m256i toA = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
-  const __m256i toB = _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 1);
-  const __m256i toC = _mm256_setr_epi32(5, 6, 0, 0, 0, 1, 2, 4);
-  const __m256i toE = _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6);
-  __m256i a = Pack24(v[0], squeeze, toA), b = Pack24(v[1], squeeze, toB);
-  __m256i c = Pack24(v[2], squeeze, toC), e = Pack24(v[3], squeeze, toE);
-  out[0] = _mm256_blend_epi32(a, b, 0xC0);
-  out[1] = _mm256_blend_epi32(b, c, 0xF0);
-  out[2] = _mm256_blend_epi32(c, e, 0xFC);
+constexpr Regroup Groups = MakeRegroup();
+
+// a toward b at the levels t, 32 bytes: p = |b - a| t >> 8 in 16-bit lanes
+// made of the low and the high halves of each 16-byte lane (so that one
+// saturating pack joins them in order), then max(a - p, min(a + p, b)):
+// with p at most |b - a| that is a + p where b is above a and a - p where
+// it is below. A level of 255 gets a high byte of 1 (t + 256), so its p is
+// at least |b - a| (at most 509, which the pack saturates) and the result
+// is b itself. Fewer steps than Blend32 with its sign and its 255 case.
+AVX2 inline __m256i BlendRgba32(__m256i a, __m256i b, __m256i t) {
+  __m256i d = _mm256_or_si256(_mm256_subs_epu8(b, a), _mm256_subs_epu8(a, b));
+  __m256i full = _mm256_subs_epu8(t, _mm256_set1_epi8((char)254));  // 1 where t is 255
+  __m256i z = _mm256_setzero_si256();
+  __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(z, d), _mm256_unpacklo_epi8(t, full));
+  __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, d), _mm256_unpackhi_epi8(t, full));
+  __m256i p = _mm256_packus_epi16(lo, hi);
+  return _mm256_max_epu8(_mm256_subs_epu8(a, p), _mm256_min_epu8(_mm256_adds_epu8(a, p), b));
 }
+
+AVX2 inline __m256i Mask(const int8_t* m) { return _mm256_load_si256((const __m256i*)m); }
 
 AVX2 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
-  const __m256i colour = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i alpha = _mm256_setr_epi8(3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1,  //
-                                         3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1);
   int i = 0;
-  for (; i + 32 <= w; i += 32, d += 96, p += 128) {
-    __m256i v[4], c[3], t[3];
-    for (int j = 0; j < 4; j++) v[j] = _mm256_loadu_si256((const __m256i*)(p + 32 * j));
-    Pack96(v, colour, c);
-    Pack96(v, alpha, t);
+  for (; i + 32 <= w; i += 32, d += 96, p += 128)
     for (int r = 0; r < 3; r++) {
+      __m256i x = _mm256_loadu_si256((const __m256i*)(p + 4 * First[r]));
+      __m256i y = _mm256_loadu_si256((const __m256i*)(p + 4 * Second[r]));
+      __m256i c = _mm256_or_si256(_mm256_shuffle_epi8(x, Mask(Groups.colour[r][0])),
+                                  _mm256_shuffle_epi8(y, Mask(Groups.colour[r][1])));
+      __m256i t = _mm256_or_si256(_mm256_shuffle_epi8(x, Mask(Groups.alpha[r][0])),
+                                  _mm256_shuffle_epi8(y, Mask(Groups.alpha[r][1])));
       __m256i* q = (__m256i*)(d + 32 * r);
-      _mm256_storeu_si256(q, BlendBytes(c[r], _mm256_loadu_si256(q), t[r]));
+      _mm256_storeu_si256(q, BlendRgba32(c, _mm256_loadu_si256(q), t));
     }
-  }
   BlendRgbaRowPlain(d, p, w - i);
 }
 
