@@ -1,10 +1,10 @@
 // The AVX2 rows of the tone copy and the blends: 32 pixels (96 bytes) a
-// step, even and odd bytes in the two halves of 16-bit lanes, the rest of a
-// row through the table rows; each function carries the target, the rest
-// of the program does not. The RGBA blend regroups the buffer's 4-byte
-// pixels into 3-byte ones (and its t byte onto all three) by in-lane
-// shuffles of overlapping loads, and multiplies in the low and the high
-// halves of each 16-byte lane instead.
+// step, the rest of a row through the table rows; the tone copy works on
+// even and odd bytes in the two halves of 16-bit lanes, the blends on the
+// low and the high halves of each 16-byte lane. Each function carries the
+// target, the rest of the program does not. The RGBA blend regroups the
+// buffer's 4-byte pixels into 3-byte ones (and its t byte onto all three)
+// by in-lane shuffles of overlapping loads.
 #include "graphics/blend_rows.h"
 #include "graphics/simd_rows.h"
 
@@ -59,43 +59,45 @@ AVX2 void ToneRow(BYTE* d, const BYTE* s, int w, const BYTE level[3]) {
   ToneRowPlain(d, s, w - i, level);
 }
 
-// The levels of the even and the odd bytes as 16-bit lanes, 255 taken as
-// 256.
-AVX2 inline void Levels(__m256i l, __m256i* le, __m256i* lo) {
-  const __m256i full = _mm256_set1_epi16(255);
-  __m256i e = _mm256_and_si256(l, LowBytes()), o = _mm256_srli_epi16(l, 8);
-  *le = _mm256_sub_epi16(e, _mm256_cmpeq_epi16(e, full));
-  *lo = _mm256_sub_epi16(o, _mm256_cmpeq_epi16(o, full));
+// The levels of the low and the high halves of each 16-byte lane as 16-bit
+// lanes, 255 given a high byte of 1 (255 + 256: see Blend32).
+AVX2 inline void Levels(__m256i l, __m256i* lo, __m256i* hi) {
+  __m256i full = _mm256_subs_epu8(l, _mm256_set1_epi8((char)254));  // 1 where l is 255
+  *lo = _mm256_unpacklo_epi8(l, full);
+  *hi = _mm256_unpackhi_epi8(l, full);
 }
 
-// a toward b, 32 bytes: the distance |b - a| times the level in 16-bit
-// lanes (even and odd bytes apart), its high byte added to a or taken off.
-AVX2 inline __m256i Blend32(__m256i a, __m256i b, __m256i le, __m256i lo) {
-  __m256i up = _mm256_subs_epu8(b, a), d = _mm256_or_si256(up, _mm256_subs_epu8(a, b));
-  __m256i pe = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, LowBytes()), le), 8);
-  __m256i po = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), lo), HighBytes());
-  __m256i p = _mm256_or_si256(pe, po);
-  __m256i down = _mm256_cmpeq_epi8(up, _mm256_setzero_si256());  // b <= a: -p (p is 0 where equal)
-  return _mm256_add_epi8(a, _mm256_sub_epi8(_mm256_xor_si256(p, down), down));
+// a toward b, 32 bytes: p = |b - a| l >> 8 in 16-bit lanes made of the low
+// and the high halves of each 16-byte lane (so that one saturating pack
+// joins them in order), then max(a - p, min(a + p, b)): with p at most
+// |b - a| that is a + p where b is above a and a - p where it is below. A
+// level of 255 (lanes of 255 + 256) gives a p of at least |b - a| (at most
+// 509, which the pack saturates), so the result is b itself.
+AVX2 inline __m256i Blend32(__m256i a, __m256i b, __m256i lo, __m256i hi) {
+  __m256i d = _mm256_or_si256(_mm256_subs_epu8(b, a), _mm256_subs_epu8(a, b));
+  __m256i z = _mm256_setzero_si256();
+  __m256i p = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(z, d), lo),
+                                  _mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, d), hi));
+  return _mm256_max_epu8(_mm256_subs_epu8(a, p), _mm256_min_epu8(_mm256_adds_epu8(a, p), b));
 }
 
-// The same at levels given as bytes: 255 gives b itself (the lanes above
-// take it as 256).
+// The same at levels given as bytes.
 AVX2 inline __m256i BlendBytes(__m256i a, __m256i b, __m256i l) {
-  __m256i r = Blend32(a, b, _mm256_and_si256(l, LowBytes()), _mm256_srli_epi16(l, 8));
-  return _mm256_blendv_epi8(r, b, _mm256_cmpeq_epi8(l, _mm256_set1_epi8(-1)));
+  __m256i lo, hi;
+  Levels(l, &lo, &hi);
+  return Blend32(a, b, lo, hi);
 }
 
 AVX2 void BlendConstRow(BYTE* d, const BYTE* a, const BYTE* b, int w, const BYTE level[3]) {
-  __m256i l[3], le[3], lo[3];
+  __m256i l[3], lo[3], hi[3];
   Spread96(PixelWord(level), l);
-  for (int r = 0; r < 3; r++) Levels(l[r], &le[r], &lo[r]);
+  for (int r = 0; r < 3; r++) Levels(l[r], &lo[r], &hi[r]);
   int i = 0;
   for (; i + 32 <= w; i += 32, d += 96, a += 96, b += 96)
     for (int r = 0; r < 3; r++) {
       __m256i va = _mm256_loadu_si256((const __m256i*)(a + 32 * r));
       __m256i vb = _mm256_loadu_si256((const __m256i*)(b + 32 * r));
-      _mm256_storeu_si256((__m256i*)(d + 32 * r), Blend32(va, vb, le[r], lo[r]));
+      _mm256_storeu_si256((__m256i*)(d + 32 * r), Blend32(va, vb, lo[r], hi[r]));
     }
   BlendConstRowPlain(d, a, b, w - i, level);
 }
@@ -142,23 +144,6 @@ constexpr Regroup MakeRegroup() {
 
 constexpr Regroup Groups = MakeRegroup();
 
-// a toward b at the levels t, 32 bytes: p = |b - a| t >> 8 in 16-bit lanes
-// made of the low and the high halves of each 16-byte lane (so that one
-// saturating pack joins them in order), then max(a - p, min(a + p, b)):
-// with p at most |b - a| that is a + p where b is above a and a - p where
-// it is below. A level of 255 gets a high byte of 1 (t + 256), so its p is
-// at least |b - a| (at most 509, which the pack saturates) and the result
-// is b itself. Fewer steps than Blend32 with its sign and its 255 case.
-AVX2 inline __m256i BlendRgba32(__m256i a, __m256i b, __m256i t) {
-  __m256i d = _mm256_or_si256(_mm256_subs_epu8(b, a), _mm256_subs_epu8(a, b));
-  __m256i full = _mm256_subs_epu8(t, _mm256_set1_epi8((char)254));  // 1 where t is 255
-  __m256i z = _mm256_setzero_si256();
-  __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(z, d), _mm256_unpacklo_epi8(t, full));
-  __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, d), _mm256_unpackhi_epi8(t, full));
-  __m256i p = _mm256_packus_epi16(lo, hi);
-  return _mm256_max_epu8(_mm256_subs_epu8(a, p), _mm256_min_epu8(_mm256_adds_epu8(a, p), b));
-}
-
 AVX2 inline __m256i Mask(const int8_t* m) { return _mm256_load_si256((const __m256i*)m); }
 
 AVX2 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
@@ -172,7 +157,7 @@ AVX2 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
       __m256i t = _mm256_or_si256(_mm256_shuffle_epi8(x, Mask(Groups.alpha[r][0])),
                                   _mm256_shuffle_epi8(y, Mask(Groups.alpha[r][1])));
       __m256i* q = (__m256i*)(d + 32 * r);
-      _mm256_storeu_si256(q, BlendRgba32(c, _mm256_loadu_si256(q), t));
+      _mm256_storeu_si256(q, BlendBytes(c, _mm256_loadu_si256(q), t));
     }
   BlendRgbaRowPlain(d, p, w - i);
 }
