@@ -113,17 +113,22 @@ AVX2 void BlendMaskRow(BYTE* d, const BYTE* a, const BYTE* b, const BYTE* m, int
   BlendMaskRowPlain(d, a, b, m, -1, w - i);
 }
 
-// Where the bytes of one 96-byte step of the RGBA blend come from: output
-// register r is made of two buffer loads, at pixels First[r] and Second[r]
-// (a load's lower 16-byte lane holds four pixels, its upper lane the four
-// after them), which between them hold every pixel of both its lanes; a
-// shuffle of each load takes the colour (or t) bytes it holds and zeroes
-// the rest. Every load stays inside the step's 128 buffer bytes.
+// Where the bytes of one 96-byte step of the RGBA blend come from (a 32-byte
+// load's lower 16-byte lane holds four pixels, its upper lane the four
+// after them). Colour: output register r is made of two loads, at pixels
+// First[r] and Second[r], which between them hold every pixel of both its
+// lanes; a shuffle of each takes the colour bytes it holds and zeroes the
+// rest. t: the load at pixel Whole[r] (one of those two) has its pixels'
+// t at byte 3 of each 4-byte group, and a load 2 bytes before pixel
+// Shifted[r] has those of pixels Shifted[r] - 1 onward at byte 1; the two
+// blended word by word hold the t of every pixel of both lanes, so one
+// shuffle spreads them. Every load stays inside the step's 128 bytes.
 constexpr int First[3] = {0, 10, 21}, Second[3] = {3, 14, 24};
+constexpr int Whole[3] = {0, 10, 24}, Shifted[3] = {4, 15, 21};
 
 struct Regroup {
   alignas(32) int8_t colour[3][2][32];
-  alignas(32) int8_t alpha[3][2][32];
+  alignas(32) int8_t alpha[3][32];
 };
 
 constexpr Regroup MakeRegroup() {
@@ -133,11 +138,10 @@ constexpr Regroup MakeRegroup() {
       int o = 32 * r + j, pixel = o / 3, lane = j / 16;
       int first = First[r] + 4 * lane, second = Second[r] + 4 * lane;
       int from = pixel < first + 4 ? first : second;  // the first load that holds it
-      for (int k = 0; k < 2; k++) {
-        bool here = from == (k == 0 ? first : second);
-        x.colour[r][k][j] = here ? (int8_t)(4 * (pixel - from) + o % 3) : (int8_t)-128;
-        x.alpha[r][k][j] = here ? (int8_t)(4 * (pixel - from) + 3) : (int8_t)-128;
-      }
+      for (int k = 0; k < 2; k++)
+        x.colour[r][k][j] = from == (k == 0 ? first : second) ? (int8_t)(4 * (pixel - from) + o % 3) : (int8_t)-128;
+      int whole = Whole[r] + 4 * lane, shifted = Shifted[r] - 1 + 4 * lane;
+      x.alpha[r][j] = (int8_t)(pixel >= whole && pixel < whole + 4 ? 4 * (pixel - whole) + 3 : 4 * (pixel - shifted) + 1);
     }
   return x;
 }
@@ -154,8 +158,9 @@ AVX2 void BlendRgbaRow(BYTE* d, const BYTE* p, int w) {
       __m256i y = _mm256_loadu_si256((const __m256i*)(p + 4 * Second[r]));
       __m256i c = _mm256_or_si256(_mm256_shuffle_epi8(x, Mask(Groups.colour[r][0])),
                                   _mm256_shuffle_epi8(y, Mask(Groups.colour[r][1])));
-      __m256i t = _mm256_or_si256(_mm256_shuffle_epi8(x, Mask(Groups.alpha[r][0])),
-                                  _mm256_shuffle_epi8(y, Mask(Groups.alpha[r][1])));
+      __m256i whole = _mm256_loadu_si256((const __m256i*)(p + 4 * Whole[r]));
+      __m256i shifted = _mm256_loadu_si256((const __m256i*)(p + 4 * Shifted[r] - 2));
+      __m256i t = _mm256_shuffle_epi8(_mm256_blend_epi16(whole, shifted, 0x55), Mask(Groups.alpha[r]));
       __m256i* q = (__m256i*)(d + 32 * r);
       _mm256_storeu_si256(q, BlendBytes(c, _mm256_loadu_si256(q), t));
     }
