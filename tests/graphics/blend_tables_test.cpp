@@ -87,7 +87,7 @@ TEST_F(BlendTablesTest, EveryVectorWidthEqualsTheTableRows) {
   EXPECT_GE(tested, 1);
 }
 
-// The tone of every level and value and the blend of every level and pair
+// The tone of every level and value and the blends of every level and pair
 // of values through whole vector steps at each width: the odd cases the
 // random rows might miss.
 TEST_F(BlendTablesTest, EveryVectorWidthGivesEveryTableEntry) {
@@ -110,6 +110,22 @@ TEST_F(BlendTablesTest, EveryVectorWidthGivesEveryTableEntry) {
         BlendMaskRow(d.data(), s.data(), b.data(), m.data(), -1, w, 1);
         BlendMaskRow(want.data(), s.data(), b.data(), m.data(), -1, w, 0);
         ASSERT_EQ(want, d) << "blend levels from " << k << " offset " << o << " width level " << level;
+      }
+    // The RGBA blend with every t and every pair of colour and destination
+    // byte: pixel c has colour c + 85 j in channel j and t c + k, and the
+    // destination is the colour plus o, so that the 86 values of k reach
+    // every difference of t and colour.
+    std::vector<BYTE> rgba(4 * w);
+    for (int k = 0; k < 86; k++)
+      for (int o = 0; o < 256; o++) {
+        for (int c = 0; c < w; c++) {
+          for (int j = 0; j < 3; j++) rgba[4 * c + j] = (BYTE)(c + 85 * j), b[3 * c + j] = (BYTE)(c + 85 * j + o);
+          rgba[4 * c + 3] = (BYTE)(c + k);
+        }
+        d = b, want = b;
+        BlendRgbaRow(d.data(), rgba.data(), w, 1);
+        BlendRgbaRow(want.data(), rgba.data(), w, 0);
+        ASSERT_EQ(want, d) << "rgba t from " << k << " offset " << o << " width level " << level;
       }
   }
   SetPixelVectorLevel(PixelVectorMeasured);
