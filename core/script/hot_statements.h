@@ -63,9 +63,8 @@ inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
 // and the next pass takes them from here instead of checking them again.
 //
 // When that loop's body is nothing but quick lone additions and
-// subtractions, the kept pass also holds the
-// body's steps, and the run loop may run whole passes at once
-// (`RunWhilePasses`).
+// subtractions, the kept pass also holds the body's steps, and the run loop
+// may run whole passes at once (`RunWhilePasses`).
 struct PassStep {
   uint32_t target;  // the variable written
   uint32_t a, b;    // the operands' words
@@ -190,18 +189,7 @@ inline bool IsKeptPass(const WhileMemo& memo, uint32_t start) {
   };
   uint32_t length = kept.passLength, ran = 0;
   while (ran < budget) {
-    uint32_t a = value(kept.codeA, kept.a);
-    int32_t condition = (int32_t)a;
-    if (kept.op) {
-      int32_t b = (int32_t)value(kept.codeB, kept.b);
-      if (kept.orders) {
-        int order = ((int32_t)a > b) - ((int32_t)a < b) + 1;
-        condition = (kept.orders >> order) & 1;
-      } else {
-        condition = ExprBinary(kept.op, (int32_t)a, kept.codeA == ExprVar ? (int32_t)kept.a : -1, b);
-      }
-    }
-    if (!condition) {
+    if (!KeptCondition(kept)) {
       ran++;
       pc = kept.after;
       break;
