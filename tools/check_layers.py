@@ -157,16 +157,25 @@ def demangle(names):
         return names
 
 
+def load_layers(layers_file):
+    """The levels of `layers_file` (tools/layers.txt when None); None, with
+    the reason on stderr, when it cannot be read."""
+    if layers_file is None:
+        layers_file = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'layers.txt')
+    try:
+        return read_layers(layers_file)
+    except (OSError, ValueError) as e:
+        print('check_layers: %s: %s' % (layers_file, e), file=sys.stderr)
+        return None
+
+
 def main_calls(argv):
     if len(argv) < 4:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     build, root = argv[2], argv[3]
-    layers_file = argv[4] if len(argv) > 4 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'layers.txt')
-    try:
-        levels = read_layers(layers_file)
-    except (OSError, ValueError) as e:
-        print('check_layers: %s: %s' % (layers_file, e), file=sys.stderr)
+    levels = load_layers(argv[4] if len(argv) > 4 else None)
+    if levels is None:
         return 2
     faults = check_calls(build, root, levels)
     readable = demangle([name for _, name, _, _ in faults])
@@ -186,11 +195,8 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = argv[1]
-    layers_file = argv[2] if len(argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), 'layers.txt')
-    try:
-        levels = read_layers(layers_file)
-    except (OSError, ValueError) as e:
-        print('check_layers: %s: %s' % (layers_file, e), file=sys.stderr)
+    levels = load_layers(argv[2] if len(argv) > 2 else None)
+    if levels is None:
         return 2
     faults = check(root, levels)
     for rel, number, target, reason in faults:
