@@ -241,7 +241,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       AttachMainWindow(0);
       ShutdownEngine(hwnd);
-      PostQuitMessage(0);
+      PostQuitMessage(EndStatus());
       return 0;
     case WM_SIZE:
       return OnSize(lParam);

@@ -45,6 +45,7 @@ int EngineStopped() { return Stopped; }
 void ClearEngineStopped() {
   Stopped = 0;
   ClearQuitFlag();
+  ClearEndStatus();
 }
 
 void EndProgram() {

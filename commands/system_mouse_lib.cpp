@@ -126,7 +126,7 @@ static int32_t ExecNextAndEndRow() {
   char* folder = FetchText(WorkText2);
   SetNextProgram(command, folder);
   SwitchEventsOff();
-  QuitProgram();
+  QuitProgramNormally();
   return -1;
 }
 

@@ -282,7 +282,7 @@ int32_t CheckMessageRow() {
 int32_t _relaunch_temp_and_end() {
   RelaunchFromTemp();
   SwitchEventsOff();
-  QuitProgram();
+  QuitProgramNormally();
   return -1;
 }
 

@@ -16,9 +16,12 @@ void SetErrorBoxOwner(HWND (*owner)());
 // The caption of every engine box (configuration entry 1).
 const char* EngineCaption();
 
-// Ends the program after a fatal error or the script's end; callers return -1
+// Ends the program after a fatal error, with exit status 1; callers return -1
 // from their command handler right after it. The application shell sets the
 // routine at start-up (positions saved, main window closed); until then only
 // the quit is marked.
 void QuitProgram();
+// Ends the program as the script asked (its end statement and the commands
+// that end like it): the exit status stays 0.
+void QuitProgramNormally();
 void SetQuitProgram(void (*quit)());

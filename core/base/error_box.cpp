@@ -29,11 +29,16 @@ static void (*gQuitProgram)() = nullptr;
 
 void SetQuitProgram(void (*quit)()) { gQuitProgram = quit; }
 
-void QuitProgram() {
+void QuitProgramNormally() {
   if (gQuitProgram)
     gQuitProgram();
   else
     MarkQuitting();
+}
+
+void QuitProgram() {
+  MarkFailedEnd();
+  QuitProgramNormally();
 }
 
 static int ShowErrorBox(const char* text, const char* text2, UINT flags) {

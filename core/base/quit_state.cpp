@@ -8,3 +8,11 @@ void ClearQuitFlag() { QuitFlag = 0; }
 void MarkMovieStop() { QuitFlag = 2; }
 
 void MarkQuitting() { QuitFlag = 1; }
+
+static int gEndStatus;
+
+int EndStatus() { return gEndStatus; }
+
+void MarkFailedEnd() { gEndStatus = 1; }
+
+void ClearEndStatus() { gEndStatus = 0; }

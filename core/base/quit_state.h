@@ -11,3 +11,11 @@ void ClearQuitFlag();
 void MarkMovieStop();
 // The quit routine has begun.
 void MarkQuitting();
+
+// The exit status the program's end gives the host: 0 for an end the script
+// asked for, 1 once a fatal error has ended it (a caller must be able to
+// tell a failed run from a finished one).
+int EndStatus();
+void MarkFailedEnd();
+// A fresh start: no failure yet.
+void ClearEndStatus();

@@ -54,6 +54,6 @@ extern const CommandGroup EndStatementGroup = {EndStatements, BuildsAll};
 
 int32_t _end() {
   SwitchEventsOff();
-  QuitProgram();
+  QuitProgramNormally();
   return -1;
 }

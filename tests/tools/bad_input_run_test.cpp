@@ -3,8 +3,8 @@
 // and appended, damaged saves, configuration files with absurd numbers and
 // junk, a junk positions file and a junk registry store. Every run must end
 // (each is bounded by a timeout) with the engine's own box, a non-zero exit
-// when the start fails, and never a sanitizer report. Junk comes from fixed
-// seeds.
+// when the start fails or a fatal box ends the run, and never a sanitizer
+// report. Junk comes from fixed seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,28 +104,32 @@ TEST_F(BadInputRun, FirstScript) {
   Script pastEnd;
   pastEnd.Op(0x200).Ref(100).Value(1).ForceLength(0xFFFF);
 
+  // A fatal box ends the run with status 1 like a failed start.
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     int code;              // -2: either
+    bool startFails;       // the start's own box follows
     const char8_t* box;    // a box the run must show, or null
   } cases[] = {
-      {"empty", {}, 0, u8"命令が壊れています(0) (INIT.SO4)"},
-      {"three bytes", {1, 0, 4}, 0, u8"命令が壊れています(0) (INIT.SO4)"},
-      {"absurd size", absurd, 1, u8"INIT.SO4 の memory が確保できません (INIT.SO4)"},
-      {"stream cut short", halfStream, 1, u8"INIT.SO4 が読み込めません (INIT.SO4)"},
-      {"length 2", badLength.BuildFile(), 0, u8"命令が壊れています(0) (INIT.SO4)"},
-      {"length past the end", pastEnd.BuildFile(), 0, u8"命令が壊れています(0) (INIT.SO4)"},
-      {"random bytes", Junk(1, 3000), -2, nullptr},
-      {"random bytes packed", PackLiteral(Junk(2, 3000)), -2, nullptr},
-      {"random small", Junk(3, 40), -2, nullptr},
+      {"empty", {}, 1, false, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"three bytes", {1, 0, 4}, 1, false, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"absurd size", absurd, 1, true, u8"INIT.SO4 の memory が確保できません (INIT.SO4)"},
+      {"stream cut short", halfStream, 1, true, u8"INIT.SO4 が読み込めません (INIT.SO4)"},
+      {"length 2", badLength.BuildFile(), 1, false, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"length past the end", pastEnd.BuildFile(), 1, false, u8"命令が壊れています(0) (INIT.SO4)"},
+      {"random bytes", Junk(1, 3000), -2, false, nullptr},
+      {"random bytes packed", PackLiteral(Junk(2, 3000)), -2, false, nullptr},
+      {"random small", Junk(3, 40), -2, false, nullptr},
   };
   for (const Case& c : cases) {
     Put("INIT.SO4", Text(c.bytes));
     Start(c.what);
-    if (c.code != -2) EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    if (c.code != -2) {
+      EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    }
     if (c.box) ExpectBox(c.what, c.box);
-    if (c.code == 1) ExpectBox(c.what, u8"初期化に失敗しました(InitNext)");
+    if (c.startFails) ExpectBox(c.what, u8"初期化に失敗しました(InitNext)");
   }
   // The whole file runs without a box.
   Put("INIT.SO4", Text(file));
@@ -148,11 +152,12 @@ TEST_F(BadInputRun, CalledTexts) {
     const char* what;
     std::vector<uint8_t> bytes;
     bool loads;
+    int code;  // -2: either (junk may run to an end or break)
   } broken[] = {
-      {"empty", {}, true},
-      {"absurd size", absurd, false},
-      {"cut short", std::vector<uint8_t>(file.begin(), file.end() - 9), false},
-      {"random", PackLiteral(Junk(4, 500)), true},
+      {"empty", {}, true, 1},
+      {"absurd size", absurd, false, 1},
+      {"cut short", std::vector<uint8_t>(file.begin(), file.end() - 9), false, 1},
+      {"random", PackLiteral(Junk(4, 500)), true, -2},
   };
   struct Call {
     const char* what;
@@ -173,7 +178,7 @@ TEST_F(BadInputRun, CalledTexts) {
   label.Op(148).Value(1).Op(145).Dword(0xFFFFFFF0u).Op(8).Value(1000);
   Put("INIT.SO4", Text(label.BuildFile()));
   Start("timer event label");
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
   ExpectBox("timer event label", u8"命令が壊れています(-16) (INIT.SO4)");
 
   for (Call& call : calls) {
@@ -182,7 +187,10 @@ TEST_F(BadInputRun, CalledTexts) {
       std::string what = std::string(call.what) + ", " + b.what;
       Put("SUB.SO4", Text(b.bytes));
       Start(what);
-      EXPECT_EQ(code, 0) << what;  // the start succeeded; the script stopped with a box
+      // The start succeeded; the script stopped with a fatal box.
+      if (b.code != -2) {
+        EXPECT_EQ(code, b.code) << what << "\n" << err;
+      }
       if (!b.loads) ExpectBox(what, call.failure);
     }
   }
@@ -221,7 +229,7 @@ TEST_F(BadInputRun, Archives) {
     a = add("member running past the data", appended, "INIT.SO4", failed, damaged);
     a->Add("INIT.SO4", script);
     a->AddRawRecord("X.BIN", (uint32_t)script.size() - 2, 100000);
-    a = add("zero-length first script", appended, "INIT.SO4", 0, u8"命令が壊れています(0)");
+    a = add("zero-length first script", appended, "INIT.SO4", 1, u8"命令が壊れています(0)");
     a->Add("INIT.SO4", std::vector<uint8_t>());
     a = add("name without NUL", appended, "ABCDEFGHIJ.SO4", 0, nullptr);
     a->Add("ABCDEFGHIJ.SO4", script);
@@ -348,26 +356,29 @@ TEST_F(BadInputRun, SaveFiles) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    int code;
     const char8_t* box;
   } cases[] = {
-      {"sound", sound, nullptr},
-      {"empty", {}, nullptr},
-      {"cut before the name", std::vector<uint8_t>(sound.begin(), sound.begin() + 5000), nullptr},
-      {"cut inside the name", std::vector<uint8_t>(sound.begin(), sound.end() - 255), nullptr},
-      {"name without NUL", noNul, u8"(so4 file) が読み込めません"},
-      {"longer than a block", longer, nullptr},
-      {"packed form read raw", packedJunk, nullptr},
+      {"sound", sound, 0, nullptr},
+      {"empty", {}, 0, nullptr},
+      {"cut before the name", std::vector<uint8_t>(sound.begin(), sound.begin() + 5000), 0, nullptr},
+      {"cut inside the name", std::vector<uint8_t>(sound.begin(), sound.end() - 255), 1,
+       u8"NEXT.(so4 file) が読み込めません"},
+      {"name without NUL", noNul, 1, u8"(so4 file) が読み込めません"},
+      {"longer than a block", longer, 0, nullptr},
+      {"packed form read raw", packedJunk, 0, nullptr},
   };
   for (const Case& c : cases) {
     Put("SAVE.DAT", Text(c.bytes));
     Start(c.what);
-    EXPECT_EQ(code, 0) << c.what << "\n" << err;
+    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
     if (c.box) ExpectBox(c.what, c.box);
   }
-  // A missing save: its open box, then the end.
+  // A missing save: its open box, then the end, a failed one.
   Remove("SAVE.DAT");
   Start("missing");
   ExpectBox("missing", u8"SAVE.DAT が open できません");
+  EXPECT_EQ(code, 1) << err;
 }
 
 // The configuration file with absurd numbers, very long lines and junk.

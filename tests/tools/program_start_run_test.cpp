@@ -2,8 +2,9 @@
 // program's built-in configuration looks for them (no configuration file),
 // start values read back from inside the running program, the options a
 // newcomer tries first, the reasons a failed start gives on standard error,
-// a display that cannot be opened, a script that re-creates record 0 and
-// ends, and the temporaries a killed write leaves behind.
+// the exit status of every kind of end, a display that cannot be opened, a
+// script that re-creates record 0 and ends, and the temporaries a killed
+// write leaves behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,6 +59,15 @@ class ProgramStartRun : public GameFolderTest {
     TestArchive a;
     a.Add(p.firstScript, s.BuildFile());
     WriteArchiveFiles(a, game.string(), p.archive);
+  }
+  void PutPackedBytes(const Program& p, const std::vector<uint8_t>& bytes) {
+    TestArchive a;
+    a.Add(p.firstScript, bytes);
+    WriteArchiveFiles(a, game.string(), p.archive);
+  }
+  void FreshFolder() {
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
   }
   // A loose first script with a configuration file (the player's).
   void PutLooseGame(Script& s, const std::string& mutex = "TARVI_STARTRUN") {
@@ -255,6 +265,56 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   }
 }
 
+// Every program's exit status tells a caller whether the run failed: the
+// script's own end gives 0; an end through a fatal box (a broken
+// instruction, a file the script cannot do without) gives 1, as a failed
+// start does.
+TEST_F(ProgramStartRun, FatalEndsExitNonZeroAndTheScriptsEndExitsZero) {
+  Script ending;
+  ending.Op(0x200).Ref(100).Value(1);
+  ending.End();
+  Script badLength;
+  badLength.Op(0x200).Ref(100).Value(1).ForceLength(2);
+  Script pastEnd;
+  pastEnd.Op(0x200).Ref(100).Value(1).ForceLength(0xFFFF);
+  Script needsFile;
+  needsFile.Op(47).Ref(100).Str("MISSING.DAT");  // loading variables from a file that is nowhere
+  needsFile.End();
+  Script afterWork;  // a thousand sound instructions, then a broken one
+  for (int i = 0; i < 1000; i++) afterWork.Op(0x200).Ref(100 + i % 50).Value(i);
+  afterWork.Op(0x200).Ref(101).Value(1).ForceLength(2);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int code;
+    const char8_t* box;  // the box the end shows, or null for none
+  } cases[] = {
+      {"the script's end", ending.BuildFile(), 0, nullptr},
+      {"empty first script", {}, 1, u8"命令が壊れています(0)"},
+      {"instruction of length 2", badLength.BuildFile(), 1, u8"命令が壊れています(0)"},
+      {"instruction past the end", pastEnd.BuildFile(), 1, u8"命令が壊れています(0)"},
+      {"broken after a thousand instructions", afterWork.BuildFile(), 1, u8"命令が壊れています("},
+      {"a file the script needs is missing", needsFile.BuildFile(), 1, u8"MISSING.DAT が open できません"},
+  };
+  for (const Program& p : Programs) {
+    if (ProgramBinary(p.name).empty()) continue;
+    for (const Case& c : cases) {
+      std::string what = std::string(p.name) + ", " + c.what;
+      FreshFolder();
+      PutPackedBytes(p, c.bytes);
+      ProgramRunResult r = Play(p.name, {}, {}, 60000);
+      EXPECT_FALSE(r.timedOut) << what;
+      EXPECT_EQ(r.code, c.code) << what << "\n" << r.err;
+      if (c.box) {
+        EXPECT_NE(r.err.find((const char*)c.box), std::string::npos) << what << "\n" << r.err;
+      } else {
+        ExpectCleanEnd(r, what);
+      }
+      EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+    }
+  }
+}
+
 // With DISPLAY naming no server the run goes on headless at once and says
 // so, instead of playing in real time in a window no one can see: the
 // script's minute-long wait passes on the virtual clock.
@@ -383,7 +443,8 @@ TEST_F(ProgramStartRun, EightToTwentyFourLoaderPlacesAndKeysAsItsRowSays) {
 }
 
 // A choice-layer depth no surface can have: the surface's own Retry/Cancel
-// box, Retry asks again, Cancel ends the program with no other box.
+// box, Retry asks again, Cancel ends the program, a failed run, with no
+// other box.
 TEST_F(ProgramStartRun, ChoiceLayerDepthNoSurfaceTakesAsksRetryOrCancel) {
   NEED("navre");
   Script s;
@@ -395,7 +456,7 @@ TEST_F(ProgramStartRun, ChoiceLayerDepthNoSurfaceTakesAsksRetryOrCancel) {
   Put("answers", "retry\ncancel\n");
   ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 60000);
   EXPECT_FALSE(r.timedOut) << r.err;
-  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.code, 1) << r.err;
   std::string box = (const char*)u8"画面が確保できません(CreateDIB)";
   size_t first = r.err.find(box);
   ASSERT_NE(first, std::string::npos) << r.err;
