@@ -4,6 +4,7 @@
 // variables, the install folders, the archive, the first script, the
 // surfaces, the command table and finally the main timer.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "app/timer_pass.h"
 #include "core/base/wait_state.h"
 #include "files/archive.h"
+#include "files/archive_records.h"
 #include "files/file_access.h"
 #include "files/load_file.h"
 #include "files/registry.h"
@@ -86,6 +88,11 @@ static int ReadConfigFile(std::vector<char>* data) {
   return 1;
 }
 
+// Where each entry came from (by id), when a configuration file was read,
+// so that a value the start cannot use is pointed at in the file.
+static ConfigLineOrigin ConfigOrigin[ConfigEntryCount + 1];
+static bool ConfigFromFile;
+
 // Splits the configuration file into the 19 entries; 0 when it cannot be read.
 static int LoadConfigFromFile(bool loadFirstScript) {
   static char scratch[ConfigEntrySize];
@@ -96,12 +103,57 @@ static int LoadConfigFromFile(bool loadFirstScript) {
   }
   std::vector<char> data;
   if (!ReadConfigFile(&data)) return 0;
-  SplitConfigLines(data.data(), data.size(), dest);
+  ConfigLineOrigin origin[ConfigEntryCount];
+  SplitConfigLines(data.data(), data.size(), dest, origin);
+  for (int i = 0; i < ConfigEntryCount; i++) ConfigOrigin[ConfigFileOrder[i]] = origin[i];
+  ConfigFromFile = true;
   return 1;
+}
+
+// What the entries checked at start mean, for the line that names a bad one.
+static const char* ConfigMeaning(int id) {
+  switch (id) {
+    case CfgBaseWidth: return "the width of the script area";
+    case CfgBaseHeight: return "the height of the script area";
+    case CfgVarCountA: return "variable count A";
+    case CfgVarCountB: return "variable count B";
+    default: return "the entry";
+  }
+}
+
+// Says on standard error which line of the configuration file holds entry
+// `id`, what it reads and what it must be. The built-in table is never wrong.
+static void ReportConfigValue(int id, const char* wanted) {
+  if (!ConfigFromFile) return;
+  int fileLine = 0;
+  for (int i = 0; i < ConfigEntryCount; i++)
+    if (ConfigFileOrder[i] == id) fileLine = i + 1;
+  // The value as read, cut on a character boundary.
+  const char* value = ConfigEntry[id];
+  constexpr size_t Shown = 40;
+  size_t n = 0;
+  while (value[n]) {
+    size_t len = _ismbblead((unsigned char)value[n]) && value[n + 1] ? 2 : 1;
+    if (n + len > Shown) break;
+    n += len;
+  }
+  std::string quoted = value[0] ? "\"" + std::string(value, n) + (value[n] ? "...\"" : "\"") : "empty";
+  const ConfigLineOrigin& o = ConfigOrigin[id];
+  char reason[512];
+  if (o.line == 0)
+    snprintf(reason, sizeof reason, "the file ends before line %d, %s (entry %d), which must be %s", fileLine,
+             ConfigMeaning(id), id, wanted);
+  else if (o.continued)
+    snprintf(reason, sizeof reason, "longer than %d bytes; its rest, read as %s (entry %d), is %s, not %s",
+             ConfigEntrySize - 1, ConfigMeaning(id), id, quoted.c_str(), wanted);
+  else
+    snprintf(reason, sizeof reason, "%s (entry %d) is %s, not %s", ConfigMeaning(id), id, quoted.c_str(), wanted);
+  ReportFileLineProblem("configuration file", ConfigFileName, o.line, reason);
 }
 
 static int ReadConfiguration() {
   for (auto& entry : ConfigEntry) entry[0] = 0;
+  ConfigFromFile = false;
   bool loadFirstScript = MainTextName()[0] == 0;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(ConfigFileName, &found);
@@ -163,8 +215,14 @@ int InitPre() {
   main->kind = 1;
   // Record 0 needs a surface of this size; a size no surface can have fails
   // here, before the window's zoomed and outer sizes are derived from it.
-  if (main->width < 1 || main->height < 1 || main->width > MaxSurfaceSide || main->height > MaxSurfaceSide)
-    return 0;
+  bool sized = true;
+  for (int id : {CfgBaseWidth, CfgBaseHeight}) {
+    int side = ConfigNumber(id);
+    if (side >= 1 && side <= MaxSurfaceSide) continue;
+    ReportConfigValue(id, ("a number from 1 to " + std::to_string(MaxSurfaceSide)).c_str());
+    sized = false;
+  }
+  if (!sized) return 0;
 
   ResetWaitState();
   ResetStringBases();
@@ -195,6 +253,13 @@ static int64_t ConfiguredVarCount() {
 static int AllocateVariables(HWND hwnd) {
   bool kept = ScriptVars != nullptr;
   int64_t count = ConfiguredVarCount();
+  if (count > VarCountLimit) {
+    // More variables than the engine holds: the box below cannot be
+    // answered with success, so the configuration is named.
+    std::string wanted = "a count that keeps all variables within " + std::to_string(VarCountLimit);
+    ReportConfigValue(ConfigNumber(CfgVarCountA) >= ConfigNumber(CfgVarCountB) ? CfgVarCountA : CfgVarCountB,
+                      wanted.c_str());
+  }
   for (;;) {
     if (count <= VarCountLimit && AllocScriptVars((uint32_t)count)) break;
     if (MessageBox(hwnd, "メモリーが確保できません", ConfigString(CfgCaption), MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
@@ -221,12 +286,20 @@ static int ReadRegistryFolder(const char* regPath, char* folder) {
   return 1;
 }
 
+// A file of the game as the reports name it: a name without a folder is the
+// program folder's.
+static std::string GameFilePath(const char* name) {
+  if (!strchr(name, ':') && name[0] != '\\') return std::string(ProgramDir) + name;
+  return name;
+}
 // Says on standard error where a file of the game was looked for and what
-// is wrong with it; a name without a folder is the program folder's.
+// is wrong with it.
 static void ReportGameFile(const char* what, const char* name, const char* otherwise) {
-  std::string full = name;
-  if (!strchr(name, ':') && name[0] != '\\') full = std::string(ProgramDir) + name;
-  ReportFileProblem(what, full.c_str(), otherwise);
+  ReportFileProblem(what, GameFilePath(name).c_str(), otherwise);
+}
+// The same when the file itself is not the problem: `reason` is said as it is.
+static void ReportGameFileState(const char* what, const char* name, const char* reason) {
+  ReportFileLineProblem(what, GameFilePath(name).c_str(), 0, reason);
 }
 
 static int OpenDataArchive(HWND hwnd) {
@@ -265,10 +338,56 @@ static void LookUpDisplayModeFunction() {
   SetDisplayModeExAvailable(old ? 0 : 1);
 }
 
+// Says why the archive could not supply a first script that is nowhere:
+// an archive that was never opened (which part is missing, or no archive
+// appended to the program), or one whose directory lacks the name.
+static void ReportArchiveWithoutFirstScript() {
+  const char* data = ConfigString(CfgArchiveData);
+  const char* list = ConfigString(CfgArchiveList);
+  const char* tags = ConfigString(CfgArchiveTags);
+  const char* script = MainTextName();
+  char reason[1024];
+  bool appended = _mbsicmp(data, "DEBUG") == 0 || _mbsicmp(data, "EXE") == 0;
+  if (!appended && (!data[0] || !list[0])) {
+    ReportGameFileState("first script", script,
+                        "no archive is configured (entries 7 and 8), so it was looked for as a loose file only");
+    return;
+  }
+  if (ArchiveSlotHandle(MainArchiveSlot) == INVALID_HANDLE_VALUE) {
+    if (appended) {
+      snprintf(reason, sizeof reason, "carries no archive, so %s was looked for as a loose file only", script);
+      ReportFileLineProblem("program file", ModulePath, 0, reason);
+      return;
+    }
+    const char* absent = !PlainFileExists(list) ? list : tags[0] && !PlainFileExists(tags) ? tags : nullptr;
+    if (absent) ReportGameFile(absent == list ? "archive directory file" : "archive attribute file", absent, "found");
+    snprintf(reason, sizeof reason,
+             "not opened, since its %s %s could not be read; %s was looked for as a loose file only",
+             absent == tags ? "attribute file" : "directory file", absent ? absent : list, script);
+    ReportGameFileState("archive data file", data, reason);
+    return;
+  }
+  DWORD size = ArchiveSlotDirectorySize(MainArchiveSlot);
+  DWORD count = ArchiveSlotMemberCount(MainArchiveSlot);
+  const char* name = appended ? ModulePath : list;
+  if (size % LstRecordSize)
+    snprintf(reason, sizeof reason,
+             "damaged: %u bytes are no whole number of %u-byte records; of its %u whole records none is %s",
+             (unsigned)size, (unsigned)LstRecordSize, (unsigned)count, script);
+  else
+    snprintf(reason, sizeof reason, "none of its %u records is %s", (unsigned)count, script);
+  if (appended)
+    ReportFileLineProblem("program file", name, 0,
+                          (std::string("the appended archive's directory: ") + reason).c_str());
+  else
+    ReportGameFileState("archive directory file", name, reason);
+}
+
 static int LoadFirstScript() {
   FileBuffer bytes;
   if (!LoadFileAlloc(MainTextName(), &bytes, LoadPacked)) {
     ReportGameFile("first script", MainTextName(), "found, but it could not be loaded");
+    if (!FileExistsAnywhere(MainTextName())) ReportArchiveWithoutFirstScript();
     return 0;
   }
   bytes.resize(gLoadedSize);

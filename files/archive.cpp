@@ -231,6 +231,10 @@ HANDLE ArchiveSlotHandle(int slot) { return ValidSlot(slot) ? Slots[slot].dataFi
 
 DWORD ArchiveSlotMemberCount(int slot) { return ValidSlot(slot) && Slots[slot].directory ? Slots[slot].count : 0; }
 
+DWORD ArchiveSlotDirectorySize(int slot) {
+  return ValidSlot(slot) && Slots[slot].directory ? Slots[slot].directorySize : 0;
+}
+
 int LookupArchiveMember(const char* name, int* slot, DWORD* record) {
   for (int i = 0; i < ArchiveSlotCount; i++) {
     const ArchiveSlot& s = Slots[i];

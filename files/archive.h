@@ -32,6 +32,8 @@ void CloseAllArchives();
 HANDLE ArchiveSlotHandle(int slot);
 // Number of directory records of a slot; 0 when closed.
 DWORD ArchiveSlotMemberCount(int slot);
+// Size in bytes of the slot's directory image; 0 when closed.
+DWORD ArchiveSlotDirectorySize(int slot);
 // The path the slot's data file was opened through ("" when closed).
 const char* ArchiveSlotDataPath(int slot);
 

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConfigEntry[ConfigFileOrder[i]][0] = 0;
     dest[i] = ConfigEntry[ConfigFileOrder[i]];
   }
-  SplitConfigLines((const char*)data, size, dest);
+  ConfigLineOrigin origin[ConfigEntryCount];
+  SplitConfigLines((const char*)data, size, dest, origin);
   for (int id = 1; id <= ConfigEntryCount; id++) CutAtControlChar(ConfigEntry[id]);
   LimitCaption(ConfigEntry[CfgCaption]);
   for (int id = 1; id <= ConfigEntryCount; id++) {

@@ -111,22 +111,30 @@ int ModuleDirLength() {
   return end < 0 ? 0 : end;
 }
 
-void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount]) {
+void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount], ConfigLineOrigin* origin) {
   // Text mode: the file ends at its first 0x1A. An empty file may come
   // without a buffer at all.
   const void* eof = size ? memchr(data, 0x1A, size) : nullptr;
   if (eof) size = (size_t)((const char*)eof - data);
   size_t pos = 0;
+  int fileLine = 1;
+  bool atLineStart = true;
   for (int line = 0; line < ConfigEntryCount; line++) {
     char* d = dest[line];
     d[0] = 0;
+    if (origin) origin[line] = ConfigLineOrigin{pos < size ? fileLine : 0, pos < size && !atLineStart};
     if (pos >= size) continue;
     size_t n = 0;
+    atLineStart = false;
     while (pos < size && n < ConfigEntrySize - 1) {
       char c = data[pos++];
       if (c == '\r' && pos < size && data[pos] == '\n') c = data[pos++];
       d[n++] = c;
-      if (c == '\n') break;
+      if (c == '\n') {
+        fileLine++;
+        atLineStart = true;
+        break;
+      }
     }
     d[n] = 0;
   }

@@ -62,11 +62,22 @@ void DeriveModuleNames();
 // when it has none).
 int ModuleDirLength();
 
+// Where an entry of the configuration file came from, so a bad value can be
+// pointed at: the file's line (from 1; 0 when the file ended before the
+// entry) and whether the entry is the rest of that line, which was longer
+// than an entry holds.
+struct ConfigLineOrigin {
+  int line;
+  int continued;
+};
+
 // Splits the configuration file's bytes into lines as the text-mode line
 // reader with a 260-byte limit does (CR LF read as LF, 0x1A ends the file, a
 // longer line spilling into the next entry); line i goes to dest[i], lines
-// missing at the end leave their entries empty.
-void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount]);
+// missing at the end leave their entries empty. `origin`, when given,
+// receives where entry i came from.
+void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntryCount],
+                      ConfigLineOrigin* origin = nullptr);
 
 // Cuts the caption to its 255-byte buffer limit on a character boundary.
 void LimitCaption(char* s);

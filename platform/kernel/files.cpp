@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/kernel/files_host.h"
+#include "platform/kernel/sjis.h"
 
 namespace {
 struct FileRecord {
@@ -236,6 +237,16 @@ void ReportFileProblem(const char* what, const char* name, const char* otherwise
   else if (S_ISDIR(st.st_mode)) reason = "a folder, not a file";
   else if (access(host.c_str(), R_OK) != 0) reason = "not readable";
   fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), reason);
+}
+
+void ReportFileLineProblem(const char* what, const char* name, int line, const char* reason) {
+  std::string host;
+  if (!name || !ResolveName(name, ResolveNewLeaf, &host)) host = name ? name : "";
+  std::string text = SjisToUtf8Lossy(reason);
+  if (line > 0)
+    fprintf(stderr, "tarvi: %s %s, line %d: %s\n", what, host.c_str(), line, text.c_str());
+  else
+    fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), text.c_str());
 }
 
 int ReadHostFile(const std::string& hostPath, std::string* data) {

@@ -123,6 +123,10 @@ int ReadHostFile(const std::string& hostPath, std::string* data);
 // `otherwise` when the file itself can be read). The boxes only name the
 // file as the game knows it; this says where it was looked for on the host.
 void ReportFileProblem(const char* what, const char* name, const char* otherwise);
+// The same for a value in a text file the start reads: "tarvi: `what`
+// HOSTPATH, line N: `reason`" (no line when `line` is 0). `reason` is
+// Shift-JIS, as the file's own text it may quote.
+void ReportFileLineProblem(const char* what, const char* name, int line, const char* reason);
 
 // Find-first/next with Windows wildcard rules, case-insensitive.
 struct WIN32_FIND_DATAA {

@@ -152,6 +152,36 @@ TEST(ConfigFile, LongLineSpillsIntoTheNextEntry) {
   EXPECT_STREQ(entries[3], "second\n");
 }
 
+// Where each entry came from, so a bad value can be pointed at: lines count
+// from 1 across CR LF and empty lines, the rest of a long line is marked as
+// such and the next line keeps its own number, and entries past the end of
+// the file have none.
+TEST(ConfigFile, EachEntryKnowsItsLine) {
+  static char entries[ConfigEntryCount][ConfigEntrySize];
+  char* dest[ConfigEntryCount];
+  for (int i = 0; i < ConfigEntryCount; i++) dest[i] = entries[i];
+  ConfigLineOrigin origin[ConfigEntryCount];
+  std::string text = std::string(600, 'x') + "\r\nb\r\n\r\nc\nd";
+  SplitConfigLines(text.data(), text.size(), dest, origin);
+  struct Want {
+    int line, continued;
+  } want[] = {{1, 0}, {1, 1}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {0, 0}, {0, 0}};
+  for (size_t i = 0; i < std::size(want); i++) {
+    EXPECT_EQ(origin[i].line, want[i].line) << "entry " << i;
+    EXPECT_EQ(origin[i].continued, want[i].continued) << "entry " << i;
+  }
+  // A line of exactly 259 characters fills an entry; its line end comes
+  // next as an entry of its own, the rest of that line, and the line after
+  // keeps its number.
+  text = std::string(259, 'y') + "\nz\n";
+  SplitConfigLines(text.data(), text.size(), dest, origin);
+  EXPECT_EQ(origin[1].line, 1);
+  EXPECT_EQ(origin[1].continued, 1);
+  EXPECT_STREQ(entries[1], "\n");
+  EXPECT_EQ(origin[2].line, 2);
+  EXPECT_EQ(origin[2].continued, 0);
+}
+
 TEST(ConfigFile, CaptionKeepsAWholeLineThenIsCutTo255) {
   static char entries[ConfigEntryCount + 1][ConfigEntrySize];
   std::string text = std::string(258, 'c') + "\n";

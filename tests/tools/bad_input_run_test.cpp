@@ -467,6 +467,76 @@ TEST_F(BadInputRun, ConfigurationFile) {
   EXPECT_EQ(code, 0) << err;
 }
 
+// A configuration file the start cannot use is explained on standard error
+// beside the box: the file, its line, the entry it holds, what it reads and
+// what it must be.
+TEST_F(BadInputRun, ConfigurationErrorsNameTheLineAndTheEntry) {
+  NEED_PLAYER();
+  Put("INIT.SO4", Text(EndingScript()));
+  std::string file = "tarvi: configuration file " + game.string() + "/NAVRE.cfg";
+  auto lines = [](int id, const std::string& value) {
+    ConfigLines c;
+    c.entry[id] = value;
+    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+    std::string text;
+    for (int i : order) text += c.entry[i] + "\r\n";
+    return text;
+  };
+  std::string longFirst = std::string(5000, 'A') + "\r\n800\r\n600\r\n";
+  std::string junk = Text(Junk(30, 2000));
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string line;  // the whole line on standard error
+    const char8_t* box;
+  } cases[] = {
+      {"empty file", "",
+       file + ": the file ends before line 2, the width of the script area (entry 2), which must be a number from 1 "
+              "to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"width 0", lines(2, "0"),
+       file + ", line 2: the width of the script area (entry 2) is \"0\", not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"width -5", lines(2, "-5"),
+       file + ", line 2: the width of the script area (entry 2) is \"-5\", not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"width abc", lines(2, "abc"),
+       file + ", line 2: the width of the script area (entry 2) is \"abc\", not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"width 99999999", lines(2, "99999999"),
+       file + ", line 2: the width of the script area (entry 2) is \"99999999\", not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"width empty", lines(2, ""),
+       file + ", line 2: the width of the script area (entry 2) is empty, not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"height in Shift-JIS", lines(3, "\x82\x55\x82\x4f\x82\x4f"),
+       file + (const char*)u8", line 3: the height of the script area (entry 3) is \"６００\", not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"5000-byte first line", longFirst,
+       file + ", line 1: longer than 259 bytes; its rest, read as the width of the script area (entry 2), is \"" +
+           std::string(40, 'A') + "...\", not a number from 1 to 16384",
+       u8"初期化に失敗しました(InitPre)"},
+      {"random bytes", junk, file + ", line ", u8"初期化に失敗しました(InitPre)"},
+      {"variable count A huge", lines(4, "2147483647"),
+       file + ", line 4: variable count A (entry 4) is \"2147483647\", not a count that keeps all variables within "
+              "268435456",
+       u8"メモリーが確保できません"},
+  };
+  for (const Case& c : cases) {
+    Put("NAVRE.cfg", c.text);
+    Start(c.what);
+    EXPECT_EQ(code, 1) << c.what << "\n" << err;
+    ExpectBox(c.what, c.box);
+    std::string expected = c.line + (c.line.back() == ' ' ? "" : "\n");
+    EXPECT_NE(err.find(expected), std::string::npos) << c.what << ": no line\n" << expected << "\n" << err;
+  }
+  // A sound file says nothing of its lines.
+  Put("NAVRE.cfg", lines(2, "800"));
+  Start("sound");
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(err.find("configuration file"), std::string::npos) << err;
+}
+
 // FILELOC.TXT with junk and with positions at the ends of 32 bits, the
 // palette window's open flag set: the start and the end go through, and
 // the file is written back whole.

@@ -2,9 +2,10 @@
 // program's built-in configuration looks for them (no configuration file),
 // start values read back from inside the running program, the options a
 // newcomer tries first, the reasons a failed start gives on standard error,
-// the exit status of every kind of end, a display that cannot be opened, a
-// script that re-creates record 0 and ends, and the temporaries a killed
-// write leaves behind.
+// the exit status of every kind of end, the archive named when it cannot
+// supply the first script, a display that cannot be opened, a script that
+// re-creates record 0 and ends, and the temporaries a killed write leaves
+// behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -311,6 +312,79 @@ TEST_F(ProgramStartRun, FatalEndsExitNonZeroAndTheScriptsEndExitsZero) {
         ExpectCleanEnd(r, what);
       }
       EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+    }
+  }
+}
+
+// A first script that is nowhere: the archive the program's table names is
+// said too, with why it could not supply the script (a part missing, a
+// damaged directory, a directory without the name).
+TEST_F(ProgramStartRun, FirstScriptNowhereNamesTheArchiveAndWhy) {
+  std::string dir = game.string();
+  Script other;
+  other.End();
+  for (const Program& p : Programs) {
+    if (ProgramBinary(p.name).empty()) continue;
+    std::string a = p.archive, first = p.firstScript;
+    std::string lst = dir + "/" + a + ".LST", dat = dir + "/" + a + ".DAT", tag = dir + "/" + a + ".TAG";
+    auto notOpened = [&](const std::string& part, const std::string& ext) {
+      return "tarvi: archive data file " + dat + ": not opened, since its " + part + " " + a + ext +
+             " could not be read; " + first + " was looked for as a loose file only";
+    };
+    struct Case {
+      const char* what;
+      std::function<void()> make;
+      std::vector<std::string> lines;
+    } cases[] = {
+        {"empty folder", [] {},
+         {"tarvi: first script " + dir + "/" + first + ": missing",
+          "tarvi: archive directory file " + lst + ": missing", notOpened("directory file", ".LST")}},
+        {"directory missing",
+         [&] {
+           PutPackedBytes(p, other.BuildFile());
+           std::filesystem::remove(lst);
+         },
+         {"tarvi: archive directory file " + lst + ": missing", notOpened("directory file", ".LST")}},
+        {"attribute file missing",
+         [&] {
+           PutPackedBytes(p, other.BuildFile());
+           std::filesystem::remove(tag);
+         },
+         {"tarvi: archive attribute file " + tag + ": missing", notOpened("attribute file", ".TAG")}},
+        {"directory of 7 bytes",
+         [&] {
+           PutPackedBytes(p, other.BuildFile());
+           Put(a + ".LST", std::string(7, 'x'));
+         },
+         {"tarvi: archive directory file " + lst +
+          ": damaged: 7 bytes are no whole number of 22-byte records; of its 0 whole records none is " + first}},
+        {"empty directory",
+         [&] {
+           PutPackedBytes(p, other.BuildFile());
+           Put(a + ".LST", "");
+         },
+         {"tarvi: archive directory file " + lst + ": none of its 0 records is " + first}},
+        {"directory without the name",
+         [&] {
+           TestArchive t;
+           t.Add("OTHER.SO4", other.BuildFile());
+           t.Add("MORE.SO4", other.BuildFile());
+           WriteArchiveFiles(t, dir, p.archive);
+         },
+         {"tarvi: archive directory file " + lst + ": none of its 2 records is " + first}},
+    };
+    for (Case& c : cases) {
+      std::string what = std::string(p.name) + ", " + c.what;
+      FreshFolder();
+      c.make();
+      ProgramRunResult r = Play(p.name, {}, {}, 60000);
+      EXPECT_FALSE(r.timedOut) << what;
+      EXPECT_EQ(r.code, 1) << what << "\n" << r.err;
+      EXPECT_NE(r.err.find((const char*)u8"初期化に失敗しました(InitNext)"), std::string::npos) << what << "\n"
+                                                                                          << r.err;
+      for (const std::string& line : c.lines) {
+        EXPECT_NE(r.err.find(line + "\n"), std::string::npos) << what << ": no line\n" << line << "\n" << r.err;
+      }
     }
   }
 }
