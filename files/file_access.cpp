@@ -13,6 +13,7 @@
 #include "files/archive_lookup.h"
 #include "files/disc_prompt.h"
 #include "platform/windows/box.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/sjis.h"
 
 char CdromDir[SearchDirSize];
@@ -25,7 +26,7 @@ void SetProgramDir() {
   ProgramDir[end] = 0;
 }
 
-CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0, false};
+CurrentFile gCurrentFile = {INVALID_HANDLE_VALUE, {}, 0, false, {}};
 
 // Sequential reading, with the attribute bits the open has always passed
 // (they are ignored for an existing file).
@@ -120,6 +121,13 @@ static bool ReleaseCurrentFile(bool giveUp = false) {
 static void BeginCurrentFile(const char* name) {
   ReleaseCurrentFile();
   CopyPath(gCurrentFile.name, name);
+  gCurrentFile.path[0] = 0;
+}
+
+// A write that fails where no box tells the user is said on standard error,
+// with the path that was written and the reason.
+static void ReportFailedWrite() {
+  ReportWriteProblem(gCurrentFile.path[0] ? gCurrentFile.path : gCurrentFile.name, GetLastError());
 }
 
 int OpenReadFile(const char* name, DWORD* size) {
@@ -202,12 +210,17 @@ HANDLE CreateFileInInstallDir(const char* name, char* createdPath) {
 int OpenWriteFile(const char* name, int box, char* createdPath) {
   BeginCurrentFile(name);
   for (;;) {
-    HANDLE h = CreateFileInInstallDir(name, createdPath);
+    HANDLE h = CreateFileInInstallDir(name, gCurrentFile.path);
+    if (createdPath) CopyPath(createdPath, gCurrentFile.path);
     if (h != INVALID_HANDLE_VALUE) {
       gCurrentFile.handle = h;
       return 0;
     }
-    if (!box || !AskRetry(name, " が create できません")) return -1;
+    if (!box) {
+      ReportFailedWrite();
+      return -1;
+    }
+    if (!AskRetry(name, " が create できません")) return -1;
   }
 }
 
@@ -218,6 +231,7 @@ int WriteCurrentFile(const void* buffer, DWORD count, DWORD* bytesWritten, int b
     if (WriteFile(gCurrentFile.handle, buffer, count, bytesWritten, nullptr) && *bytesWritten == count)
       return 1;
     if (!box) {
+      ReportFailedWrite();
       gCurrentFile.writeFailed = true;
       return 0;
     }
@@ -237,7 +251,10 @@ int FinishWriteFile(int written) {
     AbandonCurrentFile();
     return 0;
   }
-  return CloseCurrentFile();
+  // Closing puts the new contents in place; no box covers its failure.
+  if (CloseCurrentFile()) return 1;
+  ReportFailedWrite();
+  return 0;
 }
 
 int SaveFile(const char* name, const void* buffer, DWORD count, int box) {

@@ -24,6 +24,7 @@ struct CurrentFile {
   char name[MAX_PATH];  // the name given to the last open or create, for messages
   int slotMark;
   bool writeFailed;  // a write failed: the file is abandoned when it ends
+  char path[MAX_PATH];  // the path the last create tried, for the failure's report
 };
 extern CurrentFile gCurrentFile;
 

@@ -249,6 +249,39 @@ void ReportFileLineProblem(const char* what, const char* name, int line, const c
     fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), text.c_str());
 }
 
+// Why a write failed, in the user's terms; access refusals are told apart by
+// what refused them.
+static const char* WriteFailureReason(const std::string& host, DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+      return "the disk is full";
+    case ERROR_PATH_NOT_FOUND:
+      return "no such folder";
+    case ERROR_SHARING_VIOLATION:
+      return "the file is in use";
+    default:
+      break;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "a folder has that name";
+    if (access(host.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR)) return "the file is read-only";
+  }
+  std::string parent = ParentOf(host);
+  if (stat(parent.c_str(), &st) != 0) return "no such folder";
+  if (access(parent.c_str(), W_OK) != 0) return "the folder is read-only";
+  return error == ERROR_ACCESS_DENIED ? "access denied" : "the system refused the write";
+}
+
+void ReportWriteProblem(const char* name, DWORD error) {
+  std::string host;
+  if (!name || !ResolveName(name, ResolveNewLeaf, &host)) {
+    fprintf(stderr, "tarvi: file %s not written: no such folder\n", name ? name : "");
+    return;
+  }
+  fprintf(stderr, "tarvi: file %s not written: %s\n", host.c_str(), WriteFailureReason(host, error));
+}
+
 int ReadHostFile(const std::string& hostPath, std::string* data) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -127,6 +127,10 @@ void ReportFileProblem(const char* what, const char* name, const char* otherwise
 // HOSTPATH, line N: `reason`" (no line when `line` is 0). `reason` is
 // Shift-JIS, as the file's own text it may quote.
 void ReportFileLineProblem(const char* what, const char* name, int line, const char* reason);
+// Tells on standard error that a file could not be written where no box
+// says so: "tarvi: file HOSTPATH not written: REASON", the reason from
+// `error` (the last error of the failed call) and the folder's state.
+void ReportWriteProblem(const char* name, DWORD error);
 
 // Find-first/next with Windows wildcard rules, case-insensitive.
 struct WIN32_FIND_DATAA {

@@ -3,9 +3,9 @@
 // start values read back from inside the running program, the options a
 // newcomer tries first, the reasons a failed start gives on standard error,
 // the exit status of every kind of end, the archive named when it cannot
-// supply the first script, a display that cannot be opened, a script that
-// re-creates record 0 and ends, and the temporaries a killed write leaves
-// behind.
+// supply the first script, saves in a folder that cannot be written, a
+// display that cannot be opened, a script that re-creates record 0 and
+// ends, and the temporaries a killed write leaves behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "tests/support/picture_writers.h"
 #include "tests/support/program_run.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -385,6 +388,90 @@ TEST_F(ProgramStartRun, FirstScriptNowhereNamesTheArchiveAndWhy) {
       for (const std::string& line : c.lines) {
         EXPECT_NE(r.err.find(line + "\n"), std::string::npos) << what << ": no line\n" << line << "\n" << r.err;
       }
+    }
+  }
+}
+
+// Saves where nothing can be written: a folder and a file that are
+// read-only (the run drops root, who writes anything). With a result
+// variable the script gets 1 and standard error names the path and the
+// reason; without one the create box shows and its Cancel ends the run
+// with status 1. The rest of the script goes on and writes elsewhere.
+TEST_F(ProgramStartRun, SavesThatCannotBeWrittenAreSaid) {
+  NEED("navre");
+  std::string dir = game.string();
+  std::string open = (root / "open").string();
+  std::filesystem::create_directories(open);
+  chmod(open.c_str(), 0777);
+  struct Case {
+    const char* what;
+    bool folderReadOnly;
+    bool withResult;
+    int code;
+    std::string line;     // on standard error, or "" for none
+    const char8_t* box;   // or null for none
+  } cases[] = {
+      {"read-only folder, result variable", true, true, 0,
+       "tarvi: file " + dir + "/SAVE.DAT not written: the folder is read-only\n", nullptr},
+      {"read-only file, result variable", false, true, 0,
+       "tarvi: file " + dir + "/SAVE.DAT not written: the file is read-only\n", nullptr},
+      {"read-only folder, no result variable", true, false, 1, "", u8"SAVE.DAT が create できません (INIT.SO4)"},
+  };
+  for (const Case& c : cases) {
+    FreshFolder();
+    Script s;
+    s.Op(0x200).Ref(100).Value(5);
+    s.Op(0x200).Ref(101).Value(7);
+    if (c.withResult)
+      s.Op(OpSaveVars).Ref(100).Value(1).Str("SAVE.DAT").Ref(101);
+    else
+      s.Op(OpSaveVars).Ref(100).Value(1).Str("SAVE.DAT");
+    s.Op(OpSaveVars).Ref(101).Value(1).Str("W\\RESULT.DAT");
+    s.End();
+    PutLooseGame(s);
+    std::filesystem::create_directories(game / "W");
+    OpenToEveryone(root.string(), (game / "W").string());
+    if (c.folderReadOnly) {
+      chmod(dir.c_str(), 0555);
+    } else {
+      Put("SAVE.DAT", "old!");
+      chmod((game / "SAVE.DAT").c_str(), 0444);
+    }
+    std::string errFile = open + "/err.txt";
+    std::filesystem::remove(errFile);
+    int code = RunUnprivileged([&] {
+      // The child's own temporaries and per-user folders, where it may write.
+      setenv("TARVI_TEST_FOLDERS", open.c_str(), 1);
+      ProgramRunResult r = Play("navre", {},
+                                {"XDG_CONFIG_HOME=" + open + "/config", "XDG_DATA_HOME=" + open + "/data",
+                                 "HOME=" + open},
+                                60000);
+      FILE* f = fopen(errFile.c_str(), "w");
+      if (f) {
+        fwrite(r.err.data(), 1, r.err.size(), f);
+        fclose(f);
+      }
+      return r.timedOut ? 99 : r.code;
+    });
+    chmod(dir.c_str(), 0755);
+    std::ifstream in(errFile, std::ios::binary);
+    std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.what << "\n" << err;
+    if (!c.line.empty()) {
+      EXPECT_NE(err.find(c.line), std::string::npos) << c.what << "\n" << err;
+    }
+    if (c.box) {
+      EXPECT_NE(err.find((const char*)c.box), std::string::npos) << c.what << "\n" << err;
+    } else {
+      EXPECT_EQ(err.find("box"), std::string::npos) << c.what << "\n" << err;
+      // The script went on with the failure in its result variable.
+      EXPECT_EQ(Vars("W/RESULT.DAT"), std::vector<int32_t>{1}) << c.what << "\n" << err;
+    }
+    if (!c.folderReadOnly) {
+      EXPECT_EQ(Get("SAVE.DAT"), "old!") << c.what;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(game / "SAVE.DAT")) << c.what;
     }
   }
 }
