@@ -2,6 +2,20 @@
 // first play or stop and stays open while playing and after a stop; a
 // failed command, the end of a play (except a replay by pause), a drive
 // change and a table read close it.
+//
+// Notices: every play with a notice that the device accepts posts exactly
+// one notice, and only the notice of the play now running may end or
+// repeat it. A stop leaves the device open under the same id, so the
+// stopped play's "aborted" notice can arrive after a new play started on
+// it (a music change: stop, then play, in one script pass); such notices
+// are counted when their play is given up and passed over when they come.
+//
+// Repeats are joined in the stream: while more plays of the stretch are to
+// come, the next one is queued on the device behind the running one and
+// starts at its end with no gap. Its notice comes as before, so the repeat
+// count, the playing flag and the notices go as with a replay; with either
+// repeat method the device then stays open and plays on. A repeat that
+// could not be queued in time is started by the notice as a replay.
 #include "sound/cd_audio.h"
 
 #include <new>
@@ -28,10 +42,28 @@ static MCIERROR OpenAs(const char* alias, MCIDEVICEID* id) {
   return e;
 }
 
-static MCIERROR OpenPlay() { return OpenAs(PlayAlias, &CdPlayer.deviceId); }
+// Notices still to come from the open device for plays given up (stopped
+// or replaced), and whether a repeat is queued behind the running play.
+static int StaleNotices = 0;
+static int RepeatQueued = 0;
+
+static MCIERROR OpenPlay() {
+  MCIERROR e = OpenAs(PlayAlias, &CdPlayer.deviceId);
+  // Ids are never reused: an earlier device's notices cannot match this one.
+  if (!e) StaleNotices = RepeatQueued = 0;
+  return e;
+}
 
 static void CloseDevice(DWORD flags) {
   mciSendCommand(CdPlayer.deviceId, MCI_CLOSE, flags, nullptr);
+  RepeatQueued = 0;
+}
+
+// The running play (and a repeat queued behind it) was given up on the open
+// device by a command that succeeded: their notices are still to come.
+static void GiveUpRunningPlay(bool wasRunning) {
+  if (wasRunning) StaleNotices += 1 + RepeatQueued;
+  RepeatQueued = 0;
 }
 
 // A table read or a drive change closes a playing device, and its
@@ -54,15 +86,24 @@ static MCIERROR SetFormat(DWORD format) {
   return mciSendCommand(CdPlayer.deviceId, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &p);
 }
 
-static MCIERROR PlayStretch() {
+static MCIERROR PlayStretch(DWORD extra = 0) {
   MciParams p;
   p.callback = MainWindowHandle();
   p.from = CdPlayer.from;
   p.to = CdPlayer.to;
-  return mciSendCommand(CdPlayer.deviceId, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &p);
+  return mciSendCommand(CdPlayer.deviceId, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO | extra, &p);
+}
+
+// Queues the next play of the stretch behind the running one while more
+// are to come. A device that refuses (the play already ended) leaves the
+// repeat to the notice.
+static void QueueRepeat() {
+  if (!CdPlayer.playing || !CdPlayer.open || RepeatQueued || CdPlayer.repeat == 1) return;
+  if (PlayStretch(MCI_PLAY_QUEUED) == 0) RepeatQueued = 1;
 }
 
 DWORD CdPlay(DWORD from, DWORD to) {
+  bool wasRunning = CdPlayer.playing && CdPlayer.open;
   if (!CdPlayer.open) {
     MCIERROR e = OpenPlay();
     if (e) return e;
@@ -77,7 +118,9 @@ DWORD CdPlay(DWORD from, DWORD to) {
     CdPlayer.open = 0;
     return e;
   }
+  GiveUpRunningPlay(wasRunning);
   CdPlayer.playing = 1;
+  QueueRepeat();
   return 0;
 }
 
@@ -91,6 +134,7 @@ DWORD CdPlayRepeat(DWORD from, DWORD to, int repeat) {
 }
 
 DWORD CdStop() {
+  bool wasRunning = CdPlayer.playing && CdPlayer.open;
   CdPlayer.playing = 0;
   if (!CdPlayer.open) {
     MCIERROR e = OpenPlay();
@@ -104,6 +148,7 @@ DWORD CdStop() {
     CdPlayer.open = 0;
     return e;
   }
+  GiveUpRunningPlay(wasRunning);
   return 0;
 }
 
@@ -115,6 +160,10 @@ void CdOnNotify(uintptr_t wParam, intptr_t lParam) {
   if (id != 0 && id == AbandonedId) {
     AbandonedId = 0;
     id = CdPlayer.deviceId;
+  } else if (id != 0 && id == CdPlayer.deviceId && CdPlayer.open && StaleNotices > 0) {
+    // The notice of a play given up before the running one started.
+    StaleNotices--;
+    return;
   }
   if (id != CdPlayer.deviceId || !CdPlayer.playing) return;
   // A play the device could not finish ends the playing, without repeats,
@@ -126,6 +175,17 @@ void CdOnNotify(uintptr_t wParam, intptr_t lParam) {
     return;
   }
   if (code != MCI_NOTIFY_SUCCESSFUL && code != MCI_NOTIFY_ABORTED) return;
+  if (RepeatQueued) {
+    RepeatQueued = 0;
+    if (code == MCI_NOTIFY_SUCCESSFUL) {
+      // The queued repeat carries on from the seam; count it as a replay.
+      if (CdPlayer.repeat != 0) CdPlayer.repeat--;
+      QueueRepeat();
+      return;
+    }
+    // Aborted: the queued play did not start, and its own notice follows.
+    StaleNotices++;
+  }
   if (CdPlayer.loopMethod != 0) {
     CdPlayer.playing = 0;
     CloseDevice(MCI_WAIT);
@@ -147,7 +207,9 @@ void CdOnNotify(uintptr_t wParam, intptr_t lParam) {
     CloseDevice(0);
     CdPlayer.open = 0;
     CdPlayer.playing = 0;
+    return;
   }
+  QueueRepeat();
 }
 
 static MCIERROR StatusItem(DWORD item, DWORD track, DWORD* out) {
@@ -263,6 +325,7 @@ void CdSetLoopMethod(int method) { CdPlayer.loopMethod = method; }
 
 void CdPlayerReset() {
   AbandonedId = 0;
+  StaleNotices = RepeatQueued = 0;
   delete[] CdPlayer.toc;
   CdPlayer = CdPlayerState{};
 }

@@ -3,7 +3,9 @@
 // serves the drive (there is one head): a reader thread fills a ring of
 // frames ahead of the mix, and the mix takes from it. On the virtual clock
 // the mix waits for the reader, so a headless run hears every frame and
-// ends each play at the same moment every time.
+// ends each play at the same moment every time. A queued play (repeated
+// music) follows the running one in the same stream: the reader reads on
+// into it, and the mix crosses from one to the other inside a block.
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -42,6 +44,10 @@ struct Stream {
   uint32_t next = 0;           // next sector to read
   uint32_t endSector = 0;
   bool stop = false, readerDone = true, readFailed = false;
+  // The play queued after this one: sectors [queuedFrom, queuedTo), and
+  // whether the reader has gone on into it.
+  bool queued = false, readerInQueued = false;
+  uint32_t queuedFrom = 0, queuedTo = 0;
   std::thread reader;
 };
 Stream S;
@@ -52,6 +58,10 @@ bool IsAudioSector(const CdDiscInfo& disc, uint32_t lsn) {
   return false;
 }
 
+// Callers hold S.lock. Whether the reader has sectors left to read: of
+// this play, or of the queued one once this play's are read.
+bool ReaderHasMoreLocked() { return S.next < S.endSector || (S.queued && !S.readerInQueued); }
+
 void ReaderMain() {
   std::vector<int16_t> buf((size_t)ChunkSectors * CdFramesPerSector * 2);
   for (;;) {
@@ -59,8 +69,14 @@ void ReaderMain() {
     {
       std::unique_lock<std::mutex> lock(S.lock);
       S.cv.wait(lock, [] {
-        return S.stop || S.next >= S.endSector || RingSamples - S.count >= (size_t)ChunkSectors * CdFramesPerSector * 2;
+        return S.stop || !ReaderHasMoreLocked() ||
+               RingSamples - S.count >= (size_t)ChunkSectors * CdFramesPerSector * 2;
       });
+      if (!S.stop && S.next >= S.endSector && S.queued && !S.readerInQueued) {
+        S.next = S.queuedFrom;
+        S.endSector = S.queuedTo;
+        S.readerInQueued = true;
+      }
       if (S.stop || S.next >= S.endSector) {
         S.readerDone = true;
         S.cv.notify_all();
@@ -101,33 +117,52 @@ void StreamHalt() {
   if (S.reader.joinable()) S.reader.join();
 }
 
-// Plays on while the drive plays.
+// Plays on while the drive plays. A play that reaches its end with a play
+// queued goes straight on into it within the same block.
 bool Fill(int16_t* out, int frames, void*) {
-  MCIDEVICEID ended = 0;
+  MCIDEVICEID ended = 0, continued = 0;
   UINT code = MCI_NOTIFY_SUCCESSFUL;
   bool playsOn;
   {
     std::unique_lock<std::mutex> lock(S.lock);
     if (!S.playing) return false;
-    uint64_t want = std::min<uint64_t>((uint64_t)frames, S.end - S.frame);
-    if (ClockIsVirtual()) {
-      // Generous: the reader only waits for the disk.
-      S.cv.wait_for(lock, std::chrono::seconds(20), [&] { return S.count >= want * 2 || S.readerDone; });
+    int done = 0;
+    for (;;) {
+      uint64_t want = std::min<uint64_t>((uint64_t)(frames - done), S.end - S.frame);
+      if (ClockIsVirtual()) {
+        // Generous: the reader only waits for the disk.
+        S.cv.wait_for(lock, std::chrono::seconds(20), [&] { return S.count >= want * 2 || S.readerDone; });
+      }
+      size_t take = std::min<size_t>((size_t)want * 2, S.count);
+      int16_t* to = out + (size_t)done * 2;
+      for (size_t i = 0; i < take; i++) to[i] = S.ring[(S.head + i) % RingSamples];
+      S.head = (S.head + take) % RingSamples;
+      S.count -= take;
+      S.frame += take / 2;
+      done += (int)(take / 2);
+      S.cv.notify_all();
+      if (S.frame >= S.end && S.queued && !continued) {
+        // The seam: the ring already holds the queued play's sectors next
+        // (or the reader is about to read them).
+        S.queued = false;
+        S.readerInQueued = false;
+        S.frame = (uint64_t)S.queuedFrom * CdFramesPerSector;
+        S.end = (uint64_t)S.queuedTo * CdFramesPerSector;
+        continued = S.owner;
+        if (done < frames && S.frame < S.end) continue;
+      }
+      break;
     }
-    size_t take = std::min<size_t>((size_t)want * 2, S.count);
-    for (size_t i = 0; i < take; i++) out[i] = S.ring[(S.head + i) % RingSamples];
-    S.head = (S.head + take) % RingSamples;
-    S.count -= take;
-    S.frame += take / 2;
-    S.cv.notify_all();
     if (S.frame >= S.end || (S.count == 0 && S.readerDone && S.readFailed)) {
       if (S.frame < S.end) code = MCI_NOTIFY_FAILURE;
       S.playing = false;
       S.stop = true;
+      S.queued = false;
       ended = S.owner;
     }
     playsOn = S.playing;
   }
+  if (continued) MciNotifyNext(continued, continued);
   if (ended) MciNotifyEnd(ended, code);
   return playsOn;
 }
@@ -147,8 +182,39 @@ void StreamStart(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t
   S.readerDone = false;
   S.readFailed = false;
   S.paused = false;
+  S.queued = false;
+  S.readerInQueued = false;
   S.playing = true;
   S.reader = std::thread(ReaderMain);
+}
+
+// Queues sectors [from, to) after the play of device `id`, which must be
+// playing. A reader that has read all of the running play is started again
+// for the queued one. GUI thread.
+bool StreamQueue(MCIDEVICEID id, uint32_t from, uint32_t to) {
+  {
+    std::lock_guard<std::mutex> lock(S.lock);
+    if (!S.playing || S.owner != id) return false;
+    S.queued = true;
+    S.queuedFrom = from;
+    S.queuedTo = to;
+    S.readerInQueued = false;
+    if (!S.readerDone || S.readFailed) {
+      S.cv.notify_all();
+      return true;
+    }
+  }
+  // The reader has ended (the running play is all in the ring); it exits
+  // without touching the stream again, so a new one can take over.
+  if (S.reader.joinable()) S.reader.join();
+  std::lock_guard<std::mutex> lock(S.lock);
+  if (!S.playing || !S.queued) return true;
+  S.next = from;
+  S.endSector = to;
+  S.readerInQueued = true;
+  S.readerDone = false;
+  S.reader = std::thread(ReaderMain);
+  return true;
 }
 
 // Starts a play of sectors [from, to) for device `id`. GUI thread. The mix
@@ -297,6 +363,10 @@ MCIERROR Play(Device* d, MCIDEVICEID id, DWORD flags, MciParams* p, bool resume)
   if (from > to) return MCIERR_OUTOFRANGE;
   if (from < d->disc.leadout && !IsAudioSector(d->disc, from)) return MCIERR_HARDWARE;
   d->lastEnd = to;
+  if (flags & MCI_PLAY_QUEUED) {
+    if (from == to) return MCIERR_OUTOFRANGE;
+    return StreamQueue(id, from, to) ? 0 : MCIERR_NONAPPLICABLE_FUNCTION;
+  }
   // A stretch of nothing ends at once.
   StreamPlay(id, d->disc, from, to);
   if (from == to) {

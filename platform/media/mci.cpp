@@ -20,6 +20,8 @@ struct Device {
   void* state = nullptr;
   std::string alias;
   HWND notifyWindow = 0;  // armed notice, 0 none
+  HWND queuedWindow = 0;  // notice of a queued play, 0 none
+  bool queued = false;    // a queued play waits (with or without a notice)
 };
 
 std::mutex TableLock;  // guards Devices and each device's notice
@@ -110,6 +112,7 @@ MCIERROR Close(MCIDEVICEID id, DWORD flags, MciParams* p) {
   }
   d.kind->close(d.state);
   Post(d.notifyWindow, MCI_NOTIFY_ABORTED, id);
+  if (d.queued) Post(d.queuedWindow, MCI_NOTIFY_ABORTED, id);
   if ((flags & MCI_NOTIFY) && p) Post(p->callback, MCI_NOTIFY_SUCCESSFUL, id);
   return 0;
 }
@@ -128,44 +131,92 @@ MCIERROR mciSendCommand(MCIDEVICEID id, UINT command, DWORD flags, MciParams* pa
     if (flags & ~(MCI_WAIT)) return MCIERR_NULL_PARAMETER_BLOCK;
     params = &none;
   }
-  bool interrupts = command == MCI_PLAY || command == MCI_STOP || command == MCI_PAUSE || command == MCI_SEEK;
+  bool queues = command == MCI_PLAY && (flags & MCI_PLAY_QUEUED);
+  bool interrupts =
+      (command == MCI_PLAY && !queues) || command == MCI_STOP || command == MCI_PAUSE || command == MCI_SEEK;
   bool arms = command == MCI_PLAY && (flags & MCI_NOTIFY);
   HWND armed = arms ? params->callback : 0;
   const MciKind* kind;
   void* state;
-  HWND was;
+  HWND was, wasQueued;
+  bool hadQueued;
   {
-    // The new notice is armed before the play starts, so a play that ends
-    // at once still reaches its window.
+    // The new notice is armed (or queued) before the play starts, so a play
+    // that ends at once, or starts at once at a seam, still reaches its
+    // window.
     std::lock_guard<std::mutex> lock(TableLock);
     Device* d = FindLocked(id);
     if (!d) return MCIERR_INVALID_DEVICE_ID;
     kind = d->kind;
     state = d->state;
     was = d->notifyWindow;
-    if (interrupts) d->notifyWindow = armed;
+    wasQueued = d->queuedWindow;
+    hadQueued = d->queued;
+    if (interrupts) {
+      d->notifyWindow = armed;
+      d->queuedWindow = 0;
+      d->queued = false;
+    } else if (queues) {
+      d->queuedWindow = armed;
+      d->queued = true;
+    }
   }
   MCIERROR err = kind->command(state, id, command, flags, params);
   if (err) {
-    if (interrupts) {
+    if (interrupts || queues) {
       std::lock_guard<std::mutex> lock(TableLock);
       Device* d = FindLocked(id);
-      if (d && d->notifyWindow == armed) d->notifyWindow = was;
+      if (d && interrupts && d->notifyWindow == armed) {
+        d->notifyWindow = was;
+        d->queuedWindow = wasQueued;
+        d->queued = hadQueued;
+      }
+      if (d && queues && d->queued && d->queuedWindow == armed) {
+        d->queuedWindow = wasQueued;
+        d->queued = hadQueued;
+      }
     }
     return err;
   }
   if (interrupts && was) Post(was, arms ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED, id);
+  // A queued play that will not start now, replaced or interrupted.
+  if ((interrupts || queues) && hadQueued) Post(wasQueued, MCI_NOTIFY_ABORTED, id);
   if ((flags & MCI_NOTIFY) && !arms) Post(params->callback, MCI_NOTIFY_SUCCESSFUL, id);
   return 0;
 }
 
 void MciNotifyEnd(MCIDEVICEID id, UINT code) {
-  HWND w;
+  HWND w, q = 0;
+  bool queued = false;
   {
     std::lock_guard<std::mutex> lock(TableLock);
     w = DisarmLocked(id);
+    // A play queued on the same device does not start after an end that
+    // did not carry on into it.
+    if (Device* d = FindLocked(id)) {
+      queued = d->queued;
+      q = d->queuedWindow;
+      d->queued = false;
+      d->queuedWindow = 0;
+    }
   }
   Post(w, code, id);
+  if (queued) Post(q, MCI_NOTIFY_ABORTED, id);
+}
+
+void MciNotifyNext(MCIDEVICEID ended, MCIDEVICEID next) {
+  HWND w;
+  {
+    std::lock_guard<std::mutex> lock(TableLock);
+    w = DisarmLocked(ended);
+    Device* d = FindLocked(next);
+    if (d && d->queued) {
+      d->notifyWindow = d->queuedWindow;
+      d->queuedWindow = 0;
+      d->queued = false;
+    }
+  }
+  Post(w, MCI_NOTIFY_SUCCESSFUL, ended);
 }
 
 int MciDeviceOpen(MCIDEVICEID id) {

@@ -29,6 +29,19 @@
 // MCI_NOTIFY_SUCCESSFUL at once for any other command that succeeds with
 // MCI_NOTIFY. A failed command posts nothing and disarms nothing.
 //
+// Queued plays. MCI_PLAY with MCI_PLAY_QUEUED (this layer's own flag) does
+// not interrupt anything: the kind keeps the play until the play now running
+// on its stream ends by itself, then starts it with no gap between the two
+// (the way repeated music is joined). Its notice waits in the device's
+// queued slot; the kind calls `MciNotifyNext` at the seam, which posts
+// MCI_NOTIFY_SUCCESSFUL for the play that ended and arms the queued notice.
+// A queued play that never starts (its device is stopped, paused, seeked,
+// played again or closed, its device's play ends without carrying on into
+// it, or another queued play replaces it) posts MCI_NOTIFY_ABORTED. So
+// every play with MCI_NOTIFY that a device accepts posts exactly one
+// notice. A kind refuses the flag while nothing plays on its stream
+// (MCIERR_NONAPPLICABLE_FUNCTION); kinds without a stream refuse it always.
+//
 // Commands run at once; MCI_WAIT is accepted and changes nothing, since no
 // command here blocks on a play.
 //
@@ -101,6 +114,8 @@ constexpr DWORD MCI_DGV_PUT_WINDOW = 0x200000;
 constexpr DWORD MCI_DGV_PUT_CLIENT = 0x400000;
 constexpr DWORD MCI_MCIAVI_PLAY_WINDOW = 0x01000000;
 constexpr DWORD MCI_MCIAVI_PLAY_FULLSCREEN = 0x02000000;
+// MCI_PLAY: start when the running play ends (see "Queued plays" above).
+constexpr DWORD MCI_PLAY_QUEUED = 0x40000000;
 
 // Notice codes (wParam of MM_MCINOTIFY).
 constexpr UINT MCI_NOTIFY_SUCCESSFUL = 1;
@@ -193,6 +208,11 @@ void MciRegisterKinds();
 // callback and disarms it. Nothing when no notice is armed or the device is
 // gone. Any thread.
 void MciNotifyEnd(MCIDEVICEID id, UINT code);
+// The play of device `ended` ended by itself and the play queued on device
+// `next` (the same device or another of the kind) started in its place:
+// posts MCI_NOTIFY_SUCCESSFUL for `ended` and arms the queued notice of
+// `next`. Any thread.
+void MciNotifyNext(MCIDEVICEID ended, MCIDEVICEID next);
 // 1 while device `id` is open.
 int MciDeviceOpen(MCIDEVICEID id);
 // Open devices (tests).

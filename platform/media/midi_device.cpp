@@ -4,7 +4,9 @@
 // a play lasts exactly as long as the mix that pulls it, on the virtual
 // clock too. One synthesizer serves the process (its SoundFont is loaded
 // once); the device that plays owns its player. FluidSynth is reached
-// through the MIDI module, loaded when the first device opens.
+// through the MIDI module, loaded when the first device opens. A play
+// queued on a device (repeated music) starts in the same block that the
+// running play ends in, so the repetition follows without a gap.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -36,6 +38,12 @@ MCIDEVICEID Owner = 0;
 uint64_t Rendered = 0;  // frames of the current play
 uint64_t PlayFrames = 0;  // the file's length in frames
 bool Paused = false;
+// The play queued after the running one (QueuedId 0: none); the bytes
+// belong to that device, which clears this before it goes.
+MCIDEVICEID QueuedId = 0;
+const uint8_t* QueuedSmf = nullptr;
+size_t QueuedSize = 0;
+uint64_t QueuedFrames = 0;
 
 // Callers hold SynthLock.
 bool SynthReadyLocked() {
@@ -56,31 +64,54 @@ void DropPlayerLocked() {
   Playing = false;
   Owner = 0;
   Paused = false;
+  QueuedId = 0;
 }
 
-// Plays on while a play runs and is not paused.
+// Plays on while a play runs and is not paused; at the end of a play that
+// has one queued, the queued one carries on in the same block.
 bool Fill(int16_t* out, int frames, void*) {
-  MCIDEVICEID ended = 0;
+  MCIDEVICEID ended = 0, from = 0, to = 0;
   UINT code = MCI_NOTIFY_SUCCESSFUL;
   bool playsOn;
   {
     std::lock_guard<std::mutex> lock(SynthLock);
     if (!Playing || Paused) return false;
-    // The play ends at the file's last event, as the reader measured it;
-    // the synthesizer's player would idle on for a grace time.
-    int n = (int)std::min<uint64_t>((uint64_t)frames, PlayFrames > Rendered ? PlayFrames - Rendered : 0);
-    if (n > 0) Synth->render(out, n);
-    Rendered += (uint64_t)n;
-    if (Rendered >= PlayFrames || Synth->playerDone()) {
+    int done = 0;
+    for (;;) {
+      // The play ends at the file's last event, as the reader measured it;
+      // the synthesizer's player would idle on for a grace time.
+      int n = (int)std::min<uint64_t>((uint64_t)(frames - done), PlayFrames > Rendered ? PlayFrames - Rendered : 0);
+      if (n > 0) Synth->render(out + (size_t)done * 2, n);
+      Rendered += (uint64_t)n;
+      done += n;
+      if (Rendered < PlayFrames && !Synth->playerDone()) break;
       // A player that gives up well before the file's end, or a file with
       // nothing to play, failed: its end must not start a repeat at once,
       // over and over.
-      if (PlayFrames == 0 || Rendered + MixRate / 10 < PlayFrames) code = MCI_NOTIFY_FAILURE;
+      bool failed = PlayFrames == 0 || Rendered + MixRate / 10 < PlayFrames;
+      if (!failed && QueuedId && !from) {
+        if (Synth->playerStart(QueuedSmf, QueuedSize)) {
+          from = Owner;
+          to = QueuedId;
+          Owner = QueuedId;
+          QueuedId = 0;
+          Rendered = 0;
+          PlayFrames = QueuedFrames;
+          if (done < frames) continue;
+          break;
+        }
+        // The repetition cannot start: the music ends as a failure, so
+        // nothing waits for a play that never comes.
+        failed = true;
+      }
+      if (failed) code = MCI_NOTIFY_FAILURE;
       ended = Owner;
       DropPlayerLocked();
+      break;
     }
     playsOn = Playing;
   }
+  if (from) MciNotifyNext(from, to);
   if (ended) MciNotifyEnd(ended, code);
   return playsOn;
 }
@@ -164,10 +195,21 @@ MCIERROR Command(void* device, MCIDEVICEID id, UINT command, DWORD flags, MciPar
   switch (command) {
     case MCI_PLAY:
       if (flags & (MCI_FROM | MCI_TO)) return MCIERR_UNSUPPORTED_FUNCTION;
+      if (flags & MCI_PLAY_QUEUED) {
+        // After the running play, whichever device plays it.
+        std::lock_guard<std::mutex> lock(SynthLock);
+        if (!Playing || !Synth) return MCIERR_NONAPPLICABLE_FUNCTION;
+        QueuedId = d->id;
+        QueuedSmf = d->info.smf;
+        QueuedSize = d->info.smfSize;
+        QueuedFrames = (uint64_t)(d->info.lengthMs * MixRate / 1000.0 + 0.5);
+        return 0;
+      }
       return Play(d);
     case MCI_STOP:
     case MCI_PAUSE: {
       std::lock_guard<std::mutex> lock(SynthLock);
+      if (QueuedId == id) QueuedId = 0;
       if (Owner == id) {
         if (command == MCI_PAUSE) {
           Paused = true;
@@ -210,6 +252,7 @@ void Close(void* device) {
   {
     std::lock_guard<std::mutex> lock(SynthLock);
     if (Owner == d->id) DropPlayerLocked();
+    if (QueuedId == d->id) QueuedId = 0;
   }
   delete d;
 }

@@ -56,6 +56,7 @@ MCIERROR Command(void* device, MCIDEVICEID, UINT command, DWORD flags, MciParams
       return 0;
     }
     case MCI_PLAY:
+      if (flags & MCI_PLAY_QUEUED) return MCIERR_NONAPPLICABLE_FUNCTION;  // movies are not joined
       if (flags & MCI_FROM) {
         if (p->from != 0) return MCIERR_OUTOFRANGE;  // only the start is a place here
         if (!ClipRewind(d->clip)) return MCIERR_FILE_READ;

@@ -201,6 +201,67 @@ TEST_F(Mci, NoticesFollowTheCommands) {
   EXPECT_EQ(Notices[1].code, MCI_NOTIFY_ABORTED);
 }
 
+// A queued play posts exactly one notice however it goes: after its start
+// at the seam, or "aborted" when it never starts.
+TEST_F(Mci, AQueuedPlayPostsOneNotice) {
+  struct Expected {
+    HWND* window;
+    UINT code;
+    int device;  // 0 the first device, 1 the second
+  };
+  struct Case {
+    const char* what;
+    bool otherDevice;  // queued on a second device of the kind
+    int after;         // 0 seam then end, 1 stop, 2 close, 3 end without the seam, 4 queued again
+    std::vector<Expected> notices;
+  } cases[] = {
+      {"seam, then its end", false, 0, {{&a, MCI_NOTIFY_SUCCESSFUL, 0}, {&b, MCI_NOTIFY_SUCCESSFUL, 0}}},
+      {"seam on another device", true, 0, {{&a, MCI_NOTIFY_SUCCESSFUL, 0}, {&b, MCI_NOTIFY_SUCCESSFUL, 1}}},
+      {"stopped before the seam", false, 1, {{&a, MCI_NOTIFY_ABORTED, 0}, {&b, MCI_NOTIFY_ABORTED, 0}}},
+      {"closed before the seam", false, 2, {{&a, MCI_NOTIFY_ABORTED, 0}, {&b, MCI_NOTIFY_ABORTED, 0}}},
+      {"an end that does not carry on", false, 3, {{&a, MCI_NOTIFY_FAILURE, 0}, {&b, MCI_NOTIFY_ABORTED, 0}}},
+      {"replaced by another queued play", false, 4, {{&b, MCI_NOTIFY_ABORTED, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Notices.clear();
+    MCIDEVICEID ids[2] = {Open(), 0};
+    ids[1] = c.otherDevice ? Open() : ids[0];
+    ASSERT_EQ(Play(ids[0], a), 0u);
+    MciParams q;
+    q.callback = b;
+    ASSERT_EQ(mciSendCommand(ids[1], MCI_PLAY, MCI_NOTIFY | MCI_PLAY_QUEUED, &q), 0u);
+    Pump();
+    EXPECT_TRUE(Notices.empty());  // queuing interrupts nothing
+    if (c.after == 0) {
+      MciNotifyNext(ids[0], ids[1]);
+      MciNotifyEnd(ids[1], MCI_NOTIFY_SUCCESSFUL);
+    } else if (c.after == 1) {
+      ASSERT_EQ(mciSendCommand(ids[0], MCI_STOP, MCI_WAIT, nullptr), 0u);
+    } else if (c.after == 2) {
+      ASSERT_EQ(mciSendCommand(ids[0], MCI_CLOSE, 0, nullptr), 0u);
+    } else if (c.after == 3) {
+      MciNotifyEnd(ids[0], MCI_NOTIFY_FAILURE);
+    } else {
+      ASSERT_EQ(mciSendCommand(ids[1], MCI_PLAY, MCI_PLAY_QUEUED, &q), 0u);
+    }
+    Pump();
+    ASSERT_EQ(Notices.size(), c.notices.size());
+    for (size_t i = 0; i < c.notices.size(); i++) {
+      EXPECT_EQ(Notices[i].window, *c.notices[i].window) << i;
+      EXPECT_EQ(Notices[i].code, c.notices[i].code) << i;
+      EXPECT_EQ((MCIDEVICEID)Notices[i].id, ids[c.notices[i].device]) << i;
+    }
+    Notices.clear();
+    for (MCIDEVICEID id : {ids[0], ids[1]})
+      if (MciDeviceOpen(id)) mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+    Pump();
+    // Nothing was left to post at the close but the first play's notice
+    // when it was still armed (the case that replaced the queued play).
+    for (const Notice& n : Notices) EXPECT_EQ(n.window, a);
+  }
+}
+
 TEST_F(Mci, ResetClosesWithoutNotices) {
   MCIDEVICEID id = Open();
   ASSERT_EQ(Play(id, a), 0u);

@@ -29,7 +29,8 @@ class MovieWorld : public GameFolderTest {
     GameFolderTest::SetUp();
     main = sb::ResetWindowedEngine(640, 480);
     DShowReset();
-    ClearQuitFlag();
+    // A test before may have ended the engine; its timer would run nothing.
+    ClearEngineStopped();
     DialogClearAnswers();
     DialogLogClear();
     sb::RunIdleLoop();
