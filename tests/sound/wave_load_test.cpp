@@ -232,6 +232,7 @@ TEST_F(WaveLoad, ChannelFromFileWithTheMixer) {
   EXPECT_NE(SoundChannelOf(3)->buffer, 0u);
   EXPECT_EQ(LoadChannelFromFile("MISSING.WAV", 3, 9), -1);
   EXPECT_EQ(SoundChannelOf(3)->buffer, 0u);
+  EXPECT_EQ(GetSoundLength(3), 0u);  // not the length of the sound before
   // The file's samples play.
   Run(0);
   PlaySoundChannel(0, 0, 0, 0, 65535, 0);
