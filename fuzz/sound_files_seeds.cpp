@@ -18,6 +18,9 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
         files.push_back({"wave-c" + std::to_string(channels) + "-b" + std::to_string(bits) + "-r" +
                              std::to_string(rate),
                          SeedRiff(channels, rate, bits, 300)});
+  files.push_back({"wave-fmt18", SeedRiffLayout(2, 44100, 16, 300, true, 0)});
+  files.push_back({"wave-list", SeedRiffLayout(1, 22050, 16, 300, false, 27)});
+  files.push_back({"wave-fmt18-list", SeedRiffLayout(2, 11025, 8, 300, true, 40)});
   std::mt19937 rng(9);
   for (uint32_t packMode : {0u, 4u, 8u})
     for (uint16_t channels : {1, 2}) {

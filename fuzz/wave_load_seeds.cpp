@@ -20,6 +20,13 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
           s.bytes.insert(s.bytes.end(), file.begin(), file.end());
           seeds->push_back(s);
         }
+  for (uint8_t mode = 0; mode < 2; mode++)
+    for (bool fmt18 : {false, true}) {
+      FuzzSeed s{std::string("wave-layout-m") + std::to_string(mode) + (fmt18 ? "-fmt18" : "") + "-list", {mode}};
+      std::vector<uint8_t> file = SeedRiffLayout(1, 32000, 16, 300, fmt18, 33);
+      s.bytes.insert(s.bytes.end(), file.begin(), file.end());
+      seeds->push_back(s);
+    }
   for (int channels : {1, 2})
     for (long rate : {22050L, 44100L}) {
       std::vector<int16_t> samples;

@@ -1,5 +1,7 @@
-// Canonical RIFF wave files for the sound seeds: a 44-byte header (the data
-// size at byte 40, where the packed format keeps it too) and a sine.
+// RIFF wave files for the sound seeds and the tests: the canonical 44-byte
+// header (the data size at byte 40, where the packed format keeps it too)
+// and a sine; and the same sound in two other common layouts, an 18-byte
+// fmt chunk or a LIST chunk before the data.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -28,5 +30,33 @@ inline std::vector<uint8_t> SeedRiff(uint16_t channels, uint32_t rate, uint16_t 
     if (bits == 16) put16(44 + i * 2, (uint16_t)(int16_t)s);
     else v[44 + i] = (uint8_t)(128 + s / 256);
   }
+  return v;
+}
+
+// The canonical file with its fmt chunk made 18 bytes long (cbSize 0) when
+// `fmt18`, and a LIST chunk of `listBytes` bytes (odd sizes padded) put
+// before the data chunk.
+inline std::vector<uint8_t> SeedRiffLayout(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames, bool fmt18,
+                                           uint32_t listBytes) {
+  std::vector<uint8_t> canonical = SeedRiff(channels, rate, bits, frames);
+  std::vector<uint8_t> v(canonical.begin(), canonical.begin() + 36);
+  auto put32 = [](std::vector<uint8_t>& to, uint32_t x) {
+    for (int i = 0; i < 4; i++) to.push_back((uint8_t)(x >> (8 * i)));
+  };
+  if (fmt18) {
+    v[16] = 18;
+    v.push_back(0);
+    v.push_back(0);
+  }
+  if (listBytes) {
+    v.insert(v.end(), {'L', 'I', 'S', 'T'});
+    put32(v, listBytes);
+    const char info[] = "INFOISFT";
+    for (uint32_t i = 0; i < listBytes; i++) v.push_back(i < 8 ? (uint8_t)info[i] : (uint8_t)('a' + i % 26));
+    if (listBytes & 1) v.push_back(0);
+  }
+  v.insert(v.end(), canonical.begin() + 36, canonical.end());
+  uint32_t riff = (uint32_t)v.size() - 8;
+  std::memcpy(&v[4], &riff, 4);
   return v;
 }

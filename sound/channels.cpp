@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files/com_init.h"
+#include "platform/audio/riff.h"
 #include "platform/kernel/clock.h"
 #include "sound/channel_volume.h"
 #include "sound/slots.h"
@@ -144,7 +145,10 @@ void ReleaseSoundChannel(int channel) {
 }
 
 void DropChannelBuffer(int channel) {
-  if (Valid(channel) && Channels[channel].buffer) ReleaseSoundChannel(channel);
+  if (!Valid(channel)) return;
+  if (Channels[channel].buffer) ReleaseSoundChannel(channel);
+  // A load that fails leaves no sound, so no length of the one before.
+  Channels[channel].lengthMs = 0;
 }
 
 void SetChannelSource(int channel, int slot, int32_t source) {
@@ -165,23 +169,13 @@ void LoadChannelFromSlot(int channel, int slot) {
   if (SoundMode != -1) return;
   DropChannelBuffer(channel);
   const SoundImage& image = SoundSlot(slot & 0xFF);
-  // The data chunk is taken to follow the fmt chunk, whatever its size;
-  // every length is held to the image so a short or lying one gives no buffer.
-  const BYTE* p = image.bytes.data();
-  DWORD size = image.size;
-  if (size < 20) return;
-  DWORD fmtSize = Le32(p + 16);
-  if (size < 28 || fmtSize < 16 || fmtSize > size - 28) return;
-  WAVEFORMATEX f{};
-  f.wFormatTag = Le16(p + 20);
-  f.nChannels = Le16(p + 22);
-  f.nSamplesPerSec = Le32(p + 24);
-  f.nAvgBytesPerSec = Le32(p + 28);
-  f.nBlockAlign = Le16(p + 32);
-  f.wBitsPerSample = Le16(p + 34);
-  DWORD dataSize = Le32(p + 24 + fmtSize);
-  DWORD room = size - (28 + fmtSize);
-  if (dataSize > room) dataSize = room;
+  // The fmt and data chunks are found by walking the image's chunks, every
+  // length held to the image, so a short or lying one gives no buffer and
+  // chunks before the data (LIST and the like) are not taken for sound.
+  RiffWave wave;
+  if (!RiffParse(image.bytes.data(), image.size, &wave)) return;
+  const WAVEFORMATEX& f = wave.format;
+  DWORD dataSize = wave.dataBytes;
   SoundBuffer b = SoundBufferCreate(f, dataSize);
   if (!b) return;
   void* dst;
@@ -190,7 +184,7 @@ void LoadChannelFromSlot(int channel, int slot) {
     SoundBufferRelease(b);
     return;
   }
-  std::memcpy(dst, p + 28 + fmtSize, got);
+  std::memcpy(dst, wave.data, got);
   if (!SoundBufferUnlock(b)) {
     SoundBufferRelease(b);
     return;

@@ -60,7 +60,8 @@ void SilenceSndPlaySound();
 // into it. The loaders own their buffer until they hand it over.
 void SetChannelSource(int channel, int slot, int32_t source);
 void SetChannelBuffer(int channel, SoundBuffer buffer, uint64_t lengthMs);
-// Stops the channel's buffer (muting first when it plays) and releases it.
+// Before a load: stops the channel's buffer (muting first when it plays),
+// releases it, and takes the length to 0 until the load succeeds.
 void DropChannelBuffer(int channel);
 // The start of a play, shared with the stream start: silent while
 // starting, a lost buffer dropped, then the volume source, play, volume

@@ -15,6 +15,7 @@
 #include "files/archive.h"
 #include "files/load_file.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/riff.h"
 #include "platform/kernel/files.h"
 #include "sound/adpcm.h"
 #include "sound/channels.h"
@@ -36,7 +37,7 @@ struct Stream {
   DWORD dataBytes = 0;
   int64_t remaining = 0;
   DWORD writeOffset = 0;
-  DWORD dataStart = 0;  // file offset of the samples or the ADPCM data
+  uint64_t dataStart = 0;  // handle offset of the samples or the ADPCM data
   DWORD frames = 0;     // packed: frames of the whole sound
   AdpcmState left, right;
   std::vector<BYTE> decodeBuffer;
@@ -51,8 +52,9 @@ std::mutex SoundStreamLock;
 DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
 WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
-int ReadAt(HANDLE file, DWORD offset, void* out, DWORD count) {
-  if (SetFilePointer(file, (LONG)offset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
+int ReadAt(HANDLE file, uint64_t offset, void* out, DWORD count) {
+  LONG high = (LONG)(offset >> 32);
+  if (SetFilePointer(file, (LONG)(DWORD)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
   DWORD got = 0;
   return ReadFile(file, out, count, &got, nullptr) && got == count;
 }
@@ -139,6 +141,17 @@ void FreeStream(Stream& s) {
 
 bool ValidHeader(const BYTE* h) { return Le32(h + 16) == 16 && std::memcmp(h + 36, "data", 4) == 0; }
 
+// A stream's file read at offsets from its first byte, which lies at `base`
+// in the handle (an archive member's data starts inside the archive).
+struct FileAt {
+  HANDLE file;
+  uint64_t base;
+};
+int ReadFileAt(void* user, DWORD offset, BYTE* out, DWORD count) {
+  const FileAt& at = *(const FileAt*)user;
+  return ReadAt(at.file, at.base + offset, out, count);
+}
+
 WAVEFORMATEX FormatOf(const BYTE* h) {
   WAVEFORMATEX f{};
   f.wFormatTag = Le16(h + 20);
@@ -171,34 +184,50 @@ int StreamChannelFromFile(const char* name, int channel, int slot, DWORD playFla
   DWORD fileSize = 0;
   HANDLE file = OpenFileHandle(name, &fileSize);
   if (file == INVALID_HANDLE_VALUE) return -1;
+  LONG baseHigh = 0;
+  DWORD baseLow = SetFilePointer(file, 0, &baseHigh, FILE_CURRENT);
+  uint64_t base = ((uint64_t)(DWORD)baseHigh << 32) | baseLow;
   BYTE head[4 + PackedHeaderBytes];
   DWORD got = 0;
   int kind = 0;
-  const BYTE* header = head;
   uint32_t mode = 0;
   if (!ReadFile(file, head, 4, &got, nullptr) || got != 4) {
     CloseHandle(file);
     return -1;
   }
-  if (std::memcmp(head, "RIFF", 4) != 0) {
+  WAVEFORMATEX f;
+  DWORD dataBytes;
+  uint64_t dataStart;
+  if (std::memcmp(head, "RIFF", 4) == 0) {
+    // Read by its chunks: a fmt chunk of any size, other chunks (LIST and
+    // the like) before the data.
+    FileAt at{file, base};
+    RiffLayout layout;
+    if (!RiffLocate(fileSize, ReadFileAt, &at, &layout)) {
+      CloseHandle(file);
+      return -1;
+    }
+    f = layout.format;
+    dataBytes = layout.dataBytes;
+    dataStart = base + layout.dataOffset;
+  } else {
     kind = 1;
     mode = Le32(head);
-    header = head + 4;
+    const BYTE* header = head + 4;
+    if (!ReadFile(file, head + 4, PackedHeaderBytes, &got, nullptr) || got != PackedHeaderBytes ||
+        !ValidHeader(header)) {
+      CloseHandle(file);
+      return -1;
+    }
+    DWORD room = fileSize > 48 ? fileSize - 48 : 0;
+    dataBytes = Le32(header + 40);
+    if (PackedMinBytes(mode, dataBytes) > room) {
+      CloseHandle(file);
+      return -1;
+    }
+    f = FormatOf(header);
+    dataStart = base + 48;
   }
-  DWORD want = kind ? 44 : 40;
-  if (!ReadFile(file, head + 4, want, &got, nullptr) || got != want || !ValidHeader(header)) {
-    CloseHandle(file);
-    return -1;
-  }
-  DWORD dataStart = kind ? 48 : 44;
-  DWORD room = fileSize > dataStart ? fileSize - dataStart : 0;
-  DWORD dataBytes = Le32(header + 40);
-  if (kind == 0 && dataBytes > room) dataBytes = room;
-  if (kind == 1 && PackedMinBytes(mode, dataBytes) > room) {
-    CloseHandle(file);
-    return -1;
-  }
-  WAVEFORMATEX f = FormatOf(header);
   if (dataBytes == 0 || dataBytes > 0xFFFFFFFFu - StreamSpare) {
     CloseHandle(file);
     return -1;
@@ -240,7 +269,7 @@ int StreamChannelFromFile(const char* name, int channel, int slot, DWORD playFla
     s.writeOffset = PackedChunkFrames * 4;
     threaded = true;
   } else if (dataBytes < RiffChunk) {
-    ok = FillStart(b, dataBytes, [&](BYTE* mem, DWORD n) { return ReadAt(file, 44, mem, n); });
+    ok = FillStart(b, dataBytes, [&](BYTE* mem, DWORD n) { return ReadAt(file, dataStart, mem, n); });
     CloseHandle(file);
     file = 0;
   } else {
@@ -250,7 +279,7 @@ int StreamChannelFromFile(const char* name, int channel, int slot, DWORD playFla
     s.dataStart = dataStart;
     s.dataBytes = dataBytes;
     s.buffer = b;
-    ok = FillStart(b, RiffChunk, [&](BYTE* mem, DWORD n) { return ReadAt(file, 44, mem, n); });
+    ok = FillStart(b, RiffChunk, [&](BYTE* mem, DWORD n) { return ReadAt(file, dataStart, mem, n); });
     s.remaining = (int64_t)dataBytes - RiffChunk;
     s.writeOffset = RiffChunk;
     threaded = true;

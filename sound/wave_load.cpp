@@ -10,6 +10,7 @@
 #include "core/base/error.h"
 #include "files/file_access.h"
 #include "files/load_file.h"
+#include "platform/audio/riff.h"
 #include "platform/windows/box.h"
 #include "sound/adpcm.h"
 #include "sound/channels.h"
@@ -233,6 +234,22 @@ static int ChannelFromOgg(const char* name, int channel) {
   });
 }
 
+// The current file read at offsets from its first byte (a plain file's or
+// an archive member's), for the chunk walk; `user` holds the position.
+static int ReadCurrentAt(void* user, DWORD offset, BYTE* out, DWORD count) {
+  DWORD& pos = *(DWORD*)user;
+  if (offset != pos) {
+    int64_t by = (int64_t)offset - pos;
+    LONG high = (LONG)(by >> 32);
+    if (SeekCurrentFile((LONG)(by & 0xFFFFFFFF), &high, FILE_CURRENT) == INVALID_SET_FILE_POINTER) return 0;
+    pos = offset;
+  }
+  DWORD got = 0;
+  if (!ReadCurrentFile(out, count, &got) || got != count) return 0;
+  pos += count;
+  return 1;
+}
+
 int LoadChannelFromFile(const char* name, int channel, int slot) {
   SetChannelSource(channel, slot, 2);
   if (SoundMode != -1) return LoadWave(slot, name);
@@ -250,31 +267,31 @@ int LoadChannelFromFile(const char* name, int channel, int slot) {
     CloseCurrentFile();
     return ChannelFromOgg(name, channel);
   }
-  // The rest of the 44-byte RIFF header, or the packed header after the mode.
-  BYTE* header = kind == SoundKindRiff ? head : head + 4;
-  DWORD want = kind == SoundKindRiff ? 40 : 44;
-  if (!ReadCurrentFile(head + 4, want, &got) || got != want) {
-    CloseCurrentFile();
-    return -1;
-  }
-  // Only the canonical layout is read here: fmt of 16 bytes, data at 36.
-  if (Le32(header + 16) != 16 || std::memcmp(header + 36, "data", 4) != 0) {
-    CloseCurrentFile();
-    return -1;
-  }
-  WAVEFORMATEX f = FormatOf(header);
-  DWORD dataBytes = Le32(header + 40);
   if (kind == SoundKindRiff) {
-    DWORD room = fileSize > 44 ? fileSize - 44 : 0;
-    if (dataBytes > room) dataBytes = room;
-    int r = FillChannel(channel, f, dataBytes, [&](BYTE* mem, DWORD n) {
-      DWORD read = 0;
-      return ReadCurrentFile(mem, n, &read) && read == n;
+    // A RIFF file is read by its chunks: a fmt chunk of any size, other
+    // chunks (LIST and the like) before the data.
+    RiffLayout layout;
+    DWORD pos = 4;
+    if (!RiffLocate(fileSize, ReadCurrentAt, &pos, &layout)) {
+      CloseCurrentFile();
+      return -1;
+    }
+    int r = FillChannel(channel, layout.format, layout.dataBytes, [&](BYTE* mem, DWORD n) {
+      return ReadCurrentAt(&pos, layout.dataOffset, mem, n);
     });
     CloseCurrentFile();
     return r;
   }
+  // The packed header after the mode word, in its one canonical layout.
+  BYTE* header = head + 4;
+  if (!ReadCurrentFile(header, PackedHeaderBytes, &got) || got != PackedHeaderBytes ||
+      Le32(header + 16) != 16 || std::memcmp(header + 36, "data", 4) != 0) {
+    CloseCurrentFile();
+    return -1;
+  }
   CloseCurrentFile();
+  WAVEFORMATEX f = FormatOf(header);
+  DWORD dataBytes = Le32(header + 40);
   uint32_t mode = Le32(head);
   FileBuffer file;
   if (!LoadFileAlloc(name, &file, LoadMaybePacked)) return -1;

@@ -1,4 +1,5 @@
-// RIFF WAVE chunk walk for the sndPlaySound voice (see riff.h).
+// RIFF WAVE chunk walk for the sndPlaySound voice and the sound channels
+// (see riff.h).
 #include "platform/audio/riff.h"
 
 #include <cstring>
@@ -6,34 +7,65 @@
 static DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
 static WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
-int RiffParse(const BYTE* image, size_t size, RiffWave* out) {
-  if (!image || size < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
+// A file of nothing but empty chunks must not keep the walk going for long.
+constexpr int MaxChunks = 4096;
+
+int RiffLocate(DWORD size, RiffReader read, void* user, RiffLayout* out) {
+  BYTE head[12];
+  if (size < 12 || !read(user, 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
     return 0;
   bool haveFormat = false;
-  size_t pos = 12;
-  while (pos + 8 <= size) {
-    DWORD len = Le32(image + pos + 4);
-    const BYTE* body = image + pos + 8;
-    size_t room = size - pos - 8;
-    if (std::memcmp(image + pos, "fmt ", 4) == 0) {
-      if (len < 16 || len > room) return 0;
-      WAVEFORMATEX& f = out->format;
-      f.wFormatTag = Le16(body);
-      f.nChannels = Le16(body + 2);
-      f.nSamplesPerSec = Le32(body + 4);
-      f.nAvgBytesPerSec = Le32(body + 8);
-      f.nBlockAlign = Le16(body + 12);
-      f.wBitsPerSample = Le16(body + 14);
-      f.cbSize = 0;
+  uint64_t pos = 12;
+  for (int n = 0; n < MaxChunks && pos + 8 <= size; n++) {
+    BYTE chunk[8];
+    if (!read(user, (DWORD)pos, chunk, 8)) return 0;
+    DWORD len = Le32(chunk + 4);
+    uint64_t body = pos + 8, room = size - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      BYTE f[16];
+      if (len < 16 || len > room || !read(user, (DWORD)body, f, 16)) return 0;
+      WAVEFORMATEX& w = out->format;
+      w.wFormatTag = Le16(f);
+      w.nChannels = Le16(f + 2);
+      w.nSamplesPerSec = Le32(f + 4);
+      w.nAvgBytesPerSec = Le32(f + 8);
+      w.nBlockAlign = Le16(f + 12);
+      w.wBitsPerSample = Le16(f + 14);
+      w.cbSize = 0;
       haveFormat = true;
-    } else if (std::memcmp(image + pos, "data", 4) == 0) {
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat || out->format.wFormatTag != WAVE_FORMAT_PCM) return 0;
-      out->data = body;
+      out->dataOffset = (DWORD)body;
       out->dataBytes = len < room ? len : (DWORD)room;
       return 1;
     }
     if (len > room) return 0;
-    pos += 8 + (size_t)len + (len & 1);
+    pos = body + len + (len & 1);
   }
   return 0;
+}
+
+namespace {
+struct Image {
+  const BYTE* bytes;
+  size_t size;
+};
+int ReadImage(void* user, DWORD offset, BYTE* out, DWORD count) {
+  const Image& im = *(const Image*)user;
+  if (offset > im.size || count > im.size - offset) return 0;
+  std::memcpy(out, im.bytes + offset, count);
+  return 1;
+}
+}  // namespace
+
+int RiffParse(const BYTE* image, size_t size, RiffWave* out) {
+  if (!image || size > 0xFFFFFFFFu) return 0;
+  Image im{image, size};
+  RiffLayout l;
+  if (!RiffLocate((DWORD)size, ReadImage, &im, &l)) return 0;
+  out->format = l.format;
+  out->data = image + l.dataOffset;
+  out->dataBytes = l.dataBytes;
+  return 1;
 }

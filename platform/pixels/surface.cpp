@@ -36,6 +36,7 @@ std::map<HBITMAP, std::unique_ptr<Dib>> Dibs;
 HBITMAP NextBitmap = 1;
 std::map<HWND, Screen> Screens;
 std::vector<PresentedRect> Presented;
+const size_t PresentedMax = 65536;
 // Screen images are what a real display's windows show and what tests
 // read; a headless program run has no one to show them to and keeps none,
 // so it never touches a window-sized image.
@@ -169,6 +170,9 @@ UINT GetDIBColorTable(HBITMAP bitmap, UINT start, UINT count, RGBQUAD* colours) 
 
 // Logs a drawn rectangle and hands it to the backend, which shows it.
 static void PresentRect(HWND dst, const RECT& r) {
+  // Only the latest rectangles are kept: a program that runs for hours
+  // would otherwise keep every one it ever drew.
+  if (Presented.size() >= PresentedMax) Presented.erase(Presented.begin(), Presented.begin() + PresentedMax / 2);
   Presented.push_back({dst, r, ClockNow()});
   if (Backend()->Present) Backend()->Present(dst, r);
 }
@@ -241,6 +245,8 @@ PresentedRect PresentedAt(size_t index) {
   return index < Presented.size() ? Presented[index] : PresentedRect{0, {0, 0, 0, 0}, 0};
 }
 void ClearPresented() { Presented.clear(); }
+
+void ScreenImageDrop(HWND hwnd) { Screens.erase(hwnd); }
 
 void ResetScreens() {
   Screens.clear();

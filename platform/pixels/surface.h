@@ -58,7 +58,8 @@ void GdiFlush();
 BOOL GetScreenPixel(HWND hwnd, int x, int y, DWORD* rgb);
 
 // Log of presented rectangles (destination rectangles, clipped), oldest
-// first; tests clear it between steps.
+// first; tests clear it between steps. Past 65536 rectangles the older half
+// is dropped.
 struct PresentedRect {
   HWND hwnd;
   RECT rect;
@@ -67,6 +68,8 @@ struct PresentedRect {
 size_t PresentedCount();
 PresentedRect PresentedAt(size_t index);
 void ClearPresented();
+// Forgets the screen image of a window that is gone (its destruction).
+void ScreenImageDrop(HWND hwnd);
 // Forgets every screen image and the log (tests, after a window-system reset).
 void ResetScreens();
 // Whether drawing to windows keeps their screen images (the default; a

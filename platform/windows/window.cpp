@@ -5,6 +5,7 @@
 // procedure may edit it) before a move, WM_MOVE/WM_SIZE after it, and
 // WM_DESTROY/WM_NCDESTROY inside DestroyWindow.
 #include "platform/host/backend.h"
+#include "platform/pixels/surface.h"
 #include "platform/windows/input.h"
 #include "platform/windows/scroll.h"
 
@@ -877,6 +878,8 @@ static void SendNcDestroyAndFree(HWND h) {
   if (!w) return;
   TimerKillWindow(h);
   QueueWindowAlive(h, false);
+  // Handles are never used again, so nothing else would free its image.
+  ScreenImageDrop(h);
   if (w->parent && W(w->parent)) ZRemove(W(w->parent)->children, h);
   ZRemove(ZOrder, h);
   if (FocusWnd == h) FocusWnd = 0;

@@ -105,6 +105,20 @@ TEST_F(SurfaceTest, PresentingClipsAndLogs) {
   DeleteDIBSection(h);
 }
 
+TEST_F(SurfaceTest, TheLogKeepsTheLatestRectanglesOfALongRun) {
+  BYTE* bits;
+  HBITMAP h = CreateDIBSection(1, 1, 24, &bits);
+  ClearPresented();
+  // Hours of drawing: the log stays bounded and ends with the last one.
+  for (int i = 0; i < 70000; i++) ASSERT_TRUE(BitBlt(hwnd, i % 20, (i / 20) % 10, 1, 1, h, 0, 0, SRCCOPY));
+  EXPECT_LE(PresentedCount(), 65536u);
+  EXPECT_GE(PresentedCount(), 32768u);
+  PresentedRect last = PresentedAt(PresentedCount() - 1);
+  EXPECT_EQ(last.rect.left, 69999 % 20);
+  EXPECT_EQ(last.rect.top, (69999 / 20) % 10);
+  DeleteDIBSection(h);
+}
+
 TEST_F(SurfaceTest, StretchTakesTheNearestSourcePixel) {
   BYTE* bits;
   HBITMAP h = CreateDIBSection(8, 1, 24, &bits);

@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include "files/archive.h"
 #include "sound/adpcm.h"
+#include "tests/support/archive_writer.h"
 #include "tests/sound/sound_fixture.h"
 
 using namespace snd;
@@ -75,6 +77,47 @@ TEST_F(Streaming, LongRiffPlaysWholeThroughItsRefills) {
   }
   EXPECT_TRUE(WaitThreadGone(0));
   EXPECT_EQ(GetSoundLength(0), frames * 1000 / 44100);
+}
+
+// A long sound in the canonical layout and with an 18-byte fmt chunk and a
+// LIST chunk before its data, loose and as members of an archive (whose
+// data starts inside the archive file): every frame plays from the right
+// place.
+TEST_F(Streaming, LongRiffOfEachLayoutLooseAndInAnArchive) {
+  const DWORD frames = 327680;  // 1.25 MB: one refill
+  std::vector<BYTE> pcm = CountingPcm(frames);
+  std::vector<BYTE> canonical = RiffFile(2, 44100, 16, pcm), chunked = canonical;
+  Put32(chunked, 16, 18);
+  std::vector<BYTE> extra = {0, 0, 'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', '!', 0};
+  chunked.insert(chunked.begin() + 36, extra.begin(), extra.end());
+  Put32(chunked, 4, (DWORD)chunked.size() - 8);
+  Put("CANON.WAV", AsString(canonical));
+  Put("CHUNKS.WAV", AsString(chunked));
+  TestArchive a;
+  a.Add("FIRST.TXT", std::string(3001, 'x'));
+  a.Add("INCANON.WAV", std::vector<uint8_t>(canonical.begin(), canonical.end()));
+  a.Add("INCHUNKS.WAV", std::vector<uint8_t>(chunked.begin(), chunked.end()));
+  WriteArchiveFiles(a, game.string(), "SND");
+  ASSERT_EQ(OpenArchiveSlot(MainArchiveSlot, "SND.DAT", "SND.LST", "SND.TAG", 1), 1);
+  for (const char* name : {"CANON.WAV", "CHUNKS.WAV", "INCANON.WAV", "INCHUNKS.WAV"}) {
+    SCOPED_TRACE(name);
+    Run(0);
+    ASSERT_EQ(StreamChannelFromFile(name, 0, 4, 0, 0, 1, 0, 0), 0);
+    EXPECT_EQ(GetSoundLength(0), frames * 1000 / 44100);
+    Unity(0);
+    std::vector<int16_t> out = Play(0, 8000);
+    ASSERT_GE(out.size(), (size_t)frames * 2);
+    for (DWORD i = 0; i < frames; i++) {
+      int16_t l, r;
+      std::memcpy(&l, &pcm[4 * i], 2);
+      std::memcpy(&r, &pcm[4 * i + 2], 2);
+      ASSERT_EQ(out[2 * i], l) << i;
+      ASSERT_EQ(out[2 * i + 1], r) << i;
+    }
+    StopSoundChannel(0);
+    FreeSoundChannel(0);
+  }
+  CloseArchiveSlot(MainArchiveSlot);
 }
 
 TEST_F(Streaming, SizesThatStreamAndSizesThatDoNot) {

@@ -224,14 +224,15 @@ TEST_F(WaveLoad, ChannelFromFileWithTheMixer) {
   EXPECT_EQ(LoadChannelFromFile("P.WAV", 1, 9), 0);
   EXPECT_EQ(LoadChannelFromFile("O.OGG", 2, 9), 0);
   EXPECT_EQ(GetSoundLength(2), 100u);
-  // The 18-byte fmt chunk: not into a channel, but into a slot.
-  EXPECT_EQ(LoadChannelFromFile("W.WAV", 3, 9), -1);
-  EXPECT_EQ(SoundChannelOf(3)->buffer, 0u);
+  // The 18-byte fmt chunk: into a channel as into a slot.
+  EXPECT_EQ(LoadChannelFromFile("W.WAV", 3, 9), 0);
+  EXPECT_NE(SoundChannelOf(3)->buffer, 0u);
   EXPECT_EQ(LoadWave(9, "W.WAV"), 0);
   LoadChannelFromSlot(3, 9);
   EXPECT_NE(SoundChannelOf(3)->buffer, 0u);
   EXPECT_EQ(LoadChannelFromFile("MISSING.WAV", 3, 9), -1);
   EXPECT_EQ(SoundChannelOf(3)->buffer, 0u);
+  EXPECT_EQ(GetSoundLength(3), 0u);  // not the length of the sound before
   // The file's samples play.
   Run(0);
   PlaySoundChannel(0, 0, 0, 0, 65535, 0);

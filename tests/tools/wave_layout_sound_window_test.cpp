@@ -1,0 +1,129 @@
+// Waves of two common layouts, an 18-byte fmt chunk and a LIST chunk before
+// the data, through the mixer lib's load and play rows of the player in a
+// real window, with SDL's disk driver as the sound device: the second of
+// tone in the file is what the device plays, the channel's length is the
+// file's, and a later load from an empty slot leaves length 0.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "fuzz/wave_seeds.h"
+#include "tests/support/player_window.h"
+#include "tests/support/script_builder.h"
+
+using namespace sb;
+
+namespace {
+
+constexpr uint16_t Mixer = 225;
+constexpr uint16_t OpWait = 8, OpCreateDir = 66, OpLoadWav = 97, OpAssign = 0x200, OpIfGoto = 0x24E;
+constexpr uint32_t Playing = 11, Length = 12, EmptyLength = 13;
+
+enum Row { LoadFileThenPlay, LoadPlay, LoadPlayStreamed, LoadSlotThenPlay };
+
+struct Case {
+  const char* what;
+  bool fmt18;
+  uint32_t listBytes;
+  Row row;
+};
+
+class WaveLayoutSound : public xt::PlayerWindowTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    PlayerWindowTest::TearDown();
+  }
+};
+
+TEST_P(WaveLayoutSound, TheToneIsHeardWithItsLength) {
+  const Case& c = GetParam();
+  // One second of stereo 16-bit sine at 44100 Hz.
+  std::vector<uint8_t> wave = SeedRiffLayout(2, 44100, 16, 44100, c.fmt18, c.listBytes);
+  WriteGameFile("TONE.WAV", std::string(wave.begin(), wave.end()));
+  Script s;
+  // The volume control as a game starts it, every route on "none" so that
+  // no volume of the machine is touched (main 1, CD 3, MIDI and wave 2);
+  // then the mixer.
+  const std::pair<uint32_t, int> routes[] = {{40, 1}, {45, 3}, {50, 2}, {55, 2}};
+  for (auto [var, route] : routes) s.Op(OpAssign).Ref(var).Value(route);
+  s.Op(Mixer).Byte(7).Ref(40);
+  s.Op(Mixer).Byte(42);
+  // Slider 7 binds no variable: full volume.
+  switch (c.row) {
+    case LoadFileThenPlay:
+      s.Op(Mixer).Byte(34).Value(0).Str("TONE.WAV").Value(5);
+      s.Op(Mixer).Byte(35).Value(0).Value(0).Value(0);
+      break;
+    case LoadPlay:
+    case LoadPlayStreamed:
+      s.Op(Mixer).Byte(58).Value(c.row == LoadPlayStreamed ? 1 : 0).Value(0).Str("TONE.WAV").Value(5).Value(0).Value(0).Value(7);
+      break;
+    case LoadSlotThenPlay:
+      s.Op(OpLoadWav).Value(5).Str("TONE.WAV");
+      s.Op(Mixer).Byte(33).Value(0).Value(5);
+      s.Op(Mixer).Byte(35).Value(0).Value(0).Value(0);
+      break;
+  }
+  s.Op(Mixer).Byte(43).Ref(Length).Value(0);
+  s.Label("playing");
+  s.Op(OpWait).Value(50);
+  s.Op(Mixer).Byte(44).Ref(Playing).Value(0);
+  s.Op(OpIfGoto).LabelRef("playing").Value(Var(Playing) != 0);
+  // Slot 200 was never loaded: the channel is left without a sound.
+  s.Op(Mixer).Byte(33).Value(0).Value(200);
+  s.Op(Mixer).Byte(43).Ref(EmptyLength).Value(0);
+  s.Op(OpIfGoto).LabelRef("length").Value(Var(Length) != 1000);
+  s.Op(OpIfGoto).LabelRef("stale").Value(Var(EmptyLength) != 0);
+  s.End();
+  s.Label("length");
+  s.Op(OpCreateDir).Str("LENGTH");
+  s.End();
+  s.Label("stale");
+  s.Op(OpCreateDir).Str("STALE");
+  s.End();
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+  std::string out = (root / "out.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  StartPlayer();
+  ASSERT_EQ(WaitPlayer(4 * StepMs), 0) << PlayerErrors();
+  EXPECT_FALSE(std::filesystem::exists(Game() / "LENGTH")) << "the channel's length is not the file's";
+  EXPECT_FALSE(std::filesystem::exists(Game() / "STALE")) << "a failed load kept the length of the sound before";
+  std::string bytes = xt::ReadFile(out);
+  // The sine (12000 at its peak, 0.05 radians a sample, so 0.1 a stereo
+  // frame) is there, loud, for most of its second, at its pitch.
+  const int16_t* f = (const int16_t*)bytes.data();
+  size_t frames = bytes.size() / 4, loud = 0, previous = 0, crossings = 0, sum = 0;
+  for (size_t i = 1; i < frames; i++) {
+    loud += std::abs(f[2 * i]) > 6000;
+    bool a = f[2 * (i - 1)] >= 0, b = f[2 * i] >= 0;
+    if (a != b && std::abs(f[2 * i] - f[2 * (i - 1)]) > 200) {
+      if (previous && i - previous < 200) {
+        sum += i - previous;
+        crossings++;
+      }
+      previous = i;
+    }
+  }
+  EXPECT_GT(loud, 44100u / 4) << bytes.size() << " bytes";
+  ASSERT_GT(crossings, 100u);
+  EXPECT_NEAR((double)sum / (double)crossings, 3.14159265 / 0.1, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WaveLayoutSound,
+                         ::testing::Values(Case{"Fmt18LoadFile", true, 0, LoadFileThenPlay},
+                                           Case{"ListLoadFile", false, 27, LoadFileThenPlay},
+                                           Case{"Fmt18LoadPlay", true, 0, LoadPlay},
+                                           Case{"ListLoadPlay", false, 27, LoadPlay},
+                                           Case{"Fmt18ListLoadPlayStreamed", true, 40, LoadPlayStreamed},
+                                           Case{"ListLoadPlayStreamed", false, 27, LoadPlayStreamed},
+                                           Case{"ListLoadSlot", false, 27, LoadSlotThenPlay},
+                                           Case{"Fmt18LoadSlot", true, 0, LoadSlotThenPlay}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.what); });
+
+}  // namespace
