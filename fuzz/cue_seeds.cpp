@@ -1,7 +1,9 @@
 // CUE sheets as the test images have them: audio only, a data track first,
 // one with pregaps and descriptive commands, one file a track with gaps
 // kept in the files or given as PREGAP and POSTGAP, the gap at the end of
-// the file before, and keywords in lower case.
+// the file before, keywords in lower case, and names written elsewhere: in
+// Shift-JIS with a backslash byte inside a character, in another case, or
+// in UTF-8 after a byte-order mark.
 #include <string>
 
 #include "fuzz/fuzz_target.h"
@@ -28,4 +30,8 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
   Add(seeds, "lower_case",
       "file \"disc.bin\" binary\ntrack 01 audio\n  pregap 00:02:00\n  index 01 00:00:00\ntrack 02 audio\n"
       "  index 00 00:04:00\n  index 01 00:06:00\n");
+  Add(seeds, "sjis_names", CdImageSheet("\x83\x5C\x95\x5C.bin", {{75, true}, {150, true}}));
+  Add(seeds, "sjis_folder", CdImageSheet("\x83\x5C\\\x95\x5C.bin", {{75, true}}));
+  Add(seeds, "upper_case", CdImageSheet("GAME.BIN", {{75, true}}));
+  Add(seeds, "utf8_names", "\xEF\xBB\xBF" + CdImageSheet("\xE3\x82\xBD\xE8\xA1\xA8.bin", {{75, true}}));
 }

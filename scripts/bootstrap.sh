@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   locales xvfb xauth imagemagick python3 python3-pil
-  liblnk-utils ccache libpng-dev netpbm xdotool openbox
+  liblnk-utils ccache libpng-dev netpbm xdotool xclip openbox
   libvorbis-dev libasound2-dev
   clang libclang-rt-14-dev liblua5.4-dev
   libcdio-dev libfluidsynth-dev timgm6mb-soundfont

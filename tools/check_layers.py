@@ -10,7 +10,9 @@ Usage: check_layers.py TREE_ROOT [LAYERS_FILE]
 The layers file defaults to tools/layers.txt beside this script. Exits 0 when
 nothing goes up, 1 when something does (each printed), 2 on a bad layers file.
 The objects read are BUILD_DIR/CMakeFiles/*.dir/ROOM/...o of sources that
-still exist in the tree.
+still exist in the tree. Each mode says how many files or objects it read,
+and fails when it read none, or (--calls) when a room that has sources has
+no object: a check that read nothing has checked nothing.
 """
 import glob
 import os
@@ -61,44 +63,56 @@ def against(own, other, levels):
     return None
 
 
+SOURCE_COMPILED = ('.cpp', '.cc')
+
+
+def room_files(root, levels, room, ext):
+    """The tree-relative paths of the files of `room` (not of a room nested
+    in it) whose names end in one of `ext`, in a stable order."""
+    top = os.path.join(root, room)
+    found = []
+    if not os.path.isdir(top):
+        return found
+    for dirpath, dirnames, filenames in os.walk(top):
+        dirnames.sort()
+        for name in sorted(filenames):
+            if not name.endswith(ext):
+                continue
+            rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, '/')
+            if room_of(rel, levels) == room:  # a nested room walks its own files
+                found.append(rel)
+    return found
+
+
 def check(root, levels):
-    """Returns the list of (file, line number, included path, reason)."""
+    """Returns the list of (file, line number, included path, reason) and
+    the number of files read."""
     faults = []
+    read = 0
     for room in sorted(levels):
-        top = os.path.join(root, room)
-        if not os.path.isdir(top):
-            continue
-        for dirpath, dirnames, filenames in os.walk(top):
-            dirnames.sort()
-            for name in sorted(filenames):
-                if not name.endswith(SOURCE_EXT):
-                    continue
-                full = os.path.join(dirpath, name)
-                rel = os.path.relpath(full, root).replace(os.sep, '/')
-                own = room_of(rel, levels)
-                if own != room:
-                    continue  # a nested room walks its own files
-                with open(full, encoding='utf-8', errors='replace') as f:
-                    for number, text in enumerate(f, 1):
-                        m = INCLUDE.match(text)
-                        if not m:
-                            continue
-                        target = m.group(1)
-                        # An include beside the file (no folder) stays in its room.
-                        if '/' not in target:
-                            continue
-                        other = room_of(target, levels)
-                        if other is None:
-                            # Not a listed room: platform keeps to itself;
-                            # an unlisted engine folder is a fault too.
-                            first = target.split('/', 1)[0]
-                            if room == 'platform' or os.path.isdir(os.path.join(root, first)):
-                                faults.append((rel, number, target, 'outside the listed rooms'))
-                            continue
-                        reason = against(own, other, levels)
-                        if reason:
-                            faults.append((rel, number, target, reason))
-    return faults
+        for rel in room_files(root, levels, room, SOURCE_EXT):
+            read += 1
+            with open(os.path.join(root, rel), encoding='utf-8', errors='replace') as f:
+                for number, text in enumerate(f, 1):
+                    m = INCLUDE.match(text)
+                    if not m:
+                        continue
+                    target = m.group(1)
+                    # An include beside the file (no folder) stays in its room.
+                    if '/' not in target:
+                        continue
+                    other = room_of(target, levels)
+                    if other is None:
+                        # Not a listed room: platform keeps to itself;
+                        # an unlisted engine folder is a fault too.
+                        first = target.split('/', 1)[0]
+                        if room == 'platform' or os.path.isdir(os.path.join(root, first)):
+                            faults.append((rel, number, target, 'outside the listed rooms'))
+                        continue
+                    reason = against(room, other, levels)
+                    if reason:
+                        faults.append((rel, number, target, reason))
+    return faults, read
 
 
 def symbols(objs):
@@ -121,7 +135,8 @@ def symbols(objs):
 
 
 def check_calls(build, root, levels):
-    """Returns the list of (source, symbol, defining source, reason)."""
+    """Returns the list of (source, symbol, defining source, reason) and
+    {room: objects read}."""
     rooms_of = {}
     for obj in sorted(glob.glob(os.path.join(build, 'CMakeFiles', '*.dir', '**', '*.o'), recursive=True)):
         rel = re.sub(r'^.*?/CMakeFiles/[^/]+\.dir/', '', obj.replace(os.sep, '/'))[:-2]
@@ -146,7 +161,10 @@ def check_calls(build, root, levels):
             reason = against(own, room_of(where, levels), levels)
             if reason:
                 faults.append((rel, name, where, reason))
-    return faults
+    counts = {room: 0 for room in levels}
+    for _, room in rooms_of.values():
+        counts[room] += 1
+    return faults, counts
 
 
 def demangle(names):
@@ -177,12 +195,21 @@ def main_calls(argv):
     levels = load_layers(argv[4] if len(argv) > 4 else None)
     if levels is None:
         return 2
-    faults = check_calls(build, root, levels)
+    faults, counts = check_calls(build, root, levels)
+    total = sum(counts.values())
+    print('layers: read %d object(s) of %s' % (total, build))
+    if total == 0:
+        print('no object of the tree\'s sources under %s/CMakeFiles: nothing was checked' % build)
+        return 1
+    empty = [room for room in sorted(levels) if counts[room] == 0 and room_files(root, levels, room, SOURCE_COMPILED)]
+    for room in empty:
+        print('room %s has sources but no object: it was not checked' % room)
     readable = demangle([name for _, name, _, _ in faults])
     for (rel, _, where, reason), name in zip(faults, readable):
         print('%s: uses %s from %s (%s)' % (rel, name, where, reason))
     if faults:
         print('%d use(s) against the layers' % len(faults))
+    if faults or empty:
         return 1
     print('layers: no room uses one above it')
     return 0
@@ -198,7 +225,11 @@ def main(argv):
     levels = load_layers(argv[2] if len(argv) > 2 else None)
     if levels is None:
         return 2
-    faults = check(root, levels)
+    faults, read = check(root, levels)
+    print('layers: read %d file(s) of %s' % (read, root))
+    if read == 0:
+        print('no source file in any listed room under %s: nothing was checked' % root)
+        return 1
     for rel, number, target, reason in faults:
         print('%s:%d: includes "%s" (%s)' % (rel, number, target, reason))
     if faults:

@@ -55,7 +55,7 @@ inline unsigned char CToLower(unsigned char c) { return CIsUpper(c) ? (unsigned 
 inline int _ismbbkalnum(unsigned int c) { return c >= 0xA6 && c <= 0xDF; }
 inline int _ismbbkpunct(unsigned int c) { return c >= 0xA1 && c <= 0xA5; }
 inline int _ismbbkana(unsigned int c) { return c >= 0xA1 && c <= 0xDF; }
-inline int _ismbbtrail(unsigned int c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+inline int _ismbbtrail(unsigned int c) { return c <= 0xFF && IsSjisTrail((unsigned char)c); }
 inline int _ismbbalnum(unsigned int c) { return CIsAlnum((unsigned char)c) || _ismbbkalnum(c & 0xFF); }
 inline int _ismbbalpha(unsigned int c) { return CIsAlpha((unsigned char)c) || _ismbbkalnum(c & 0xFF); }
 inline int _ismbbgraph(unsigned int c) { return CIsGraph((unsigned char)c) || _ismbbkana(c & 0xFF); }

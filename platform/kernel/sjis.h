@@ -10,6 +10,8 @@
 
 // A byte that starts a double-byte character: 0x81-0x9F and 0xE0-0xFC.
 inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// A byte that can end one: 0x40-0x7E and 0x80-0xFC.
+inline bool IsSjisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 int _ismbblead(unsigned int c);
 
 // Bytes taken by the character at `s`: 1 or 2, and 0 at the end of the string.

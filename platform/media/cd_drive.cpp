@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/kernel/path.h"
+#include "platform/kernel/path_listing.h"
+#include "platform/kernel/sjis.h"
 #include "platform/media/cue_sheet.h"
 
 namespace {
@@ -55,14 +57,50 @@ void CloseImage() {
   ImageOpen = false;
 }
 
+// Opens a regular file for reading: -1 when it is missing or, with
+// *notFile set, when it is something else. The open itself never waits (a
+// FIFO would wait for a writer for ever), and the type is told by the file
+// opened, so nothing can be swapped in between.
+int OpenRegular(const std::string& path, bool* notFile, struct stat* st) {
+  *notFile = false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    *notFile = true;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The host path of a FILE named by a sheet in `folder`: the name as written
+// when that exists (a sheet written here), else the entry that matches it
+// ignoring case as a Windows name (a sheet written there names GAME.BIN for
+// game.bin, and in Shift-JIS). A UTF-8 sheet's names are matched in their
+// Shift-JIS form.
+std::string SheetFilePath(const std::string& folder, const std::string& name, bool utf8) {
+  std::string dir = folder.empty() ? "." : folder.substr(0, folder.size() > 1 ? folder.size() - 1 : 1);
+  std::string host, sjis;
+  struct stat st;
+  if (lstat((folder + name).c_str(), &st) == 0) return folder + name;
+  if (!utf8 && FindFolderEntry(dir, name, &host)) return folder + host;
+  // A sheet without the mark may still be UTF-8.
+  if (Utf8ToSjis(name.c_str(), &sjis) && FindFolderEntry(dir, sjis, &host)) return folder + host;
+  return folder + name;
+}
+
 // Reads and lays out the sheet at `cuePath` with its files; 0 and *why
 // when either is unfit. *image keeps the files open.
 int LoadImage(const std::string& cuePath, Image* image, CueError* why) {
   *image = Image{};
-  FILE* f = fopen(cuePath.c_str(), "rb");
+  bool notFile = false;
+  struct stat st;
+  int sheetFd = OpenRegular(cuePath, &notFile, &st);
+  FILE* f = sheetFd < 0 ? nullptr : fdopen(sheetFd, "rb");
   if (!f) {
+    if (sheetFd >= 0) close(sheetFd);
     why->line = 0;
-    why->reason = "the sheet cannot be read";
+    why->reason = notFile ? "the sheet is not a regular file" : "the sheet cannot be read";
     return 0;
   }
   std::string text(CueMaxBytes + 1, '\0');
@@ -74,15 +112,12 @@ int LoadImage(const std::string& cuePath, Image* image, CueError* why) {
   std::string folder = slash == std::string::npos ? std::string() : cuePath.substr(0, slash + 1);
   std::vector<uint64_t> sizes;
   for (size_t i = 0; i < sheet.files.size(); i++) {
-    std::string path = folder + sheet.files[i];
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      if (fd >= 0) close(fd);
+    int fd = OpenRegular(SheetFilePath(folder, sheet.files[i], sheet.utf8), &notFile, &st);
+    if (fd < 0) {
       for (int o : image->fds) close(o);
       image->fds.clear();
       why->line = sheet.fileLines[i];
-      why->reason = "FILE \"" + sheet.files[i] + "\" is not there beside the sheet";
+      why->reason = "FILE \"" + sheet.files[i] + (notFile ? "\" is not a regular file" : "\" is not there beside the sheet");
       return 0;
     }
     image->fds.push_back(fd);
@@ -145,10 +180,14 @@ int CdDriveSetSource(const char* hostPath) {
     CueError why;
     if (LoadImage(path, &probe, &why)) {
       for (int fd : probe.fds) close(fd);
-    } else if (why.line > 0) {
-      fprintf(stderr, "tarvi: CD image %s line %d: %s\n", path.c_str(), why.line, why.reason.c_str());
     } else {
-      fprintf(stderr, "tarvi: CD image %s: %s\n", path.c_str(), why.reason.c_str());
+      // A reason naming a Shift-JIS FILE is shown in UTF-8.
+      std::string sjis, reason = why.reason;
+      if (!Utf8ToSjis(reason.c_str(), &sjis)) reason = SjisToUtf8Lossy(reason.c_str());
+      if (why.line > 0)
+        fprintf(stderr, "tarvi: CD image %s line %d: %s\n", path.c_str(), why.line, reason.c_str());
+      else
+        fprintf(stderr, "tarvi: CD image %s: %s\n", path.c_str(), reason.c_str());
     }
   }
   return 1;

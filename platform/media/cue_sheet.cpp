@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel/sjis.h"
+
 namespace {
 
 constexpr size_t MaxLine = 1024;
@@ -68,6 +70,18 @@ int Position(const std::string& s, uint32_t* sectors) {
   return 1;
 }
 
+// A name that holds a folder separator. A slash is never part of a
+// Shift-JIS character; a backslash is one only on a character boundary
+// (it is the trail byte of ソ, 表 and others). In UTF-8 no character holds
+// either byte.
+bool HasFolder(const std::string& name, bool utf8) {
+  if (name.find('/') != std::string::npos) return true;
+  if (utf8) return name.find('\\') != std::string::npos;
+  for (const char* s = name.c_str(); int k = SjisCharLen(s); s += k)
+    if (k == 1 && *s == '\\') return true;
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -104,7 +118,10 @@ int CueParse(const char* text, size_t size, CueSheet* out, CueError* why) {
   size_t pos = 0;
   int lineNo = 0;
   // A UTF-8 byte-order mark is allowed before the first command.
-  if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) pos = 3;
+  if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    pos = 3;
+    out->utf8 = true;
+  }
   auto finishTrack = [&]() -> int {
     if (out->tracks.empty()) return 1;
     CueTrack& t = out->tracks.back();
@@ -137,7 +154,7 @@ int CueParse(const char* text, size_t size, CueSheet* out, CueError* why) {
       if (words.size() != 3 || words[1].empty()) return Refuse(why, lineNo, "FILE needs a name and a type");
       if (!Upper(words[2], "BINARY"))
         return Refuse(why, lineNo, "FILE of type " + words[2] + ": only BINARY images of raw sectors are played");
-      if (words[1].find('/') != std::string::npos || words[1].find('\\') != std::string::npos)
+      if (HasFolder(words[1], out->utf8))
         return Refuse(why, lineNo, "FILE \"" + words[1] + "\" is not in the sheet's own folder");
       if (!out->files.empty() && startsInFile.back() == 0)
         return Refuse(why, out->fileLines.back(), "FILE \"" + out->files.back() + "\" holds no track");

@@ -22,6 +22,7 @@ struct CueTrack {
 
 struct CueSheet {
   std::vector<std::string> files;  // names as written (relative to the sheet)
+  bool utf8 = false;               // the sheet began with a UTF-8 byte-order mark
   std::vector<int> fileLines;      // each one's FILE line
   std::vector<CueTrack> tracks;
 };
@@ -44,7 +45,9 @@ constexpr uint32_t CueMaxSectors = 1000u * 60 * 75;
 // MODE2/2352 (every sector is raw), tracks missing, out of order or
 // without INDEX 01, positions out of range (seconds 60+, frames 75+) or not
 // rising within their file, PREGAP after an index or POSTGAP before INDEX
-// 01 (or either twice), unknown commands, overlong lines.
+// 01 (or either twice), unknown commands, overlong lines, FILE names with
+// a folder. Names are Shift-JIS (a byte 0x5C inside a double-byte character
+// is no separator) unless the sheet begins with a UTF-8 byte-order mark.
 int CueParse(const char* text, size_t size, CueSheet* out, CueError* why = nullptr);
 
 // One stretch of the disc: sectors of a file, or silence (file -1).

@@ -131,6 +131,11 @@ int DroppedKey(HWND h, ControlState* s, UINT msg, UINT vk) {
   ComboDrop g;
   if (!Geometry(h, &g)) return 0;
   int n = (int)s->items.size();
+  if (n == 0) {
+    // Nothing to step through (the list was emptied while down).
+    ComboClose(h, false);
+    return 1;
+  }
   bool alt = msg == WM_SYSKEYDOWN;
   switch (vk) {
     case VK_UP:

@@ -97,6 +97,10 @@ bool CommonMessage(HWND hwnd, ControlState* s, UINT msg, WPARAM wParam, LPARAM l
       return true;
     case CB_RESETCONTENT:
     case LB_RESETCONTENT:
+      // A list dropped down goes up: it has nothing left to show.
+      if (s->kind == ItemCombo) ComboClose(hwnd, false);
+      s->hot = -1;
+      s->dropTop = 0;
       s->items.clear();
       s->selection = -1;
       s->top = 0;

@@ -1,12 +1,17 @@
 // Single-line edits: a caret that moves by character (a Shift-JIS
 // double-byte character is one step), a selection made with Shift and the
 // arrows, Home and End or by dragging the mouse, typing that replaces the
-// selection, Backspace and Delete at the caret, Ctrl+A/C/X/V with the
-// desktop clipboard. The focus given by the dialog or the keys selects the
-// whole text, so typing replaces what was there. A text wider than the box
-// scrolls to keep the caret in view.
+// selection, Backspace and Delete at the caret, Ctrl+A/C/X/V and
+// Ctrl/Shift+Insert with the desktop clipboard. A paste takes what typing
+// would: the clipboard's first line without control characters. The focus
+// given by the dialog or the keys selects the whole text, so typing
+// replaces what was there. A text wider than the box scrolls to keep the
+// caret in view. Typing and pasting stop at MaxBytes; a longer text set by
+// the program is kept whole.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/fonts/font.h"
 #include "platform/kernel/sjis.h"
@@ -20,9 +25,9 @@ constexpr size_t MaxBytes = 4000;
 constexpr int Inset = 4;  // the text's left edge inside the box
 
 std::string TextOf(HWND h) {
-  char buf[MaxBytes + 96];
-  GetWindowText(h, buf, sizeof buf);
-  return buf;
+  std::string t((size_t)GetWindowTextLength(h) + 1, '\0');
+  t.resize((size_t)GetWindowText(h, &t[0], (int)t.size()));
+  return t;
 }
 
 // The start of the character before / after byte `i`.
@@ -76,6 +81,28 @@ std::string Selected(HWND h, ControlState* s) {
   return t.substr(from, to - from);
 }
 
+// Ctrl+V and Shift+Insert: the clipboard's text up to its first line
+// break (the edit has one line), without the control characters that
+// typing refuses and without a lead byte that has no trail.
+void Paste(HWND h, ControlState* s) {
+  std::string clip, add;
+  if (!ClipboardGetText(&clip)) return;
+  for (size_t i = 0; i < clip.size();) {
+    unsigned char c = (unsigned char)clip[i];
+    if (c == '\r' || c == '\n') break;
+    if (IsSjisLead(c)) {
+      bool whole = i + 1 < clip.size() && IsSjisTrail((unsigned char)clip[i + 1]);
+      if (whole) add.append(clip, i, 2);
+      i += whole ? 2 : 1;
+      continue;
+    }
+    if (c >= 0x20 && c != 0x7F) add += (char)c;
+    i++;
+  }
+  s->lead = -1;
+  Replace(h, s, add);
+}
+
 void Move(HWND h, ControlState* s, size_t to, bool extend) {
   s->caret = to;
   if (!extend) s->anchor = to;
@@ -104,10 +131,7 @@ bool Key(HWND h, ControlState* s, UINT vk) {
       return true;
     case VK_INSERT:
       if (ctrl && selection) ClipboardSetText(Selected(h, s));
-      if (shift) {
-        std::string paste;
-        if (ClipboardGetText(&paste)) Replace(h, s, paste);
-      }
+      if (shift) Paste(h, s);
       return true;
   }
   if (!ctrl || GetKeyState(VK_MENU) < 0) return false;
@@ -122,15 +146,7 @@ bool Key(HWND h, ControlState* s, UINT vk) {
       ClipboardSetText(Selected(h, s));
       if (vk == 'X') Replace(h, s, "");
       return true;
-    case 'V': {
-      std::string paste;
-      if (!ClipboardGetText(&paste)) return true;
-      // One line: the clipboard's text up to its first line break.
-      size_t cut = paste.find_first_of("\r\n");
-      if (cut != std::string::npos) paste.resize(cut);
-      Replace(h, s, paste);
-      return true;
-    }
+    case 'V': Paste(h, s); return true;
   }
   return false;
 }
@@ -150,11 +166,14 @@ void Char(HWND h, ControlState* s, unsigned char ch) {
   // Ctrl and Alt chords are commands, not text.
   if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
   if (s->lead >= 0) {
-    // The trail byte of a double-byte character: both go in together.
-    std::string pair{(char)s->lead, (char)ch};
+    int lead = s->lead;
     s->lead = -1;
-    Replace(h, s, pair);
-    return;
+    // The trail byte of a double-byte character: both go in together. A
+    // byte that cannot end one drops the lead and counts on its own.
+    if (IsSjisTrail(ch)) {
+      Replace(h, s, std::string{(char)lead, (char)ch});
+      return;
+    }
   }
   if (ch < 0x20 || ch == 0x7F) return;
   if (IsSjisLead(ch)) {
@@ -164,7 +183,10 @@ void Char(HWND h, ControlState* s, unsigned char ch) {
   Replace(h, s, std::string(1, (char)ch));
 }
 
-// The byte offset of the character boundary nearest to client x.
+// The byte offset of the character boundary nearest to client x. The
+// width of a head grows with its length, so a binary search over the
+// character starts measures a few heads, not every one (a drag over a long
+// text asks at every move).
 size_t IndexAt(HWND h, ControlState* s, int x) {
   std::string t = TextOf(h);
   int font = ControlFont(s);
@@ -172,19 +194,33 @@ size_t IndexAt(HWND h, ControlState* s, int x) {
   GetClientRect(h, &rc);
   EditView v = EditLayout(h, font, std::max<int>(4, rc.right - 2 * Inset));
   int want = x - Inset + v.scroll;
-  size_t best = 0;
-  int bestDist = 1 << 30;
+  std::vector<size_t> starts;
   for (size_t i = 0;; i = Next(t, i)) {
-    std::string head = SjisToUtf8Lossy(t.substr(0, i).c_str());
-    int w = font ? FontTextWidth(font, head.c_str(), true) : (int)i * 6;
-    if (std::abs(w - want) < bestDist) {
-      bestDist = std::abs(w - want);
-      best = i;
-    }
-    if (w > want || i >= t.size()) break;
+    starts.push_back(i);
+    if (i >= t.size()) break;
   }
+  auto width = [&](size_t k) {
+    std::string head = SjisToUtf8Lossy(t.substr(0, starts[k]).c_str());
+    return font ? FontTextWidth(font, head.c_str(), true) : (int)starts[k] * 6;
+  };
+  // The first start at or past `want`, then the nearer of it and the one before.
+  size_t lo = 0, hi = starts.size() - 1;
+  int hiW = width(hi);
+  if (hiW <= want) lo = hi;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    int w = width(mid);
+    if (w >= want) {
+      hi = mid;
+      hiW = w;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  size_t best = lo;
+  if (lo > 0 && std::abs(width(lo - 1) - want) <= std::abs(hiW - want)) best = lo - 1;
   if (font) FontClose(font);
-  return best;
+  return starts[best];
 }
 
 }  // namespace

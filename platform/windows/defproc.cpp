@@ -161,10 +161,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == 0) return 0;
       return GetWindowText(hwnd, (char*)lParam, (int)wParam);
     }
-    case WM_GETTEXTLENGTH: {
-      char buf[1024];
-      return GetWindowText(hwnd, buf, sizeof buf);
-    }
+    case WM_GETTEXTLENGTH: return GetWindowTextLength(hwnd);
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
       return 0;

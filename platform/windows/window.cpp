@@ -351,6 +351,11 @@ int GetWindowText(HWND hwnd, char* buffer, int size) {
   return n;
 }
 
+int GetWindowTextLength(HWND hwnd) {
+  Window* w = W(hwnd);
+  return w ? (int)w->title.size() : 0;
+}
+
 LONG GetWindowLong(HWND hwnd, int index) {
   Window* w = W(hwnd);
   if (!w) return 0;

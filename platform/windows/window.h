@@ -351,6 +351,8 @@ HWND FindWindow(const char* className, const char* title);
 int GetClassName(HWND hwnd, char* buffer, int size);
 BOOL SetWindowText(HWND hwnd, const char* text);
 int GetWindowText(HWND hwnd, char* buffer, int size);
+// The window text's length in bytes, without the NUL.
+int GetWindowTextLength(HWND hwnd);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 HMENU GetMenu(HWND hwnd);

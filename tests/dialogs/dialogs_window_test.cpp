@@ -3,9 +3,14 @@
 // the About box opened from the engine-drawn menu bar shows the version
 // file's two lines, a text-input dialog takes typed text and hands it to
 // the script, a prefilled one is edited in the middle by caret keys,
-// Delete, typing and the clipboard, the two-way choice's radio buttons are
+// Delete, typing and the clipboard, both paste keys take the desktop
+// clipboard's first line without control characters, a text longer than a
+// user may type is edited at its end and kept whole, the two-way choice's
+// radio buttons are
 // worked by Tab, Shift+Tab, the arrows and Alt, and Shift+D opens the log
 // window, which shows a line the script then writes.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -227,6 +232,88 @@ TEST_F(DialogsWindow, APrefilledTextIsEditedInTheMiddle) {
   ASSERT_NE(box, 0u) << PlayerErrors();
   Keys(box, {"key", "Return"});
   ASSERT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:abXYdefc:")) << PlayerErrors();
+}
+
+// Another program put two lines with control characters on the desktop's
+// clipboard: Ctrl+V and Shift+Insert each paste its first line without
+// them, as typing would, into the one-line edit.
+TEST_F(DialogsWindow, BothPasteKeysTakeTheFirstLineWithoutControlCharacters) {
+  Script s;
+  for (int n = 1; n <= 2; n++)
+    s.Op(77).Ref(9 + n).Value(Const(n)).Value(Const(0)).Value(Const(64)).Str("入力").Str("名前を入れて下さい").Str(
+        "OK").Str("ｷｬﾝｾﾙ");
+  s.Op(51).Ref(12).Value(Const(0)).Str("結果$AR10:$S1:$AR11:$S2:");
+  s.Op(OpWait).Value(Const(HoldMs));
+  pid_t clip = 0;
+  bool onClipboard = xt::SetClipboard(&display, (const char*)u8"aソ\tb\x01" "c\r\nsecond line", &clip);
+  if (!onClipboard) {
+    xt::EndChild(clip, 3000);
+    GTEST_SKIP() << "xclip cannot set the clipboard";
+  }
+  StartGame(s);
+  std::vector<unsigned long> known{main};
+  for (const char* key : {"ctrl+v", "shift+Insert"}) {
+    if (HasFatalFailure()) break;
+    int dx, dy, dw, dh;
+    unsigned long dlg = WaitForOther(known, &dx, &dy, &dw, &dh);
+    ASSERT_NE(dlg, 0u) << PlayerErrors();
+    known.push_back(dlg);
+    xt::Screenshot shot;
+    ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+    Keys(dlg, {"key", "--delay", "80", key});
+    if (HasFatalFailure()) break;
+    EXPECT_TRUE(WaitForInk(dx + 60, dy + 70, dx + 130, dy + 100, 20, &shot)) << key;
+    Keep(shot, key);
+    ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
+  }
+  int bx, by, bw, bh;
+  unsigned long box = 0;
+  for (int64_t end = xt::NowMs() + StepMs; !HasFatalFailure() && !box && xt::NowMs() < end;) {
+    unsigned long id = WaitForWindow("tarvi sample", -700, 0, 500, &bx, &by, &bw, &bh);
+    bool old = false;
+    for (unsigned long k : known) old = old || k == id;
+    if (id && !old) box = id;
+  }
+  if (box) Keys(box, {"key", "Return"});
+  // "結果1:aソbc:1:aソbc:".
+  EXPECT_TRUE(WaitForError((const char*)u8"結果1:aソbc:1:aソbc:")) << PlayerErrors();
+  xt::EndChild(clip, 3000);
+  xt::Unwatch(clip);
+}
+
+// A script fills the string with more than a user may type (4097 bytes,
+// the last character but one a double-byte one): End and Backspace take
+// off its last character and the rest comes back whole.
+TEST_F(DialogsWindow, ATextLongerThanTypingAllowsIsEditedWhole) {
+  constexpr uint16_t OpCatRaw = 0x484, OpCopyString = 0x466, OpLengthString = 0x481;
+  Script s;
+  for (int i = 0; i < 4; i++) s.Op(OpCatRaw).Value(Const(1)).Str(std::string(1000, 'a'));
+  s.Op(OpCatRaw).Value(Const(1)).Str(std::string(94, 'a') + "あbc");
+  s.Op(77).Ref(10).Value(Const(1)).Value(Const(0)).Value(Const(8000)).Str("入力").Str("名前を入れて下さい").Str(
+      "OK").Str("ｷｬﾝｾﾙ");
+  // Its length, and what follows the 4094 "a" copied into string 0.
+  s.Op(OpLengthString).Ref(20).Value(Const(1)).Value(Const(0));
+  s.Op(OpCopyString).Value(Const(0)).Value(Const(0)).Value(Const(1)).Value(Const(4094));
+  s.Op(51).Ref(11).Value(Const(0)).Str("結果$AR10:$AR20:$S0:");
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot));
+  Keys(dlg, {"key", "--delay", "80", "End", "BackSpace", "Return"});
+  if (HasFatalFailure()) return;
+  int bx, by, bw, bh;
+  unsigned long box = 0;
+  for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
+    unsigned long id = WaitForWindow("tarvi sample", -700, 0, 500, &bx, &by, &bw, &bh);
+    if (id && id != dlg) box = id;
+  }
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  Keys(box, {"key", "Return"});
+  ASSERT_TRUE(WaitForError((const char*)u8"結果1:4097:あb:")) << PlayerErrors();
 }
 
 // The script's two-way choice: its radio buttons are one tab stop that

@@ -294,6 +294,11 @@ TEST(CueSheet, KeepsTracksAndPregaps) {
       {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:05:00\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n", 4},
       {"FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\n\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n", 2},
       {"FILE \"../a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      {"FILE \"cd\\a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      // A backslash after a whole double-byte character is a separator.
+      {"FILE \"\x83\x5C\\a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
+      // After a UTF-8 mark every backslash is one.
+      {"\xEF\xBB\xBF" "FILE \"\x83\x5C.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
       {"TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1},
       {"REM nothing\n", 0},
   };
@@ -302,6 +307,51 @@ TEST(CueSheet, KeepsTracksAndPregaps) {
     EXPECT_FALSE(CueParse(b.text, strlen(b.text), &s, &why)) << b.text;
     EXPECT_EQ(why.line, b.line) << b.text << why.reason;
     EXPECT_FALSE(why.reason.empty()) << b.text;
+  }
+}
+
+// Sheets written on another system name their files as it spells them: in
+// another case, in Shift-JIS (where a character's second byte may be the
+// backslash, as in ソ and 表), or in UTF-8 after a byte-order mark. The
+// drive finds each file beside the sheet as Windows would and plays it.
+TEST_F(CdDevice, SheetsNameTheirFilesAsWindowsSpellsThem) {
+  struct Case {
+    const char* hostName;   // UTF-8, as the files lie here
+    std::string sheetName;  // as the sheet writes it
+    bool utf8Mark;
+  } cases[] = {
+      {"game.bin", "GAME.BIN", false},
+      {"Game.Bin", "game.bin", false},
+      {(const char*)u8"ソ表.bin", "\x83\x5C\x95\x5C.bin", false},
+      {(const char*)u8"ソ表ｇａｍｅ.BIN", "\x83\x5C\x95\x5C\x82\x66\x82\x60\x82\x6C\x82\x64.bin", false},
+      {(const char*)u8"ソ表.bin", (const char*)u8"ソ表.bin", true},
+      {(const char*)u8"ソ表.bin", (const char*)u8"ソ表.BIN", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    std::string sub = dir + "/disc" + std::to_string(n++);
+    std::filesystem::create_directories(sub);
+    WriteCdImage(sub, "made", tracks);
+    std::filesystem::rename(sub + "/made.bin", sub + "/" + c.hostName);
+    std::ofstream(sub + "/disc.cue", std::ios::binary) << (c.utf8Mark ? "\xEF\xBB\xBF" : "")
+                                                        << CdImageSheet(c.sheetName, tracks);
+    ASSERT_TRUE(CdDriveSetSource((sub + "/disc.cue").c_str()));
+    MCIDEVICEID id = Open();
+    DWORD v = 0;
+    ASSERT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS, 0, &v), 0u);
+    EXPECT_EQ(v, 3u);
+    Format(id, MCI_FORMAT_TMSF);
+    AudioCaptureEnable(true);
+    MciParams play;
+    play.from = MciMakeTmsf(3, 0, 0, 0);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_FROM, &play), 0u);
+    HeadlessAdvanceClock(500);
+    std::vector<int16_t> mix;
+    AudioCaptureTake(&mix);
+    ASSERT_GE(mix.size(), 2u * 20000);
+    EXPECT_NEAR(MeasuredPeriod(mix.data(), 20000), CdTrackPeriod(3), 0.5);
+    mciSendCommand(id, MCI_CLOSE, 0, nullptr);
   }
 }
 

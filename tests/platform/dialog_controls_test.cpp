@@ -6,6 +6,8 @@
 // scripted answers.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -37,8 +39,14 @@ const DialogTemplate Template{600, "controls", Face, 9, 140, 128, Items, 7};
 
 // What the edit starts with (UTF-8), and what the procedure saw.
 std::string Prefill = "abcdef";
+// When above 0: the milliseconds after which the procedure empties the
+// combo box, and how many entries it then puts back.
+DWORD ResetComboAfter = 0;
+int RefillCombo = 0;
+constexpr UINT_PTR ResetTimer = 77;
 struct Outcome {
   std::string text;  // UTF-8
+  std::string sjis;  // the edit's bytes
   int combo = -2, pos = -1, list = -2, check = -1;
   std::vector<int> codes;  // WM_HSCROLL scroll codes, in order
   std::vector<int> listChanges;
@@ -62,6 +70,13 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     SendDlgItemMessage(dlg, 302, TBM_SETRANGE, 1, (LPARAM)MakeLong(0, 100));
     SendDlgItemMessage(dlg, 302, TBM_SETPOS, 1, 50);
     for (const char* e : {"zero", "one", "two"}) SendDlgItemMessage(dlg, 303, LB_ADDSTRING, 0, (LPARAM)e);
+    if (ResetComboAfter) SetTimer(dlg, ResetTimer, ResetComboAfter, nullptr);
+    return TRUE;
+  }
+  if (msg == WM_TIMER && wParam == ResetTimer) {
+    KillTimer(dlg, ResetTimer);
+    SendDlgItemMessage(dlg, 301, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < RefillCombo; i++) SendDlgItemMessage(dlg, 301, CB_ADDSTRING, 0, (LPARAM)"fresh");
     return TRUE;
   }
   if (msg == WM_HSCROLL) {
@@ -72,9 +87,10 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   int id = LoWord((DWORD)wParam);
   if (id == 303) Out.listChanges.push_back(HiWord((DWORD)wParam));
   if (id != 1 && id != 2) return TRUE;
-  char text[256];
+  static char text[8192];
   GetDlgItemText(dlg, 300, text, sizeof text);
   Out.text = SjisToUtf8Lossy(text);
+  Out.sjis = text;
   Out.combo = (int)SendDlgItemMessage(dlg, 301, CB_GETCURSEL, 0, 0);
   Out.pos = (int)SendDlgItemMessage(dlg, 302, TBM_GETPOS, 0, 0);
   Out.list = (int)SendDlgItemMessage(dlg, 303, LB_GETCURSEL, 0, 0);
@@ -89,7 +105,7 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 // right) moved by `dx` before the release, or a press at a row of the
 // combo box's dropped list.
 struct Step {
-  enum Kind { Key, Type, Press, Row } kind;
+  enum Kind { Key, Type, Press, Row, Bytes, Drag, Wait } kind;
   int value = 0;          // the key, the control, or the row
   UINT held = 0;          // VK_SHIFT, VK_CONTROL, VK_MENU
   const char* text = nullptr;
@@ -99,6 +115,13 @@ Step K(UINT vk, UINT held = 0) { return Step{Step::Key, (int)vk, held}; }
 Step T(const char* utf8) { return Step{Step::Type, 0, 0, utf8}; }
 Step P(int id, int x, int y, int dx = 0) { return Step{Step::Press, id, 0, nullptr, x, y, dx}; }
 Step R(int row) { return Step{Step::Row, row}; }
+// Character messages of raw bytes for the edit, ahead of the other steps
+// (a lead byte alone cannot be typed).
+Step B(const char* bytes) { return Step{Step::Bytes, 0, 0, bytes}; }
+// A press at a point of the edit dragged by `dx` in `moves` moves.
+Step D(int x, int dx, int moves) { return Step{Step::Drag, moves, 0, nullptr, x, 6, dx}; }
+// Nothing for `ms`.
+Step W(int ms) { return Step{Step::Wait, ms}; }
 std::vector<Step> Steps;
 
 int RowHeight() {
@@ -120,6 +143,22 @@ void Schedule(HWND dlg, int) {
         if (s.held) HeadlessScheduleKey(t + 3, s.held, FALSE);
         break;
       case Step::Type: HeadlessScheduleText(t, s.text); break;
+      case Step::Bytes:
+        // Posted: they arrive once the dialog is shown, before the keys.
+        for (const char* b = s.text; *b; b++) PostMessage(GetDlgItem(dlg, 300), WM_CHAR, (unsigned char)*b, 0);
+        break;
+      case Step::Wait: t += (DWORD)s.value; break;
+      case Step::Drag: {
+        RECT r;
+        ASSERT_TRUE(DialogItemScreenRect(dlg, 300, &r));
+        int x = s.x < 0 ? r.right + s.x : r.left + s.x, y = r.top + s.y;
+        HeadlessScheduleMouseMove(t, x, y);
+        HeadlessScheduleButton(t + 1, VK_LBUTTON, TRUE);
+        for (int i = 1; i <= s.value; i++) HeadlessScheduleMouseMove(t + 1 + (DWORD)i, x + s.dx * i / s.value, y);
+        HeadlessScheduleButton(t + 2 + (DWORD)s.value, VK_LBUTTON, FALSE);
+        t += 2 + (DWORD)s.value;
+        break;
+      }
       case Step::Press:
       case Step::Row: {
         RECT r;
@@ -157,6 +196,8 @@ class DialogControls : public ::testing::Test {
     SetDialogInspector(nullptr);
     SetDialogInteractive(false);
     Steps.clear();
+    ResetComboAfter = 0;
+    RefillCombo = 0;
   }
   LRESULT Run(std::vector<Step> steps) {
     Out = Outcome{};
@@ -209,6 +250,65 @@ TEST_F(DialogControls, ThePrefilledEditIsEditedAtItsCaret) {
   }
 }
 
+// Both paste keys take what typing would: the first line of the clipboard
+// without control characters; a lead byte waiting for its trail takes only
+// a byte that can end a character; a text longer than the edit lets a user
+// type is kept whole when edited.
+TEST_F(DialogControls, PastesAndBytesGoInAsTypingWould) {
+  std::string longText = std::string(4094, 'a') + (const char*)u8"あbc";
+  struct Case {
+    const char* prefill;
+    const char* clip;  // Shift-JIS; null: the clipboard is left empty
+    std::vector<Step> steps;
+    std::string sjis;  // the edit's bytes at the end
+  } cases[] = {
+      {"", "ab\tc\x01" "d\x7F\r\nsecond line", {K('V', VK_CONTROL)}, "abcd"},
+      {"", "ab\tc\x01" "d\x7F\r\nsecond line", {K(VK_INSERT, VK_SHIFT)}, "abcd"},
+      {"xy", "\n\nlater", {K(VK_END), K(VK_INSERT, VK_SHIFT)}, "xy"},
+      // Double-byte characters whole, a backslash trail byte among them.
+      {"", "\x82\xA0q\tr", {K('V', VK_CONTROL)}, "\x82\xA0qr"},
+      {"", "\x83\x5C\x95\x5C", {K(VK_INSERT, VK_SHIFT)}, "\x83\x5C\x95\x5C"},
+      // A lead byte, then a byte that cannot end a character: the lead is
+      // dropped and the byte counts on its own (a control byte not at all).
+      {"", nullptr, {B("\x82" "1")}, "1"},
+      {"", nullptr, {B("\x82\r\x82\xA0")}, "\x82\xA0"},
+      // Edited at its end, a long text keeps all it had.
+      {longText.c_str(), nullptr, {K(VK_END), K(VK_BACK)}, std::string(4094, 'a') + "\x82\xA0" "b"},
+      {longText.c_str(), nullptr, {K(VK_END), T("z")}, std::string(4094, 'a') + "\x82\xA0" "bc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sjis.substr(c.sjis.size() > 8 ? c.sjis.size() - 8 : 0));
+    Prefill = c.prefill;
+    ClipboardReset();
+    if (c.clip) ClipboardSetText(c.clip);
+    std::vector<Step> steps = c.steps;
+    steps.push_back(K(VK_RETURN));
+    EXPECT_EQ(Run(steps), 1);
+    EXPECT_EQ(Out.sjis, c.sjis);
+  }
+}
+
+// Dragging over a long text finds the caret's place at every move without
+// measuring the text once a character: this drag takes moments.
+TEST_F(DialogControls, ADragOverALongTextIsQuick) {
+  Prefill = std::string(4000, 'M');
+  // The host's clock: the dialog's own runs on the virtual one.
+  auto seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + ts.tv_nsec / 1e9;
+  };
+  double start = seconds();
+  // From the end, 60 pixels back in 40 moves: a few characters selected
+  // and replaced.
+  EXPECT_EQ(Run({K(VK_END), D(-3, -60, 40), T("W"), K(VK_RETURN)}), 1);
+  EXPECT_LT(seconds() - start, 20.0);
+  ASSERT_GT(Out.sjis.size(), 3980u);
+  EXPECT_LT(Out.sjis.size(), 3999u);
+  EXPECT_EQ(Out.sjis.back(), 'W');
+  EXPECT_EQ(Out.sjis.find_first_not_of('M'), Out.sjis.size() - 1);
+}
+
 TEST_F(DialogControls, ALongTextScrollsToShowTheCaret) {
   // Dense letters first, sparse dots after, far wider than the box: the
   // box's left part is dense when the start is in view and sparse once the
@@ -252,6 +352,23 @@ TEST_F(DialogControls, TheComboListDropsAndTakesAChoice) {
     // The click outside landed on OK while the list was down: the list
     // took it, so only the final Escape ends the dialog.
     EXPECT_EQ(r, 2);
+    EXPECT_EQ(Out.combo, c.combo);
+  }
+}
+
+// The procedure empties the combo box while its list is down: the list
+// goes up, so the keys after it work the dialog (Return takes OK), and an
+// empty list is safe to step through.
+TEST_F(DialogControls, EmptyingTheComboBoxClosesItsList) {
+  struct Case {
+    int refill;
+    int combo;
+  } cases[] = {{0, -1}, {3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refill);
+    ResetComboAfter = 100;
+    RefillCombo = c.refill;
+    EXPECT_EQ(Run({K(VK_TAB), K(VK_F4), W(300), K(VK_DOWN), K(VK_UP), K(VK_END), K(VK_RETURN)}), 1);
     EXPECT_EQ(Out.combo, c.combo);
   }
 }

@@ -360,7 +360,11 @@ bool RequestClose(Display* d, unsigned long window) {
   return ok && XErrors == errors;
 }
 
-bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out) {
+namespace {
+
+// Runs `program` with `args` on the display (bounded to 10 s); true when it
+// ran and exited 0, its standard output in `*out` when given.
+bool RunOnDisplay(Display* d, const char* program, const std::vector<std::string>& args, std::string* out) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   pid_t pid = fork();
@@ -375,10 +379,10 @@ bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out)
     int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, 2);
     setenv("DISPLAY", d->name.c_str(), 1);
-    std::vector<char*> argv{(char*)"xdotool"};
+    std::vector<char*> argv{(char*)program};
     for (const std::string& a : args) argv.push_back((char*)a.c_str());
     argv.push_back(nullptr);
-    execvp("xdotool", argv.data());
+    execvp(program, argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -402,6 +406,54 @@ bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out)
   }
   if (out) *out = text;
   return r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out) {
+  return RunOnDisplay(d, "xdotool", args, out);
+}
+
+bool SetClipboard(Display* d, const std::string& utf8, pid_t* owner) {
+  *owner = 0;
+  if (!HaveProgram("xclip")) return false;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[1]);
+    dup2(fds[0], 0);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (int other = 3; other < 1024; other++) close(other);
+    setenv("DISPLAY", d->name.c_str(), 1);
+    // In the foreground, so the test owns the process it ends.
+    execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i", (char*)nullptr);
+    _exit(127);
+  }
+  close(fds[0]);
+  *owner = pid;
+  Watch(pid);
+  bool written = write(fds[1], utf8.data(), utf8.size()) == (ssize_t)utf8.size();
+  close(fds[1]);
+  // Ready once the clipboard gives the text back.
+  int64_t end = NowMs() + 10000;
+  std::string back;
+  while (written && NowMs() < end) {
+    if (RunOnDisplay(d, "xclip", {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, &back) && back == utf8)
+      return true;
+    usleep(50 * 1000);
+  }
+  return false;
 }
 
 bool MovePointer(Display* d, int x, int y) {

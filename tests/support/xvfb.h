@@ -1,9 +1,10 @@
 // A virtual X display for tests of real windows: starts Xvfb on a free
 // display, finds a program's window by its title, sends it keys and the
-// window manager's close request, and reads the screen through ImageMagick's
-// `import`. The X libraries are opened at run time, so test programs need
-// no X development files; every step reports failure instead of aborting,
-// and tests skip when Xvfb or `import` is missing. Every wait is bounded.
+// window manager's close request, puts text on its clipboard through xclip,
+// and reads the screen through ImageMagick's `import`. The X libraries are
+// opened at run time, so test programs need no X development files; every
+// step reports failure instead of aborting, and tests skip when Xvfb or
+// `import` is missing. Every wait is bounded.
 #pragma once
 #include <sys/types.h>
 
@@ -62,6 +63,12 @@ bool RequestClose(Display* d, unsigned long window);
 // Runs xdotool on the display with `args` (bounded to 10 s); true when it
 // ran and exited 0, its standard output in `*out` when given.
 bool Xdotool(Display* d, const std::vector<std::string>& args, std::string* out = nullptr);
+
+// Puts `utf8` on the display's clipboard as a program that copied it would:
+// xclip, started here, holds it until the test ends that process
+// (EndChild(*owner, ...)). False when xclip is missing or the clipboard
+// does not give the text back within 10 s.
+bool SetClipboard(Display* d, const std::string& utf8, pid_t* owner);
 
 // Moves the pointer to (x, y) and waits until it is there, as a person's
 // hand would. (xdotool's own wait never ends when the pointer stands there

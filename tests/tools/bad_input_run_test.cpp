@@ -6,6 +6,7 @@
 // when the start fails or a fatal box ends the run, and never a sanitizer
 // report. Junk comes from fixed seeds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -624,6 +625,48 @@ TEST_F(BadInputRun, ACueSheetThatCannotPlaySaysWhyAtStart) {
     EXPECT_EQ(code, 0) << c.sheet << err;
     if (c.said) {
       EXPECT_NE(err.find(std::string("disc.cue ") + c.said), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err.find("CD image"), std::string::npos) << err;
+    }
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+  }
+}
+
+// Sheets written on Windows name their files in another case or in
+// Shift-JIS, whose characters may end in the backslash byte (ソ, 表): the
+// player finds them and says nothing. A sheet, or a file it names, that is
+// a FIFO is refused at once with the reason, never waited on.
+TEST_F(BadInputRun, CueSheetsFromWindowsPlayAndAFifoIsRefusedAtOnce) {
+  NEED_PLAYER();
+  PutConfig();
+  Put("INIT.SO4", Text(EndingScript()));
+  std::string bin(2352 * 75, '\0');
+  Put("cd/game.bin", bin);
+  Put((const char*)u8"cd/ソ表.bin", bin);
+  ASSERT_EQ(mkfifo((game / "cd" / "pipe.bin").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((game / "cd" / "pipe.cue").c_str(), 0600), 0);
+  const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  struct Case {
+    const char* sheet;  // the sheet's name in cd/
+    std::string text;
+    const char* said;   // null: nothing said
+  } cases[] = {
+      {"disc.cue", "FILE \"GAME.BIN\" BINARY\n" + track, nullptr},
+      {"disc.cue", "FILE \"\x83\x5C\x95\x5C.bin\" BINARY\n" + track, nullptr},
+      {"disc.cue", "FILE \"\x83\x5C\x95\x5C.BIN\" BINARY\n" + track, nullptr},
+      {"disc.cue", "FILE \"pipe.bin\" BINARY\n" + track, "disc.cue line 1: FILE \"pipe.bin\" is not a regular file"},
+      {"disc.cue", "FILE \"\x83\x5C\x95\x5C.wav\" BINARY\n" + track,
+       (const char*)u8"disc.cue line 1: FILE \"ソ表.wav\" is not there beside the sheet"},
+      {"pipe.cue", "", "pipe.cue: the sheet is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!c.text.empty()) Put("cd/disc.cue", c.text);
+    // A run that waits on a FIFO is killed after the bound and gives -1.
+    code = RunProgramCapture(navre, game.string(), {"--cd", (game / "cd" / c.sheet).string()}, &err, 20000);
+    EXPECT_EQ(code, 0) << err;
+    if (c.said) {
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
     } else {
       EXPECT_EQ(err.find("CD image"), std::string::npos) << err;
     }

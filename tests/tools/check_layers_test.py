@@ -99,6 +99,23 @@ class LayerCheck(unittest.TestCase):
         }))
         self.assertEqual(code, 0, out)
 
+    def test_a_tree_with_no_source_fails(self):
+        d = tempfile.TemporaryDirectory()
+        self.addCleanup(d.cleanup)
+        write(d.name, 'docs/readme.md', 'no sources here\n')
+        for root in (d.name, os.path.join(d.name, 'missing')):
+            with self.subTest(root=root):
+                code, out = run_check(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn('read 0 file(s)', out)
+                self.assertIn('nothing was checked', out)
+
+    def test_the_files_read_are_counted(self):
+        code, out = run_check(self.tree({}))
+        self.assertEqual(code, 0, out)
+        # Every file of the mini tree but the test, which is in no room.
+        self.assertIn('read %d file(s)' % (len(GOOD_FILES) - 1), out)
+
     def test_bad_layers_file_is_refused(self):
         d = tempfile.TemporaryDirectory()
         self.addCleanup(d.cleanup)
@@ -149,6 +166,30 @@ class CallCheck(unittest.TestCase):
         os.remove(os.path.join(root, 'files/old.cpp'))  # a stale object of a moved file
         code, out = self.run_calls(root, build)
         self.assertEqual(code, 0, out)
+        self.assertIn('read 2 object(s)', out)
+
+    def test_a_check_that_reads_no_object_fails(self):
+        root, build = self.build({
+            'core/base/error_box.cpp': 'void QuitProgram() {}\n',
+            'app/shutdown.cpp': 'void QuitProgram();\nvoid Stop() { QuitProgram(); }\n',
+        })
+        # (build folder, what is taken away, what the report must say)
+        cases = [
+            ('empty', None, 'read 0 object(s)'),
+            ('missing', None, 'read 0 object(s)'),
+            ('built', 'app/shutdown.cpp.o', 'room app has sources but no object'),
+        ]
+        for name, remove, expected in cases:
+            with self.subTest(build=name):
+                folder = build if name == 'built' else os.path.join(os.path.dirname(build), name)
+                if name == 'empty':
+                    os.makedirs(os.path.join(folder, 'CMakeFiles'), exist_ok=True)
+                if remove:
+                    os.remove(os.path.join(build, 'CMakeFiles', 'engine.dir', remove))
+                code, out = self.run_calls(root, folder)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+                self.assertNotIn('no room uses one above it', out)
 
 
 if __name__ == '__main__':
