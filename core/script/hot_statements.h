@@ -16,15 +16,29 @@
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
 
-// The handlers (arith_statements.cpp: 0x20C, 0x20D; blocks.cpp: 0x222 and
-// 0x223, 0x224).
+// The handlers (arith_statements.cpp: 0x20C, 0x20D, 0x25C, 0x25D, 0x269,
+// 0x26A; blocks.cpp: 0x222 and 0x223, 0x224).
 int32_t AddValueStatement();
 int32_t SubValueStatement();
+int32_t IncrementStatement();
+int32_t DecrementStatement();
+int32_t AddInPlaceStatement();
+int32_t SubInPlaceStatement();
 int32_t WhileStatement();
 int32_t EndWhileStatement();
 constexpr uint16_t OpEndWhileStatement = 0x224;
 
 // --- var[r] := a + b, a - b ----------------------------------------------
+
+// Additions and subtractions of lone operands, whichever statement writes
+// them: var[r] := a + b, a - b (0x20C, 0x20D), var[r] + 1, var[r] - 1
+// (0x25C, 0x25D), var[r] + a, var[r] - a (0x269, 0x26A), each as one step.
+struct PassStep {
+  uint32_t target;  // the variable written
+  uint32_t a, b;    // the operands' words
+  uint8_t codeA, codeB;
+  bool subtract;
+};
 
 // The commonest shape, a variable and two lone operands (22 bytes).
 inline bool IsLoneOperand(const uint8_t* p) { return IsExprOperand(p[0]) && p[5] == ExprEnd; }
@@ -38,15 +52,43 @@ inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
   return length == 22 && p[0] == ExprVar && p[5] == ExprEnd && IsLoneOperand(p + 6) && IsLoneOperand(p + 12);
 }
 
-// The shape above is assumed; `subtract` picks the operation. Leaves `pc`
-// (and `ScriptPc`) at the next instruction.
-[[gnu::always_inline]] inline void RunLoneValueForm(uint32_t& pc, bool subtract) {
+// The step of the whole instruction at `pc` (`length` bytes) whose table
+// entry is `handler`, when it is one of the above with a variable to write
+// and lone operands, and the handler would read exactly its length: false
+// otherwise.
+[[gnu::always_inline]] inline bool DecodeLoneStep(CommandHandler handler, uint32_t pc, uint16_t length,
+                                                  PassStep& step) {
   const uint8_t* p = ScriptText + pc + 4;
-  uint32_t a = LoneOperandValue(p + 6);
-  uint32_t b = LoneOperandValue(p + 12);
-  SetVar(ReadDwordAt(p + 1), (int32_t)(subtract ? a - b : a + b));
-  pc += 22;
-  ScriptPc = pc;
+  if (handler == AddValueStatement || handler == SubValueStatement) {
+    if (!IsLoneValueForm(pc, length)) return false;
+    step = {ReadDwordAt(p + 1), ReadDwordAt(p + 7), ReadDwordAt(p + 13), p[6], p[12], handler == SubValueStatement};
+    return true;
+  }
+  if (length < 10 || p[0] != ExprVar || p[5] != ExprEnd) return false;
+  uint32_t target = ReadDwordAt(p + 1);
+  if (handler == IncrementStatement || handler == DecrementStatement) {
+    if (length != 10) return false;
+    step = {target, target, 1, ExprVar, ExprConst, handler == DecrementStatement};
+    return true;
+  }
+  if (handler == AddInPlaceStatement || handler == SubInPlaceStatement) {
+    if (length != 16 || !IsLoneOperand(p + 6)) return false;
+    step = {target, target, ReadDwordAt(p + 7), ExprVar, p[6], handler == SubInPlaceStatement};
+    return true;
+  }
+  return false;
+}
+
+// Whether `handler` is one whose instructions may be lone steps.
+[[gnu::always_inline]] inline bool IsStepHandler(CommandHandler handler) {
+  return handler == AddValueStatement || handler == SubValueStatement || handler == IncrementStatement ||
+         handler == DecrementStatement || handler == AddInPlaceStatement || handler == SubInPlaceStatement;
+}
+
+[[gnu::always_inline]] inline void RunLoneStep(const PassStep& step) {
+  uint32_t a = step.codeA == ExprConst ? step.a : (uint32_t)GetVar(step.a);
+  uint32_t b = step.codeB == ExprConst ? step.b : (uint32_t)GetVar(step.b);
+  SetVar(step.target, (int32_t)(step.subtract ? a - b : a + b));
 }
 
 // --- while ... endwhile ---------------------------------------------------
@@ -62,15 +104,9 @@ inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
 // while `ScriptTextWrites` stands where it stood, the same bytes are there,
 // and the next pass takes them from here instead of checking them again.
 //
-// When that loop's body is nothing but quick lone additions and
-// subtractions, the kept pass also holds the body's steps, and the run loop
+// When that loop's body is nothing but quick lone steps (see `PassStep`),
+// the kept pass also holds the body's steps, and the run loop
 // may run whole passes at once (`RunWhilePasses`).
-struct PassStep {
-  uint32_t target;  // the variable written
-  uint32_t a, b;    // the operands' words
-  uint8_t codeA, codeB;
-  bool subtract;
-};
 constexpr int PassStepMax = 8;
 
 struct WhileMemo {
@@ -221,9 +257,12 @@ inline bool IsKeptPass(const WhileMemo& memo, uint32_t start) {
 // case, and moves `pc` on; false leaves it to the handler. The handler alone
 // decides: none of them looks at its opcode.
 [[gnu::always_inline]] inline bool RunHotStatement(CommandHandler handler, uint32_t& pc, uint16_t length) {
-  if (handler == AddValueStatement || handler == SubValueStatement) {
-    if (!IsLoneValueForm(pc, length)) return false;
-    RunLoneValueForm(pc, handler == SubValueStatement);
+  if (IsStepHandler(handler)) {
+    PassStep step;
+    if (!DecodeLoneStep(handler, pc, length, step)) return false;
+    RunLoneStep(step);
+    pc += length;
+    ScriptPc = pc;
     return true;
   }
   if (handler == WhileStatement) return RunWhileFast(pc);
