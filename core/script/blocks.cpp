@@ -244,7 +244,7 @@ static void KeepPassSteps(WhileMemo& memo, uint32_t start, uint32_t body, uint32
   for (uint32_t pos = body; pos < end; pos += length) {
     if (!ReadHeader(pos, code, length) || length > end - pos || ++count > PassStepMax) return;
     CommandHandler handler = code < FirstSkippedOpcode ? CommandTable[code] : nullptr;
-    if (!quick(code) || !handler || !DecodeLoneStep(handler, pos, length, memo.steps[memo.stepCount])) return;
+    if (!quick(code) || !handler || !DecodeLoneStep(ClassifyHandler(handler), pos, length, memo.steps[memo.stepCount])) return;
     memo.stepCount++;
   }
   memo.passLength = (uint8_t)(count + 2);
@@ -421,7 +421,8 @@ static int32_t ForStatement() {
   return 0;
 }
 
-static int32_t EndForStatement() {
+// The dispatcher runs the common case itself (`RunEndForFast`).
+int32_t EndForStatement() {
   ScriptPc += 4;
   uint32_t body = FetchDword();
   uint32_t counter = FetchDword();
