@@ -157,14 +157,14 @@ inline int32_t EvalExpr() {
   return code == ExprConst ? (int32_t)operand : GetVar(operand);
 }
 
-// EvalExpr with the two-operand form inline too, for the statements that
-// run on every pass of a loop (while, if, loop).
+// EvalExpr with the two- and three-operand forms inline too, for the
+// statements that run on every pass of a loop (while, if, loop).
 inline int32_t EvalExprHot() {
   uint8_t code;
   uint32_t operand;
   if (SimpleOperand(code, operand)) return code == ExprConst ? (int32_t)operand : GetVar(operand);
   ExprEntry e;
-  if (PairOperands(&e)) return e.value;
+  if (PairOperands(&e) || TripleOperands(&e)) return e.value;
   return EvalExprFull();
 }
 

@@ -144,8 +144,3 @@ void PatchByte(uint8_t value) {
   if (ScriptPc >= ScriptTextSize) return;
   WriteTextByte(ScriptPc++, value);
 }
-
-void PutByte(uint32_t& pos, uint8_t value) {
-  if (pos < ScriptTextSize) WriteTextByte(pos, value);
-  pos++;
-}

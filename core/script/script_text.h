@@ -95,8 +95,8 @@ const char* FetchString();
 // Cache writes into the running text.
 void PatchDword(uint32_t value);
 void PatchByte(uint8_t value);
-// Writes a byte at offset `pos` of the running text and advances `pos`.
-void PutByte(uint32_t& pos, uint8_t value);
+// Writes a byte at offset `pos` of the running text and advances `pos`
+// (inline, below).
 
 inline uint16_t ReadWordAt(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline uint32_t ReadDwordAt(const uint8_t* p) {
@@ -112,3 +112,12 @@ inline uint32_t FetchDword() {
   return FetchDwordCut();
 }
 
+// A write that changes a watched byte discards what was kept; block
+// statements write their closers' cache words this way on every entry.
+inline void PutByte(uint32_t& pos, uint8_t value) {
+  if (pos < ScriptTextSize && ScriptText[pos] != value) {
+    ScriptText[pos] = value;
+    if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;
+  }
+  pos++;
+}
