@@ -7,6 +7,7 @@
 extern const CommandGroup EndStatementGroup;  // core/script/command_table.cpp
 extern const CommandGroup LibDispatchGroup;   // commands/lib_dispatch.cpp
 extern const CommandGroup CallStackStatementGroup;   // core/script/call_stack.cpp
+extern const CommandGroup JumpStatementGroup;        // core/script/call_stack.cpp
 extern const CommandGroup BlockStatementGroup;       // core/script/blocks.cpp
 extern const CommandGroup ArithStatementGroup;       // core/script/arith_statements.cpp
 extern const CommandGroup VarStatementGroup;         // core/script/var_statements.cpp
@@ -44,6 +45,7 @@ static const CommandGroup* const CommandGroups[] = {
     &EndStatementGroup,
     &LibDispatchGroup,
     &CallStackStatementGroup,
+    &JumpStatementGroup,
     &BlockStatementGroup,
     &ArithStatementGroup,
     &VarStatementGroup,

@@ -111,6 +111,11 @@ static int32_t UpdateForm() {
   return 0;
 }
 
+int32_t IncrementStatement() { return UpdateForm<Increment>(); }
+int32_t DecrementStatement() { return UpdateForm<Decrement>(); }
+int32_t AddInPlaceStatement() { return InPlaceForm<Add>(); }
+int32_t SubInPlaceStatement() { return InPlaceForm<Sub>(); }
+
 // 0x23C: a number from the smaller to the larger operand. When the range is
 // the whole 32-bit space its size wraps to 0 and every draw fits as it is.
 static int32_t RandomStatement() {
@@ -164,12 +169,12 @@ static const CommandEntry ArithRows[] = {
     {0x20C, AddValueStatement},      {0x20D, SubValueStatement},         {0x20E, ValueForm<Mul>},
     {0x20F, ValueForm<Mul>},         {0x210, ValueForm<DivU>},        {0x211, ValueForm<DivS>},
     {0x212, ValueForm<ModU>},        {0x213, ValueForm<ModS>},        {0x23C, RandomStatement},
-    {0x23D, SeedStatement},          {0x23F, DivModStatement},        {0x25C, UpdateForm<Increment>},
-    {0x25D, UpdateForm<Decrement>},  {0x25E, UpdateForm<Complement>}, {0x25F, UpdateForm<Negate>},
+    {0x23D, SeedStatement},          {0x23F, DivModStatement},        {0x25C, IncrementStatement},
+    {0x25D, DecrementStatement},  {0x25E, UpdateForm<Complement>}, {0x25F, UpdateForm<Negate>},
     {0x260, InPlaceForm<Shl>},       {0x261, InPlaceForm<Shr>},       {0x262, InPlaceForm<Rol>},
     {0x263, InPlaceForm<Ror>},       {0x264, InPlaceForm<And>},       {0x265, InPlaceForm<Or>},
     {0x266, InPlaceForm<Xor>},       {0x267, InPlaceForm<BitSet>},    {0x268, InPlaceForm<BitClear>},
-    {0x269, InPlaceForm<Add>},       {0x26A, InPlaceForm<Sub>},       {0x26B, InPlaceForm<Mul>},
+    {0x269, AddInPlaceStatement},       {0x26A, SubInPlaceStatement},       {0x26B, InPlaceForm<Mul>},
     {0x26C, InPlaceForm<Mul>},       {0x26D, InPlaceForm<DivU>},      {0x26E, InPlaceForm<DivS>},
     {0x26F, InPlaceForm<ModU>},      {0x270, InPlaceForm<ModS>},      {0x271, ValueForm<Shl>},
     {0x272, InPlaceForm<Shl>},       {0x273, ValueForm<Sar>},         {0x274, InPlaceForm<Sar>},

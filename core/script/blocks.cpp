@@ -8,8 +8,6 @@
 // Cached positions are offsets from the text's start plus one, so the
 // compiler's zeros read as "never entered" and a closer reached without its
 // opener (a goto into a loop body) is reported instead of jumping to 0.
-#include <initializer_list>
-
 #include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
@@ -66,29 +64,83 @@ static int ReadHeader(uint32_t pos, uint16_t& opcode, uint16_t& length) {
   return 1;
 }
 
-static bool In(uint16_t op, std::initializer_list<uint16_t> set) {
-  for (uint16_t s : set)
-    if (op == s) return true;
-  return false;
+// What a scan looks for. Each kind's scan runs on every pass of a loop
+// that holds its statement, so its answer is kept (`KeptScan`).
+enum ScanKind : uint8_t {
+  ScanEndSwitch,  // the endswitch of this level
+  ScanNextCase,   // the next case or default of this level, or the endswitch
+  ScanBreak,      // the closer of the innermost loop or switch
+  ScanLoop,       // the loop of this do
+  ScanBranch,     // the next else, elseif or endif of this level
+  ScanEndIf,      // the endif of this level
+  ScanEndFor,     // the endfor of this level
+  ScanEndWhile,   // the endwhile of this level
+};
+
+// How a scan of `kind` takes opcode `op`: 1 an opener (one level deeper),
+// 2 a closer (the answer at this level, one level up otherwise), 3 the
+// answer at this level and nothing otherwise, 0 passed over.
+static int Role(ScanKind kind, uint16_t op) {
+  switch (kind) {
+    case ScanEndSwitch: return op == OpSwitch ? 1 : op == OpEndSwitch ? 2 : 0;
+    case ScanNextCase:
+      return op == OpSwitch ? 1 : op == OpEndSwitch ? 2 : (op == OpCase || op == OpDefault) ? 3 : 0;
+    case ScanBreak:
+      if (op == OpSwitch || op == OpWhile || op == OpWhile2 || op == OpDo || op == OpFor) return 1;
+      return (op == OpEndSwitch || op == OpEndWhile || op == OpLoop || op == OpLoop2 || op == OpEndFor) ? 2 : 0;
+    case ScanLoop: return op == OpDo ? 1 : (op == OpLoop || op == OpLoop2) ? 2 : 0;
+    case ScanBranch:
+      if (op == OpIf || op == OpIf2) return 1;
+      if (op == OpEndIf) return 2;
+      return (op == OpElse || op == OpElseIf || op == OpElseIf2) ? 3 : 0;
+    case ScanEndIf: return (op == OpIf || op == OpIf2) ? 1 : op == OpEndIf ? 2 : 0;
+    case ScanEndFor: return op == OpFor ? 1 : op == OpEndFor ? 2 : 0;
+    case ScanEndWhile: return (op == OpWhile || op == OpWhile2) ? 1 : op == OpEndWhile ? 2 : 0;
+  }
+  return 0;
 }
 
-// Finds the closer of the block that starts before `pos`: openers raise the
-// nesting, closers end the scan at nesting 0 and lower it otherwise. Returns
-// the closer's offset, or -1 at the text's end or a broken instruction.
-static int64_t ScanToCloser(uint32_t pos, std::initializer_list<uint16_t> openers,
-                            std::initializer_list<uint16_t> closers) {
+// Scans forward from `pos` for what `kind` looks for. Returns its offset,
+// or -1 at the text's end or a broken instruction. With `watch`, the
+// headers read are watched: the answer depends on them alone.
+static int64_t ScanFor(ScanKind kind, uint32_t pos, bool watch) {
   int depth = 0;
   uint16_t op, len;
   while (ReadHeader(pos, op, len) && op != OpTextEnd) {
-    if (In(op, openers)) {
+    if (watch) WatchTextBytes(pos, 4);
+    int role = Role(kind, op);
+    if (role == 1) {
       depth++;
-    } else if (In(op, closers)) {
+    } else if (role == 2) {
       if (depth == 0) return pos;
       depth--;
+    } else if (role == 3 && depth == 0) {
+      return pos;
     }
     pos += len;
   }
   return -1;
+}
+
+// Kept scans: an answer holds while no header it passed over has changed
+// (see `ScriptTextWrites`), in the text it was found in.
+struct KeptScanEntry {
+  const uint8_t* text;
+  uint64_t writes;
+  uint32_t pos;
+  uint32_t found;
+  ScanKind kind;
+};
+constexpr int KeptScanSize = 4096;
+static KeptScanEntry KeptScans[KeptScanSize];
+
+static int64_t KeptScan(ScanKind kind, uint32_t pos) {
+  KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
+  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
+    return entry.found;
+  int64_t found = ScanFor(kind, pos, true);
+  if (found >= 0) entry = {ScriptText, ScriptTextWrites, pos, (uint32_t)found, kind};
+  return found;
 }
 
 // Offset just past the instruction at `pos` (a header known to be sound).
@@ -107,7 +159,7 @@ static void SetCacheWord(uint32_t pos, uint32_t index, uint32_t value) {
 // --- switch ---------------------------------------------------------------
 
 static int64_t FindEndSwitch(uint32_t pos) {
-  int64_t end = ScanToCloser(pos, {OpSwitch}, {OpEndSwitch});
+  int64_t end = KeptScan(ScanEndSwitch, pos);
   if (end >= 0 && !HasCache((uint32_t)end, EndSwitchCache)) return -1;
   return end;
 }
@@ -153,32 +205,19 @@ static int32_t CaseStatement() {
       return 0;
     }
     // Not taken: the next case or default of this level, or the endswitch.
-    uint32_t pos = After(current);
-    int depth = 0;
-    uint16_t scanOp, len;
-    for (;;) {
-      if (!ReadHeader(pos, scanOp, len) || scanOp == OpTextEnd) return CommandFatal(MsgCaseEndSwitch);
-      if (scanOp == OpSwitch) {
-        depth++;
-      } else if (scanOp == OpEndSwitch) {
-        if (depth == 0) {
-          ScriptPc = pos;  // the endswitch runs and clears its cache
-          return 0;
-        }
-        depth--;
-      } else if ((scanOp == OpCase || scanOp == OpDefault) && depth == 0) {
-        break;
-      }
-      pos += len;
+    int64_t next = KeptScan(ScanNextCase, After(current));
+    if (next < 0) return CommandFatal(MsgCaseEndSwitch);
+    if (ReadWordAt(ScriptText + next) == OpEndSwitch) {
+      ScriptPc = (uint32_t)next;  // the endswitch runs and clears its cache
+      return 0;
     }
-    current = pos;
+    current = (uint32_t)next;
   }
 }
 
 static int32_t BreakStatement() {
   ScriptPc += 4;
-  int64_t end = ScanToCloser(ScriptPc, {OpSwitch, OpWhile, OpWhile2, OpDo, OpFor},
-                             {OpEndSwitch, OpEndWhile, OpLoop, OpLoop2, OpEndFor});
+  int64_t end = KeptScan(ScanBreak, ScriptPc);
   if (end < 0) return CommandFatal(MsgBreak);
   ScriptPc = After((uint32_t)end);
   return 0;
@@ -190,7 +229,7 @@ static int32_t BreakStatement() {
 WhileMemo WhileMemos[WhileMemoSize];
 
 // The steps of a body from `body` to the endwhile at `end` into `memo`,
-// when every instruction of it is a quick lone addition or subtraction, and
+// when every instruction of it is a quick lone step (`PassStep`), and
 // the while and its endwhile are quick too (the run loop counts quick
 // instructions alone; see `RunWhilePasses`). A skipped instruction in the
 // body keeps it out: it leaves the run-ahead count as it is.
@@ -205,10 +244,8 @@ static void KeepPassSteps(WhileMemo& memo, uint32_t start, uint32_t body, uint32
   for (uint32_t pos = body; pos < end; pos += length) {
     if (!ReadHeader(pos, code, length) || length > end - pos || ++count > PassStepMax) return;
     CommandHandler handler = code < FirstSkippedOpcode ? CommandTable[code] : nullptr;
-    bool subtract = handler == SubValueStatement;
-    if (!quick(code) || (handler != AddValueStatement && !subtract) || !IsLoneValueForm(pos, length)) return;
-    const uint8_t* p = ScriptText + pos + 4;
-    memo.steps[memo.stepCount++] = {ReadDwordAt(p + 1), ReadDwordAt(p + 7), ReadDwordAt(p + 13), p[6], p[12], subtract};
+    if (!quick(code) || !handler || !DecodeLoneStep(ClassifyHandler(handler), pos, length, memo.steps[memo.stepCount])) return;
+    memo.stepCount++;
   }
   memo.passLength = (uint8_t)(count + 2);
 }
@@ -229,6 +266,11 @@ static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t 
   memo.b = lone ? 0 : ReadDwordAt(p + 6);
   KeepPassSteps(memo, start, body, end);
   memo.kept = true;
+  // What the kept pass holds: the while and its condition, the endwhile and
+  // the while it names, and the body when its steps are kept.
+  WatchTextBytes(start, body - start);
+  WatchTextBytes(end, 4 + EndWhileCache);
+  if (memo.passLength) WatchTextBytes(body, end - body);
 }
 
 int64_t RunWhileChecked(uint32_t start) {
@@ -259,7 +301,7 @@ int64_t RunWhileChecked(uint32_t start) {
 // The while with its condition evaluated and no endwhile remembered: scans
 // for it, remembers it and points its cache here.
 [[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
-  int64_t end = ScanToCloser(body, {OpWhile, OpWhile2}, {OpEndWhile});
+  int64_t end = ScanFor(ScanEndWhile, body, false);
   if (end >= 0) {
     WhileMemo& memo = WhileMemoOf(start);
     memo = {};
@@ -299,7 +341,7 @@ int32_t EndWhileStatement() {
 
 static int32_t DoStatement() {
   ScriptPc += 4;
-  int64_t end = ScanToCloser(ScriptPc, {OpDo}, {OpLoop, OpLoop2});
+  int64_t end = KeptScan(ScanLoop, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, LoopCache)) return CommandFatal(MsgDo);
   SetCacheWord((uint32_t)end, 0, ScriptPc + 1);
   return 0;
@@ -321,26 +363,19 @@ static int32_t IfStatement() {
   if (EvalExprHot() != 0) return 0;
   // The condition failed: the first branch of this level that applies.
   uint32_t pos = ScriptPc;
-  int depth = 0;
-  uint16_t op, len;
   for (;;) {
-    if (!ReadHeader(pos, op, len) || op == OpTextEnd) return CommandFatal(MsgIf);
-    if (op == OpIf || op == OpIf2) {
-      depth++;
-    } else if (op == OpEndIf) {
-      if (depth == 0) {
-        ScriptPc = pos + len;
-        return 0;
-      }
-      depth--;
-    } else if (depth == 0 && op == OpElse) {
-      ScriptPc = pos + len;
+    int64_t branch = KeptScan(ScanBranch, pos);
+    if (branch < 0) return CommandFatal(MsgIf);
+    uint32_t at = (uint32_t)branch;
+    uint16_t op = ReadWordAt(ScriptText + at);
+    uint32_t next = After(at);
+    if (op == OpEndIf || op == OpElse) {
+      ScriptPc = next;
       return 0;
-    } else if (depth == 0 && (op == OpElseIf || op == OpElseIf2)) {
-      ScriptPc = pos + 4;
-      if (EvalExpr() != 0) return 0;
     }
-    pos += len;
+    ScriptPc = at + 4;  // an elseif
+    if (EvalExpr() != 0) return 0;
+    pos = next;
   }
 }
 
@@ -349,7 +384,7 @@ static int32_t ElseStatement() {
   uint16_t code = CommandCode;
   ScriptPc += 4;
   if (code == OpElseIf || code == OpElseIf2) EvalExpr();
-  int64_t end = ScanToCloser(ScriptPc, {OpIf, OpIf2}, {OpEndIf});
+  int64_t end = KeptScan(ScanEndIf, ScriptPc);
   if (end < 0) return CommandFatal(MsgElseIf);
   ScriptPc = After((uint32_t)end);
   return 0;
@@ -372,7 +407,7 @@ static int32_t ForStatement() {
   SetVar((uint32_t)counter, EvalExpr());
   int32_t limit = EvalExpr();
   int32_t step = EvalExpr();
-  int64_t end = ScanToCloser(ScriptPc, {OpFor}, {OpEndFor});
+  int64_t end = KeptScan(ScanEndFor, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, EndForCache)) return CommandFatal(MsgFor);
   uint32_t endPos = (uint32_t)end;
   if (!ForTest(GetVar((uint32_t)counter), limit, step)) {
@@ -386,7 +421,8 @@ static int32_t ForStatement() {
   return 0;
 }
 
-static int32_t EndForStatement() {
+// The dispatcher runs the common case itself (`RunEndForFast`).
+int32_t EndForStatement() {
   ScriptPc += 4;
   uint32_t body = FetchDword();
   uint32_t counter = FetchDword();

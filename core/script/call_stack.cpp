@@ -295,7 +295,9 @@ static int32_t _call_frame_return() {
   return 0;
 }
 
-static const CommandEntry CallStackStatements[] = {
+// Jumps, calls, returns and value pushes finish within microseconds and
+// read no clock: they run as quick statements.
+static const CommandEntry JumpStatements[] = {
     {0x216, PushValueStatement},
     {0x217, PopValueStatement},
     {0x218, PushVarsStatement},
@@ -308,12 +310,18 @@ static const CommandEntry CallStackStatements[] = {
     {0x242, TableGotoStatement},
     {0x243, TableGosubStatement},
     {0x245, MarkStatement},
-    {0x246, FindMarkStatement},
     {0x24E, ConditionalGotoStatement<true>},
     {0x24F, ConditionalGotoStatement<false>},
     {0x251, LabelValueStatement},
-    {43, _event_return},
     {210, _get_pc},
+};
+extern const CommandGroup JumpStatementGroup = {JumpStatements, BuildsAll, true};
+
+// The mark search may read the whole text; the event returns pop wait
+// states and levels; the local-frame call reads a frame of any size.
+static const CommandEntry CallStackStatements[] = {
+    {0x246, FindMarkStatement},
+    {43, _event_return},
     {0xE8, _call_frame},
     {0xE9, _call_frame_return},
     {0xEA, _return_pop},

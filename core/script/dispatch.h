@@ -50,7 +50,7 @@ int32_t BrokenInstruction(uint32_t pc);
   }
   CommandHandler handler = CommandTable[code];
   int32_t result = 0;
-  if (!RunHotStatement(handler, pc, length)) {
+  if (!RunHotStatement(code, handler, pc, length)) {
     CommandCode = code;
     CommandLength = length;
     CommandStart = pc;
@@ -67,7 +67,7 @@ int32_t BrokenInstruction(uint32_t pc);
 // (see `RunWhilePasses`), within `budget` instructions and counted as the
 // instructions they are; 0 when it is no such loop or no pass fits.
 [[gnu::always_inline]] inline uint32_t RunLoopPasses(uint32_t& pc, uint16_t code, uint32_t budget) {
-  if (code >= FirstSkippedOpcode || CommandTable[code] != WhileStatement) return 0;
+  if (code >= FirstSkippedOpcode || HotKindOf(code, CommandTable[code]) != HotWhile) return 0;
   uint32_t ran = RunWhilePasses(pc, budget);
   if (RunAheadCount > 0) RunAheadCount = (uint32_t)RunAheadCount > ran ? RunAheadCount - (int32_t)ran : 0;
   return ran;

@@ -99,11 +99,11 @@ static int32_t StackIndex[ExprStackSize];
 
 int32_t EvalExprFull() {
   ExprEntry e;
-  if (PairOperands(&e)) return e.value;
+  if (PairOperands(&e) || TripleOperands(&e)) return e.value;
   return Evaluate().value;
 }
 int32_t EvalExprRefFull() {
   ExprEntry e;
-  if (PairOperands(&e)) return e.index;
+  if (PairOperands(&e) || TripleOperands(&e)) return e.index;
   return Evaluate().index;
 }

@@ -104,6 +104,38 @@ inline bool PairOperands(ExprEntry* out) {
   return true;
 }
 
+// Three operands and two operators, in either order: (a op b) op c, as
+// bytes a b op c op, and a op (b op c), as a b c op op. Answered without
+// the evaluator's stack, as it would answer them.
+inline bool TripleOperands(ExprEntry* out) {
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptTextSize;
+  uint32_t pc = ScriptPc;
+  if (pc >= size || size - pc < 18 || text[pc + 17] != ExprEnd || !IsExprOperand(text[pc]) ||
+      !IsExprOperand(text[pc + 5]) || !IsExprBinary(text[pc + 16]))
+    return false;
+  const uint8_t* p = text + pc;
+  if (IsExprBinary(p[10]) && IsExprOperand(p[11])) {
+    ExprEntry a = ExprOperand(p);
+    ExprEntry b = ExprOperand(p + 5);
+    int32_t ab = ExprBinary(p[10], a.value, a.index, b.value);
+    ExprEntry c = ExprOperand(p + 11);
+    ScriptPc = pc + 18;
+    *out = {ExprBinary(p[16], ab, -1, c.value), -1};
+    return true;
+  }
+  if (IsExprOperand(p[10]) && IsExprBinary(p[15])) {
+    ExprEntry a = ExprOperand(p);
+    ExprEntry b = ExprOperand(p + 5);
+    ExprEntry c = ExprOperand(p + 10);
+    int32_t bc = ExprBinary(p[15], b.value, b.index, c.value);
+    ScriptPc = pc + 18;
+    *out = {ExprBinary(p[16], a.value, a.index, bc), -1};
+    return true;
+  }
+  return false;
+}
+
 // Most operands are one constant or one variable and its end byte: those
 // are answered here, without the evaluator's stack.
 inline bool SimpleOperand(uint8_t& code, uint32_t& operand) {
@@ -125,14 +157,14 @@ inline int32_t EvalExpr() {
   return code == ExprConst ? (int32_t)operand : GetVar(operand);
 }
 
-// EvalExpr with the two-operand form inline too, for the statements that
-// run on every pass of a loop (while, if, loop).
+// EvalExpr with the two- and three-operand forms inline too, for the
+// statements that run on every pass of a loop (while, if, loop).
 inline int32_t EvalExprHot() {
   uint8_t code;
   uint32_t operand;
   if (SimpleOperand(code, operand)) return code == ExprConst ? (int32_t)operand : GetVar(operand);
   ExprEntry e;
-  if (PairOperands(&e)) return e.value;
+  if (PairOperands(&e) || TripleOperands(&e)) return e.value;
   return EvalExprFull();
 }
 

@@ -16,15 +16,30 @@
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
 
-// The handlers (arith_statements.cpp: 0x20C, 0x20D; blocks.cpp: 0x222 and
-// 0x223, 0x224).
+// The handlers (arith_statements.cpp: 0x20C, 0x20D, 0x25C, 0x25D, 0x269,
+// 0x26A; blocks.cpp: 0x222 and 0x223, 0x224).
 int32_t AddValueStatement();
 int32_t SubValueStatement();
+int32_t IncrementStatement();
+int32_t DecrementStatement();
+int32_t AddInPlaceStatement();
+int32_t SubInPlaceStatement();
 int32_t WhileStatement();
 int32_t EndWhileStatement();
+int32_t EndForStatement();
 constexpr uint16_t OpEndWhileStatement = 0x224;
 
 // --- var[r] := a + b, a - b ----------------------------------------------
+
+// Additions and subtractions of lone operands, whichever statement writes
+// them: var[r] := a + b, a - b (0x20C, 0x20D), var[r] + 1, var[r] - 1
+// (0x25C, 0x25D), var[r] + a, var[r] - a (0x269, 0x26A), each as one step.
+struct PassStep {
+  uint32_t target;  // the variable written
+  uint32_t a, b;    // the operands' words
+  uint8_t codeA, codeB;
+  bool subtract;
+};
 
 // The commonest shape, a variable and two lone operands (22 bytes).
 inline bool IsLoneOperand(const uint8_t* p) { return IsExprOperand(p[0]) && p[5] == ExprEnd; }
@@ -38,15 +53,83 @@ inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
   return length == 22 && p[0] == ExprVar && p[5] == ExprEnd && IsLoneOperand(p + 6) && IsLoneOperand(p + 12);
 }
 
-// The shape above is assumed; `subtract` picks the operation. Leaves `pc`
-// (and `ScriptPc`) at the next instruction.
-[[gnu::always_inline]] inline void RunLoneValueForm(uint32_t& pc, bool subtract) {
+// What the dispatcher runs itself, by the handler in the table: the lone
+// steps of each form, the while and the endwhile.
+enum HotKind : uint8_t {
+  HotNone,
+  HotAddValue,
+  HotSubValue,
+  HotIncrement,
+  HotDecrement,
+  HotAddInPlace,
+  HotSubInPlace,
+  HotWhile,
+  HotEndWhile,
+  HotEndFor,
+};
+
+inline uint8_t ClassifyHandler(CommandHandler handler) {
+  if (handler == AddValueStatement) return HotAddValue;
+  if (handler == SubValueStatement) return HotSubValue;
+  if (handler == IncrementStatement) return HotIncrement;
+  if (handler == DecrementStatement) return HotDecrement;
+  if (handler == AddInPlaceStatement) return HotAddInPlace;
+  if (handler == SubInPlaceStatement) return HotSubInPlace;
+  if (handler == WhileStatement) return HotWhile;
+  if (handler == EndWhileStatement) return HotEndWhile;
+  if (handler == EndForStatement) return HotEndFor;
+  return HotNone;
+}
+
+// The kind of each opcode's handler, found again whenever the table holds
+// another handler than the one it was found for (tests and tools store
+// their own): one comparison instead of one per hot handler.
+struct HotEntry {
+  CommandHandler handler;
+  uint8_t kind;
+};
+extern HotEntry HotKinds[CommandTableSize];
+
+[[gnu::always_inline]] inline uint8_t HotKindOf(uint16_t code, CommandHandler handler) {
+  HotEntry& entry = HotKinds[code];
+  if (entry.handler != handler) [[unlikely]] {
+    entry.handler = handler;
+    entry.kind = ClassifyHandler(handler);
+  }
+  return entry.kind;
+}
+
+// The step of the whole instruction at `pc` (`length` bytes) whose handler
+// is of `kind`, when it is one of the above with a variable to write and
+// lone operands, and the handler would read exactly its length: false
+// otherwise.
+[[gnu::always_inline]] inline bool DecodeLoneStep(uint8_t kind, uint32_t pc, uint16_t length, PassStep& step) {
   const uint8_t* p = ScriptText + pc + 4;
-  uint32_t a = LoneOperandValue(p + 6);
-  uint32_t b = LoneOperandValue(p + 12);
-  SetVar(ReadDwordAt(p + 1), (int32_t)(subtract ? a - b : a + b));
-  pc += 22;
-  ScriptPc = pc;
+  switch (kind) {
+    case HotAddValue:
+    case HotSubValue:
+      if (!IsLoneValueForm(pc, length)) return false;
+      step = {ReadDwordAt(p + 1), ReadDwordAt(p + 7), ReadDwordAt(p + 13), p[6], p[12], kind == HotSubValue};
+      return true;
+    case HotIncrement:
+    case HotDecrement:
+      if (length != 10 || p[0] != ExprVar || p[5] != ExprEnd) return false;
+      step = {ReadDwordAt(p + 1), ReadDwordAt(p + 1), 1, ExprVar, ExprConst, kind == HotDecrement};
+      return true;
+    case HotAddInPlace:
+    case HotSubInPlace:
+      if (length != 16 || p[0] != ExprVar || p[5] != ExprEnd || !IsLoneOperand(p + 6)) return false;
+      step = {ReadDwordAt(p + 1), ReadDwordAt(p + 1), ReadDwordAt(p + 7), ExprVar, p[6], kind == HotSubInPlace};
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[gnu::always_inline]] inline void RunLoneStep(const PassStep& step) {
+  uint32_t a = step.codeA == ExprConst ? step.a : (uint32_t)GetVar(step.a);
+  uint32_t b = step.codeB == ExprConst ? step.b : (uint32_t)GetVar(step.b);
+  SetVar(step.target, (int32_t)(step.subtract ? a - b : a + b));
 }
 
 // --- while ... endwhile ---------------------------------------------------
@@ -62,15 +145,9 @@ inline bool IsLoneValueForm(uint32_t pc, uint16_t length) {
 // while `ScriptTextWrites` stands where it stood, the same bytes are there,
 // and the next pass takes them from here instead of checking them again.
 //
-// When that loop's body is nothing but quick lone additions and
-// subtractions, the kept pass also holds the body's steps, and the run loop
+// When that loop's body is nothing but quick lone steps (see `PassStep`),
+// the kept pass also holds the body's steps, and the run loop
 // may run whole passes at once (`RunWhilePasses`).
-struct PassStep {
-  uint32_t target;  // the variable written
-  uint32_t a, b;    // the operands' words
-  uint8_t codeA, codeB;
-  bool subtract;
-};
 constexpr int PassStepMax = 8;
 
 struct WhileMemo {
@@ -216,17 +293,45 @@ inline bool IsKeptPass(const WhileMemo& memo, uint32_t start) {
   return true;
 }
 
-// Runs the instruction at `pc` (`length` bytes, `handler` in the table)
-// when its handler is one of the above and the instruction is of its common
-// case, and moves `pc` on; false leaves it to the handler. The handler alone
-// decides: none of them looks at its opcode.
-[[gnu::always_inline]] inline bool RunHotStatement(CommandHandler handler, uint32_t& pc, uint16_t length) {
-  if (handler == AddValueStatement || handler == SubValueStatement) {
-    if (!IsLoneValueForm(pc, length)) return false;
-    RunLoneValueForm(pc, handler == SubValueStatement);
-    return true;
+// An endfor whose cache a for has written (its body, counter, limit and
+// step): the counter steps on, and the body runs again while it is in
+// range; otherwise the counter keeps the last value the body ran with.
+[[gnu::always_inline]] inline bool RunEndForFast(uint32_t& pc, uint16_t length) {
+  if (length < 20) return false;
+  const uint8_t* p = ScriptText + pc + 4;
+  uint32_t body = ReadDwordAt(p);
+  if (body == 0) return false;
+  uint32_t counter = ReadDwordAt(p + 4);
+  int32_t limit = (int32_t)ReadDwordAt(p + 8);
+  uint32_t step = ReadDwordAt(p + 12);
+  uint32_t now = (uint32_t)GetVar(counter);
+  int32_t next = (int32_t)(now + step);
+  if ((int32_t)step < 0 ? next >= limit : next <= limit) {
+    SetVar(counter, next);
+    pc = body - 1;
+  } else {
+    SetVar(counter, (int32_t)now);
+    pc += 20;
   }
-  if (handler == WhileStatement) return RunWhileFast(pc);
-  if (handler == EndWhileStatement) return RunEndWhileFast(pc, length);
-  return false;
+  ScriptPc = pc;
+  return true;
+}
+
+// Runs the instruction at `pc` (`length` bytes, `handler` in the table at
+// `code`) when its handler is one of the above and the instruction is of
+// its common case, and moves `pc` on; false leaves it to the handler. The
+// handler alone decides: none of them looks at its opcode.
+[[gnu::always_inline]] inline bool RunHotStatement(uint16_t code, CommandHandler handler, uint32_t& pc,
+                                                   uint16_t length) {
+  uint8_t kind = HotKindOf(code, handler);
+  if (kind == HotNone) return false;
+  if (kind == HotWhile) return RunWhileFast(pc);
+  if (kind == HotEndWhile) return RunEndWhileFast(pc, length);
+  if (kind == HotEndFor) return RunEndForFast(pc, length);
+  PassStep step;
+  if (!DecodeLoneStep(kind, pc, length, step)) return false;
+  RunLoneStep(step);
+  pc += length;
+  ScriptPc = pc;
+  return true;
 }

@@ -16,6 +16,7 @@ uint32_t ScriptPc = 0;
 static uint8_t EmptyText[ScriptTextGuard];
 uint8_t* ScriptText = EmptyText;
 uint32_t ScriptTextSize = 0;
+uint8_t* ScriptTextWatch = nullptr;
 
 ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
   if (bytes.size() > 0x7FFFFFFFu) return nullptr;
@@ -35,10 +36,32 @@ void SelectTextLevel(int level) {
   if (text) {
     ScriptText = text->bytes.data();
     ScriptTextSize = text->size;
+    ScriptTextWatch = text->watched.empty() ? nullptr : text->watched.data();
   } else {
     ScriptText = EmptyText;
     ScriptTextSize = 0;
+    ScriptTextWatch = nullptr;
   }
+}
+
+void WatchTextBytes(uint32_t pos, uint32_t count) {
+  if (pos >= ScriptTextSize) return;
+  if (!ScriptTextWatch) {
+    const ScriptTextRef& text = GosubTextStack[GosubTextLevel].text;
+    if (!text || text->bytes.data() != ScriptText) return;
+    text->watched.assign(text->size, 0);
+    ScriptTextWatch = text->watched.data();
+  }
+  uint32_t end = ScriptTextSize - pos < count ? ScriptTextSize : pos + count;
+  for (uint32_t i = pos; i < end; i++) ScriptTextWatch[i] = 1;
+}
+
+// A write of `value` at `pos` (inside the text) changes what was kept when
+// the byte is watched and differs.
+static inline void WriteTextByte(uint32_t pos, uint8_t value) {
+  if (ScriptText[pos] == value) return;
+  ScriptText[pos] = value;
+  if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;
 }
 
 void SetMainText(ScriptTextRef text) {
@@ -110,8 +133,7 @@ const char* FetchString() {
 void PatchDword(uint32_t value) {
   uint32_t pc = ScriptPc;
   if (pc < ScriptTextSize && ScriptTextSize - pc >= 4) {
-    for (int i = 0; i < 4; i++) ScriptText[pc + i] = (uint8_t)(value >> (8 * i));
-    ScriptTextWrites++;
+    for (int i = 0; i < 4; i++) WriteTextByte(pc + i, (uint8_t)(value >> (8 * i)));
     ScriptPc = pc + 4;
     return;
   }
@@ -120,14 +142,5 @@ void PatchDword(uint32_t value) {
 
 void PatchByte(uint8_t value) {
   if (ScriptPc >= ScriptTextSize) return;
-  ScriptText[ScriptPc++] = value;
-  ScriptTextWrites++;
-}
-
-void PutByte(uint32_t& pos, uint8_t value) {
-  if (pos < ScriptTextSize) {
-    ScriptText[pos] = value;
-    ScriptTextWrites++;
-  }
-  pos++;
+  WriteTextByte(ScriptPc++, value);
 }

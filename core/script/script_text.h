@@ -22,6 +22,10 @@ constexpr uint32_t ScriptTextGuard = 8; // zero bytes kept after every text
 struct ScriptTextData {
   std::vector<uint8_t> bytes;
   uint32_t size = 0;
+  // One byte per text byte, non-zero where something the engine keeps
+  // (a block's partner, a loop's kept pass) was read from it; made on the
+  // first mark.
+  std::vector<uint8_t> watched;
 };
 // Levels share a library slot's text with the slot, so replacing or freeing
 // the slot while one of its calls runs cannot pull the text from under it.
@@ -40,15 +44,22 @@ extern GosubTextEntry GosubTextStack[GosubTextLevels];
 extern int GosubTextLevel;                  // the current level, 0 = the main text
 extern ScriptTextRef LibTable[LibSlotCount];
 
-// Counts the texts made and the writes into any text (the three writers
-// below). What a handler read from a text is still there while the count
-// stands where it was: no text holds other bytes, and no other text can
-// have taken the place of one that was released.
+// Counts the texts made and the writes (by the three writers below) that
+// change a watched byte of a text. What was read from a text and kept, its
+// bytes watched (`WatchTextBytes`), is still there while the count stands
+// where it was: no watched byte changed, and no other text can have taken
+// the place of one that was released. A write into bytes nothing kept was
+// read from (a block's own cache words, as a rule) leaves the count alone,
+// so the loops around it keep what they read.
 extern uint64_t ScriptTextWrites;
+// Marks `count` bytes of the running text from `pos` (as far as the text
+// reaches) as read into something kept.
+void WatchTextBytes(uint32_t pos, uint32_t count);
 
 extern uint32_t ScriptPc;        // offset of the current byte in the running text
 extern uint8_t* ScriptText;      // the running text (never null; empty when none)
 extern uint32_t ScriptTextSize;  // its size in bytes
+extern uint8_t* ScriptTextWatch; // its watched bytes; null while none is
 
 // Level 0 receives `text` as the main text (owned); every other level is
 // emptied, level 0 becomes current and `ScriptPc` is 0.
@@ -84,8 +95,8 @@ const char* FetchString();
 // Cache writes into the running text.
 void PatchDword(uint32_t value);
 void PatchByte(uint8_t value);
-// Writes a byte at offset `pos` of the running text and advances `pos`.
-void PutByte(uint32_t& pos, uint8_t value);
+// Writes a byte at offset `pos` of the running text and advances `pos`
+// (inline, below).
 
 inline uint16_t ReadWordAt(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline uint32_t ReadDwordAt(const uint8_t* p) {
@@ -101,3 +112,12 @@ inline uint32_t FetchDword() {
   return FetchDwordCut();
 }
 
+// A write that changes a watched byte discards what was kept; block
+// statements write their closers' cache words this way on every entry.
+inline void PutByte(uint32_t& pos, uint8_t value) {
+  if (pos < ScriptTextSize && ScriptText[pos] != value) {
+    ScriptText[pos] = value;
+    if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;
+  }
+  pos++;
+}

@@ -200,6 +200,63 @@ static std::vector<std::vector<uint8_t>> CountingLoops() {
     for (int i = 0; i < 9; i++) s.Op(0x20C).Ref(1 + (uint32_t)i % 3).Value(Var(1 + (uint32_t)i % 3)).Value(1);
     texts.push_back(finish(s));
   }
+  // Loops whose bodies hold blocks, calls and jumps: each block writes its
+  // cache words on every pass, and none of that may change what the loop
+  // does or how it counts.
+  {  // a switch of four cases, one of them falling through, and a default
+    Script s;
+    s.Op(0x222).Value(Var(1) < 900);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x21D).Value(Var(1) % 5);
+    for (int c = 0; c < 4; c++) {
+      s.Op(0x21F).Value(c);
+      s.Op(0x269).Ref(2 + (uint32_t)c % 2).Value(c + 1);
+      if (c != 1) s.Op(0x221);
+    }
+    s.Op(0x220);
+    s.Op(0x25C).Ref(4);
+    s.Op(0x21E).Dword(0).Byte(0);
+    texts.push_back(finish(s));
+  }
+  {  // if, elseif, else; a nested for; a do loop; a break out of the while
+    Script s;
+    s.Op(0x222).Value(1);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x228).Value((Var(1) & 3) == 0);
+    s.Op(0x269).Ref(2).Value(Var(1));
+    s.Op(0x22B).Value((Var(1) & 3) == 1);
+    s.Op(0x25C).Ref(3);
+    s.Op(0x22A);
+    s.Op(0x22E).Ref(5).Value(1).Value(Var(1) & 3).Value(1);
+    s.Op(0x269).Ref(4).Value(Var(5));
+    s.Op(0x22F).Dword(0).Dword(0).Dword(0).Dword(0);
+    s.Op(0x22D);
+    s.Op(0x200).Ref(6).Value(0);
+    s.Op(0x225);
+    s.Op(0x25C).Ref(6);
+    s.Op(0x226).Dword(0).Value(Var(6) < 3);
+    s.Op(0x228).Value(Var(1) >= 700);
+    s.Op(0x221);
+    s.Op(0x22D);
+    texts.push_back(finish(s));
+  }
+  {  // gosub and return, goto, a conditional goto, pushes and pops
+    Script s;
+    s.Op(0x21A).LabelRef("top");
+    s.Label("sub");
+    s.Op(0x216).Value(Var(1));
+    s.Op(0x269).Ref(2).Value(Var(1) * 3 + 1);
+    s.Op(0x217).Ref(3);
+    s.Op(0x24E).LabelRef("ret").Value(Var(3) & 1);
+    s.Op(0x25C).Ref(4);
+    s.Label("ret");
+    s.Op(0x21C);
+    s.Label("top");
+    s.Op(0x222).Value(Var(1) < 1100);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x21B).LabelRef("sub");
+    texts.push_back(finish(s));
+  }
   return texts;
 }
 

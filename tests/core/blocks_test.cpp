@@ -389,3 +389,77 @@ TEST_F(Blocks, WhileConditionsOfEveryShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop whose body holds every block writes their cache words on every
+// pass; none of those writes touches what the loop's statements read, so
+// after the first pass nothing kept is thrown away.
+TEST_F(Blocks, CacheWordWritesKeepWhatLoopsFound) {
+  Script s;
+  While(s, Var(10) < 40);
+  Inc(s, 10);
+  Switch(s, Var(10) & 1);
+  Case(s, 0);
+  Inc(s, 11);
+  Break(s);
+  Default(s);
+  Inc(s, 12);
+  EndSwitch(s);
+  For(s, 13, 1, 3, 1);
+  Inc(s, 14);
+  EndFor(s);
+  Do(s);
+  Inc(s, 15);
+  Loop(s, 0);
+  If(s, Var(10) < 20);
+  Inc(s, 16);
+  Else(s);
+  Inc(s, 17);
+  EndIf(s);
+  EndWhile(s);
+  RunText(s.Build());
+  while (GetVar(10) < 2) ASSERT_NE(StepInstruction(), -1);
+  uint64_t writes = ScriptTextWrites;
+  EXPECT_GT(RunUntilStop(), 0);
+  ExpectNoBox();
+  EXPECT_EQ(ScriptTextWrites, writes);
+  EXPECT_EQ(GetVar(10), 40);
+  EXPECT_EQ(GetVar(11), 20);
+  EXPECT_EQ(GetVar(12), 20);
+  EXPECT_EQ(GetVar(14), 120);
+  EXPECT_EQ(GetVar(15), 40);
+  EXPECT_EQ(GetVar(16), 19);
+  EXPECT_EQ(GetVar(17), 21);
+}
+
+// Where a block goes is found once and kept; a header it passed over that
+// changes is read afresh. Here an instruction inside the if's first branch
+// becomes an if of its own after four passes, so the else belongs to it and
+// a failed condition now goes on after the last endif.
+TEST_F(Blocks, BlocksFollowAHeaderThatChanged) {
+  Script s;
+  While(s, Var(10) < 8);
+  Inc(s, 10);
+  If(s, (Var(10) & 1) == 0);
+  s.Op(0x269).Ref(11).Value(1);
+  uint32_t inner = s.Here();
+  Inc(s, 20);  // the same operands as an if of var[20]
+  Else(s);
+  s.Op(0x269).Ref(12).Value(1);
+  EndIf(s);
+  EndIf(s);  // passed over until the inner if needs it
+  EndWhile(s);
+  RunText(s.Build());
+  while (GetVar(10) < 4) ASSERT_NE(StepInstruction(), -1);
+  while (ReadWordAt(ScriptText + ScriptPc) != 0x224) ASSERT_NE(StepInstruction(), -1);
+  uint32_t at = inner;
+  PutByte(at, 0x28);  // 0x25C becomes 0x228
+  EXPECT_GT(RunUntilStop(), 0);
+  ExpectNoBox();
+  EXPECT_EQ(GetVar(11), 4);
+  EXPECT_EQ(GetVar(12), 2);
+  EXPECT_EQ(GetVar(20), 2);
+}
+
+}  // namespace

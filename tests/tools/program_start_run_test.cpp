@@ -188,6 +188,45 @@ TEST_F(ProgramStartRun, EngineSwitchesStillStartTheGame) {
   EXPECT_EQ(Vars("RAN.DAT"), std::vector<int32_t>{7});
 }
 
+// A loop holding every kind of block, a call and in-place statements, run
+// by the player from its start: each statement's answer over a thousand
+// passes, with the blocks' cache words written on every pass.
+TEST_F(ProgramStartRun, LoopsOfEveryShapeGiveTheirAnswers) {
+  NEED("navre");
+  Script s;
+  s.Op(0x222).Value(Var(10) < 1000);  // while
+  s.Op(0x25C).Ref(10);
+  s.Op(0x21D).Value(Var(10) % 4);  // switch
+  for (int c = 0; c < 4; c++) {
+    s.Op(0x21F).Value(c);  // case
+    s.Op(0x269).Ref(11).Value(c + 1);
+    s.Op(0x221);  // break
+  }
+  s.Op(0x21E).Dword(0).Byte(0);                 // endswitch
+  s.Op(0x228).Value((Var(10) & 1) == 0);        // if
+  s.Op(0x269).Ref(12).Value(3);
+  s.Op(0x22A);                                  // else
+  s.Op(0x269).Ref(12).Value(1);
+  s.Op(0x22D);                                  // endif
+  s.Op(0x22E).Ref(13).Value(1).Value(3).Value(1);  // for
+  s.Op(0x269).Ref(14).Value(Var(13));
+  s.Op(0x22F).Dword(0).Dword(0).Dword(0).Dword(0);  // endfor
+  s.Op(0x21B).LabelRef("sub");                      // gosub
+  s.Op(0x225);                                      // do
+  s.Op(0x25C).Ref(16);
+  s.Op(0x226).Dword(0).Value(0);  // loop
+  s.Op(0x224).Dword(0);           // endwhile
+  s.Op(OpSaveVars).Ref(10).Value(7).Str("OUT.DAT");
+  s.End();
+  s.Label("sub");
+  s.Op(0x269).Ref(15).Value(2);
+  s.Op(0x21C);  // return
+  PutLooseGame(s);
+  ProgramRunResult r = Play("navre");
+  ExpectCleanEnd(r, "loops");
+  EXPECT_EQ(Vars("OUT.DAT"), (std::vector<int32_t>{1000, 2500, 2000, 3, 6000, 2000, 1000}));
+}
+
 // A failed start says on standard error what the box cannot: where the file
 // was looked for and what is wrong with it; the boxes keep their texts.
 TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
