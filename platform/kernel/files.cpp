@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/kernel/files_host.h"
+#include "platform/kernel/report.h"
 
 namespace {
 struct FileRecord {
@@ -223,11 +224,11 @@ void ReportFileProblem(const char* what, const char* name, const char* otherwise
   std::string host;
   bool exists = false;
   if (!name || !*name) {
-    fprintf(stderr, "tarvi: %s: no file named\n", what);
+    ReportLine("%s: no file named", what);
     return;
   }
   if (!ResolveName(name, ResolveNewLeaf, &host, &exists)) {
-    fprintf(stderr, "tarvi: %s %s: missing (no such folder)\n", what, name);
+    ReportLine("%s %s: missing (no such folder)", what, name);
     return;
   }
   struct stat st;
@@ -235,7 +236,7 @@ void ReportFileProblem(const char* what, const char* name, const char* otherwise
   if (stat(host.c_str(), &st) != 0) reason = errno == EACCES ? "not readable" : "missing";
   else if (S_ISDIR(st.st_mode)) reason = "a folder, not a file";
   else if (access(host.c_str(), R_OK) != 0) reason = "not readable";
-  fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), reason);
+  ReportLine("%s %s: %s", what, host.c_str(), reason);
 }
 
 int ReadHostFile(const std::string& hostPath, std::string* data) {

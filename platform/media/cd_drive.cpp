@@ -4,6 +4,7 @@
 // time, guarded by a lock, so the stream's reader thread and the GUI thread
 // can share it.
 #include "platform/media/cd_drive.h"
+#include "platform/kernel/report.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -146,9 +147,9 @@ int CdDriveSetSource(const char* hostPath) {
     if (LoadImage(path, &probe, &why)) {
       for (int fd : probe.fds) close(fd);
     } else if (why.line > 0) {
-      fprintf(stderr, "tarvi: CD image %s line %d: %s\n", path.c_str(), why.line, why.reason.c_str());
+      ReportLine("CD image %s line %d: %s", path.c_str(), why.line, why.reason.c_str());
     } else {
-      fprintf(stderr, "tarvi: CD image %s: %s\n", path.c_str(), why.reason.c_str());
+      ReportLine("CD image %s: %s", path.c_str(), why.reason.c_str());
     }
   }
   return 1;
