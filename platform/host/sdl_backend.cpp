@@ -294,7 +294,7 @@ bool SdlBackendStart() {
   for (const char* d : {"x11", "wayland", "kmsdrm"}) shows = shows || (driver && strcmp(driver, d) == 0);
   if (!shows) {
     ReportLine("cannot open the display (only the %s video driver answered); running headless",
-            driver ? driver : "no");
+               driver ? driver : "no");
     SDL_Quit();
     return false;
   }

@@ -256,9 +256,9 @@ void ReportLocaleProblem() {
       break;
     }
   }
-  ReportLine("the engine runs only in a Japanese locale (%s is %s%s%s); run it with LANG=ja_JP.UTF-8%s",
-          source, value ? "\"" : "", value ? value : "unset", value ? "\"" : "",
-          strcmp(source, "LANG") == 0 ? "" : " and without LC_ALL or LC_MESSAGES set to another language");
+  ReportLine("the engine runs only in a Japanese locale (%s is %s%s%s); run it with LANG=ja_JP.UTF-8%s", source,
+             value ? "\"" : "", value ? value : "unset", value ? "\"" : "",
+             strcmp(source, "LANG") == 0 ? "" : " and without LC_ALL or LC_MESSAGES set to another language");
 }
 
 WORD GetUserDefaultLangID() {

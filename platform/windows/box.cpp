@@ -98,7 +98,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
   }
   e.answer = answer;
   ReportLine("box [%s] %s -> %s%s", e.caption.c_str(), e.text.c_str(),
-          AnswerName(answer), note);
+             AnswerName(answer), note);
   Log.push_back(e);
   if (!Backend()->ShowBox || ClockIsVirtual()) ModalPumpTimers(HeadlessBoxDuration());
   return answer;
