@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/audio/mixer.h"
+#include "platform/kernel/report.h"
 #include "platform/audio/mixer_internal.h"
 #include "platform/host/sdl_backend.h"
 
@@ -17,7 +18,7 @@ static void Callback(void*, Uint8* stream, int len) {
 }
 
 static void SayNoDevice() {
-  fprintf(stderr, "tarvi: no sound device (%s); the game goes on without sound\n", SDL_GetError());
+  ReportLine("no sound device (%s); the game goes on without sound", SDL_GetError());
 }
 
 int SdlAudioOpen() {

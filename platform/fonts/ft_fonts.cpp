@@ -3,6 +3,7 @@
 // glyph is rendered once per face, size, character and depth and kept until
 // its face goes. Codes arrive as Unicode values (font.cpp converts).
 #include "platform/fonts/font_module.h"
+#include "platform/kernel/report.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -128,13 +129,13 @@ int Open(const char* faceNameSjis, int pixelSize) {
   int index = 0;
   if (family.empty() || !FindFamily(family, &file, &index)) {
     if (!FindFamily(FallbackFamily, &file, &index)) {
-      fprintf(stderr, "tarvi: no font for \"%s\" and no %s\n", family.c_str(), FallbackFamily);
+      ReportLine("no font for \"%s\" and no %s", family.c_str(), FallbackFamily);
       return 0;
     }
   }
   Face* f = LoadFace(file, index, pixelSize);
   if (!f) {
-    fprintf(stderr, "tarvi: cannot load the font %s\n", file.c_str());
+    ReportLine("cannot load the font %s", file.c_str());
     return 0;
   }
   f->users++;

@@ -3,6 +3,7 @@
 // moves the clock to the next thing that can happen, so a run takes only
 // the processor time it needs and repeats exactly.
 #include "platform/host/headless.h"
+#include "platform/kernel/report.h"
 #include "platform/audio/mixer.h"
 #include "platform/media/mci.h"
 #include "platform/host/backend.h"
@@ -106,7 +107,7 @@ static void HeadlessWait(DWORD timeoutMs) {
   while (!QueueWaitForPost(100)) {
     waited += 100;
     if (waited == 10000)
-      fprintf(stderr, "tarvi: headless run waits with no timer, input or message pending\n");
+      ReportLine("headless run waits with no timer, input or message pending");
   }
 }
 

@@ -1,6 +1,7 @@
 // Loads the layer's modules on first use: beside the program first, then in
 // the folder the build put them in.
 #include "platform/host/layer_module.h"
+#include "platform/kernel/report.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ void* Load(const char* file, const char* entry) {
     if (void* e = dlsym(handle, entry)) return e;
     error = path + ": no entry";
   }
-  fprintf(stderr, "tarvi: %s: %s\n", file, error.empty() ? "not found" : error.c_str());
+  ReportLine("%s: %s", file, error.empty() ? "not found" : error.c_str());
   return nullptr;
 }
 

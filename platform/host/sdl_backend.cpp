@@ -4,6 +4,8 @@
 // never from host callbacks. On X it waits on the display connection and a
 // pipe that another thread's post writes to (sdl_wait.cpp); elsewhere in
 // SDL_WaitEventTimeout, woken by an event of our own.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #endif
 
 #include "platform/kernel/clock.h"
+#include "platform/kernel/report.h"
 #include "platform/kernel/zeroed.h"
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
@@ -257,7 +260,18 @@ bool SdlBackendStart() {
   const char* x = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
   if (x && *x) shownDrivers += "x11,";
-  if (wayland && *wayland) shownDrivers += "wayland,";
+  // The Wayland library writes its own complaint on standard error when it
+  // has no socket to try; a socket that is not there is told in our line.
+  std::string noServer;
+  if (wayland && *wayland) {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    std::string socket = wayland[0] == '/' ? std::string(wayland)
+                         : runtime && *runtime ? std::string(runtime) + "/" + wayland
+                                               : std::string();
+    struct stat st;
+    if (!socket.empty() && stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) shownDrivers += "wayland,";
+    else noServer = "no Wayland server at " + (socket.empty() ? std::string(wayland) + " (XDG_RUNTIME_DIR is unset)" : socket) + "; ";
+  }
   shownDrivers += "kmsdrm";
   const char* asked = getenv("SDL_VIDEODRIVER");
   if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, shownDrivers.c_str());
@@ -272,15 +286,15 @@ bool SdlBackendStart() {
   __lsan_enable();
 #endif
   if (started != 0) {
-    fprintf(stderr, "tarvi: cannot open the display (%s); running headless\n", SDL_GetError());
+    ReportLine("cannot open the display (%s%s); running headless", noServer.c_str(), SDL_GetError());
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   bool shows = false;
   for (const char* d : {"x11", "wayland", "kmsdrm"}) shows = shows || (driver && strcmp(driver, d) == 0);
   if (!shows) {
-    fprintf(stderr, "tarvi: cannot open the display (only the %s video driver answered); running headless\n",
-            driver ? driver : "no");
+    ReportLine("cannot open the display (only the %s video driver answered); running headless",
+               driver ? driver : "no");
     SDL_Quit();
     return false;
   }

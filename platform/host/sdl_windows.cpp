@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/kernel/zeroed.h"
+#include "platform/kernel/report.h"
 #include "platform/windows/input.h"
 #include "platform/host/sdl_backend.h"
 #include "platform/kernel/sjis.h"
@@ -186,7 +187,7 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle, const SDL_Rect
   else
     r.win = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
   if (!r.win) {
-    fprintf(stderr, "tarvi: no window on the display: %s\n", SDL_GetError());
+    ReportLine("no window on the display: %s", SDL_GetError());
     return false;
   }
   if (at) r.placed = *at;
@@ -194,7 +195,7 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle, const SDL_Rect
   // and it needs no graphics driver, so every display behaves the same.
   r.ren = SDL_CreateRenderer(r.win, -1, SDL_RENDERER_SOFTWARE);
   if (!r.ren) {
-    fprintf(stderr, "tarvi: no renderer for a window: %s\n", SDL_GetError());
+    ReportLine("no renderer for a window: %s", SDL_GetError());
     SDL_DestroyWindow(r.win);
     r.win = nullptr;
     return false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/kernel/files_host.h"
+#include "platform/kernel/report.h"
 #include "platform/kernel/sjis.h"
 
 namespace {
@@ -224,11 +225,11 @@ void ReportFileProblem(const char* what, const char* name, const char* otherwise
   std::string host;
   bool exists = false;
   if (!name || !*name) {
-    fprintf(stderr, "tarvi: %s: no file named\n", what);
+    ReportLine("%s: no file named", what);
     return;
   }
   if (!ResolveName(name, ResolveNewLeaf, &host, &exists)) {
-    fprintf(stderr, "tarvi: %s %s: missing (no such folder)\n", what, name);
+    ReportLine("%s %s: missing (no such folder)", what, name);
     return;
   }
   struct stat st;
@@ -236,7 +237,7 @@ void ReportFileProblem(const char* what, const char* name, const char* otherwise
   if (stat(host.c_str(), &st) != 0) reason = errno == EACCES ? "not readable" : "missing";
   else if (S_ISDIR(st.st_mode)) reason = "a folder, not a file";
   else if (access(host.c_str(), R_OK) != 0) reason = "not readable";
-  fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), reason);
+  ReportLine("%s %s: %s", what, host.c_str(), reason);
 }
 
 void ReportFileLineProblem(const char* what, const char* name, int line, const char* reason) {
@@ -244,9 +245,9 @@ void ReportFileLineProblem(const char* what, const char* name, int line, const c
   if (!name || !ResolveName(name, ResolveNewLeaf, &host)) host = name ? name : "";
   std::string text = SjisToUtf8Lossy(reason);
   if (line > 0)
-    fprintf(stderr, "tarvi: %s %s, line %d: %s\n", what, host.c_str(), line, text.c_str());
+    ReportLine("%s %s, line %d: %s", what, host.c_str(), line, text.c_str());
   else
-    fprintf(stderr, "tarvi: %s %s: %s\n", what, host.c_str(), text.c_str());
+    ReportLine("%s %s: %s", what, host.c_str(), text.c_str());
 }
 
 // Why a write failed, in the user's terms; access refusals are told apart by
@@ -276,10 +277,10 @@ static const char* WriteFailureReason(const std::string& host, DWORD error) {
 void ReportWriteProblem(const char* name, DWORD error) {
   std::string host;
   if (!name || !ResolveName(name, ResolveNewLeaf, &host)) {
-    fprintf(stderr, "tarvi: file %s not written: no such folder\n", name ? name : "");
+    ReportLine("file %s not written: no such folder", name ? name : "");
     return;
   }
-  fprintf(stderr, "tarvi: file %s not written: %s\n", host.c_str(), WriteFailureReason(host, error));
+  ReportLine("file %s not written: %s", host.c_str(), WriteFailureReason(host, error));
 }
 
 int ReadHostFile(const std::string& hostPath, std::string* data) {

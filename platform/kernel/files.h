@@ -119,16 +119,16 @@ int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t si
 int ReadHostFile(const std::string& hostPath, std::string* data);
 
 // Tells the user on standard error why a file the start needs failed:
-// "tarvi: `what` HOSTPATH: missing" (or "not readable", "a folder", or
+// "PROGRAM: `what` HOSTPATH: missing" (or "not readable", "a folder", or
 // `otherwise` when the file itself can be read). The boxes only name the
 // file as the game knows it; this says where it was looked for on the host.
 void ReportFileProblem(const char* what, const char* name, const char* otherwise);
-// The same for a value in a text file the start reads: "tarvi: `what`
+// The same for a value in a text file the start reads: "PROGRAM: `what`
 // HOSTPATH, line N: `reason`" (no line when `line` is 0). `reason` is
 // Shift-JIS, as the file's own text it may quote.
 void ReportFileLineProblem(const char* what, const char* name, int line, const char* reason);
 // Tells on standard error that a file could not be written where no box
-// says so: "tarvi: file HOSTPATH not written: REASON", the reason from
+// says so: "PROGRAM: file HOSTPATH not written: REASON", the reason from
 // `error` (the last error of the failed call) and the folder's state.
 void ReportWriteProblem(const char* name, DWORD error);
 

@@ -1,5 +1,6 @@
 // LoadLibraryA and friends on dlopen (see module.h).
 #include "platform/kernel/module.h"
+#include "platform/kernel/report.h"
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -21,7 +22,7 @@ HMODULE LoadLibraryA(const char* path) {
     size_t got = fread(magic, 1, 2, f);
     fclose(f);
     if (got == 2 && magic[0] == 'M' && magic[1] == 'Z') {
-      fprintf(stderr, "tarvi: %s is a Windows module and cannot be loaded\n", host.c_str());
+      ReportLine("%s is a Windows module and cannot be loaded", host.c_str());
       return nullptr;
     }
   } else {
@@ -29,7 +30,7 @@ HMODULE LoadLibraryA(const char* path) {
   }
   void* h = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
-    fprintf(stderr, "tarvi: %s\n", dlerror());
+    ReportLine("%s", dlerror());
     return nullptr;
   }
   return new ModuleRecord{h};

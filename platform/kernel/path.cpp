@@ -3,6 +3,7 @@
 // directory and drive queries that only need the map.
 #include "platform/kernel/path.h"
 
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,16 +103,31 @@ std::string GetGameFolder() {
   return GameFolderLocked();
 }
 
-// $XDG_DATA_HOME/tarvi/<name> (an unset or relative variable means ~/.local/share).
+std::string UserHomeFolder() {
+  const char* home = getenv("HOME");
+  if (home && home[0] == '/') return home;
+  struct passwd entry, *found = nullptr;
+  char buf[4096];
+  struct stat st;
+  if (getpwuid_r(getuid(), &entry, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/' && stat(found->pw_dir, &st) == 0 && S_ISDIR(st.st_mode))
+    return found->pw_dir;
+  return std::string();
+}
+
+std::string UserBaseFolder(const char* variable, const char* underHome) {
+  const char* xdg = getenv(variable);
+  if (xdg && xdg[0] == '/') return xdg;
+  std::string home = UserHomeFolder();
+  if (home.empty()) return home;
+  if (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home + "/" + underHome;
+}
+
+// $XDG_DATA_HOME/tarvi/<name>; empty when the user has no data folder.
 static std::string DataFolder(const char* name) {
-  const char* xdg = getenv("XDG_DATA_HOME");
-  std::string base;
-  if (xdg && xdg[0] == '/') base = xdg;
-  else {
-    const char* home = getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-  }
-  return base + "/tarvi/" + name;
+  std::string base = UserBaseFolder("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? base : base + "/tarvi/" + name;
 }
 static std::string SystemDriveFolder() { return DataFolder("drive_c"); }
 
@@ -122,7 +138,7 @@ static void MakeFolders(const std::string& path) {
 
 static std::string SystemDriveLocked() {
   std::string root = SystemDriveFolder();
-  if (root != SystemDriveReady) {
+  if (!root.empty() && root != SystemDriveReady) {
     MakeFolders(root);
     for (const char* sub : SystemFolders) MakeFolders(root + "/" + sub);
     SystemDriveReady = root;
@@ -134,7 +150,7 @@ static std::string SystemDriveLocked() {
 // placeholder for the game folder, so that listing G:\ shows it.
 static std::string GameDriveLocked() {
   std::string root = DataFolder("drive_g");
-  if (root != GameDriveReady) {
+  if (!root.empty() && root != GameDriveReady) {
     MakeFolders(root + "/" + GameFolderName);
     GameDriveReady = root;
   }
@@ -143,8 +159,10 @@ static std::string GameDriveLocked() {
 
 static int DriveHostRootLocked(char letter, std::string* hostRoot) {
   switch (letter) {
-    case SystemDriveLetter: *hostRoot = SystemDriveLocked(); return 1;
-    case GameDriveLetter: *hostRoot = GameDriveLocked(); return 1;
+    // Without a per-user folder the drives are missing (the programs do not
+    // start then); never a folder every user shares.
+    case SystemDriveLetter: *hostRoot = SystemDriveLocked(); return !hostRoot->empty();
+    case GameDriveLetter: *hostRoot = GameDriveLocked(); return !hostRoot->empty();
     case HostRootDriveLetter: hostRoot->assign(1, '/'); return 1;
     case CdromDriveLetter:
       if (CdromFolder.empty()) return 0;

@@ -49,6 +49,15 @@ void SetCdromDevice(bool present);
 // The host folder behind G:.
 std::string GetGameFolder();
 
+// The user's home folder: $HOME when it is an absolute path, else the folder
+// the password database names for the user, when that folder exists; empty
+// when neither names one.
+std::string UserHomeFolder();
+// A per-user base folder: `variable` (XDG_DATA_HOME, XDG_CONFIG_HOME) when it
+// holds an absolute path, else `underHome` in the user's home; empty without
+// a home, never a folder every user of the machine shares.
+std::string UserBaseFolder(const char* variable, const char* underHome);
+
 // A normalised Windows path: drive letter (upper case) and its components,
 // "." and ".." resolved, trailing dots and blanks of each name removed.
 struct WinPath {

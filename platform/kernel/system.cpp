@@ -2,6 +2,7 @@
 // choice of backend, the game folder and the program's name, and the host
 // facts the engine asks for (language, system version, thread ids).
 #include "platform/kernel/system.h"
+#include "platform/kernel/report.h"
 #include "platform/kernel/path.h"
 #include "platform/media/cd_drive.h"
 #include "platform/toolkit/dialog.h"
@@ -60,13 +61,6 @@ static std::string Summary;
 
 void PlatformSetSummary(const char* summary) { Summary = summary ? summary : ""; }
 
-// The name the user typed the program by.
-static const char* InvokedName(const char* argv0) {
-  if (!argv0 || !*argv0) return "tarvi";
-  const char* slash = strrchr(argv0, '/');
-  return slash ? slash + 1 : argv0;
-}
-
 static void PrintUsage(const char* name) {
   printf("Usage: %s [OPTION]... [/DSN]\n", name);
   if (!Summary.empty()) printf("%s\n", Summary.c_str());
@@ -90,7 +84,9 @@ static void PrintUsage(const char* name) {
 static bool BoxAnswersGiven = false, DialogAnswersGiven = false;
 
 int PlatformInit(int* argc, char** argv) {
-  const char* name = InvokedName(*argc > 0 ? argv[0] : nullptr);
+  // The name the user typed the program by starts its lines on stderr.
+  SetReportName(*argc > 0 ? argv[0] : nullptr);
+  const char* name = ReportName();
   for (int i = 1; i < *argc; i++) {
     // A value of an option is no option of its own.
     if (strcmp(argv[i], "--game-dir") == 0 || strcmp(argv[i], "--box-answers") == 0 ||
@@ -131,11 +127,16 @@ int PlatformInit(int* argc, char** argv) {
     // Other double-dash words are mistakes; the engine's own switches start
     // with one slash or one minus and pass on to it.
     if (!used && strncmp(argv[i], "--", 2) == 0 && argv[i][2]) {
-      fprintf(stderr, "%s: unknown option %s (--help lists the options)\n", name, argv[i]);
+      ReportLine("unknown option %s (--help lists the options)", argv[i]);
+      return 0;
+    }
+    // Nor does a bare word mean anything to the engine, which would skip it.
+    if (!used && argv[i][0] != '-' && argv[i][0] != '/') {
+      ReportLine("unknown argument %s (--help lists the options)", argv[i]);
       return 0;
     }
     if (used == 2 && i + 1 >= *argc) {
-      fprintf(stderr, "tarvi: %s needs a value\n", argv[i]);
+      ReportLine("%s needs a value", argv[i]);
       return 0;
     }
     if (used) {
@@ -147,12 +148,26 @@ int PlatformInit(int* argc, char** argv) {
   *argc = out;
   argv[out] = nullptr;
 
+  // The drives C: and G: and the registry store are the user's own folders;
+  // without a home to keep them in the start is refused, rather than sharing
+  // a folder every user of the machine can write.
+  if (UserBaseFolder("XDG_DATA_HOME", ".local/share").empty() ||
+      UserBaseFolder("XDG_CONFIG_HOME", ".config").empty()) {
+    const char* home = getenv("HOME");
+    std::string said = home && *home ? std::string("\"") + home + "\", not an absolute path" : std::string("unset");
+    ReportLine("no home folder: HOME is %s and the password database names no home folder for user %u; "
+               "set HOME to your home folder",
+               said.c_str(), (unsigned)getuid());
+    return 0;
+  }
+
   // Without a display there is nothing else to run on; a display that
   // cannot be opened leaves the run headless too.
   const char* display = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   Headless = headless || noDisplay;
+  if (noDisplay && !headless) ReportLine("no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
   HeadlessReset();
   if (!Headless && !RealDisplayStart()) Headless = true;
   if (Headless) ScreenImagesKeep(false);
@@ -160,7 +175,7 @@ int PlatformInit(int* argc, char** argv) {
   std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
   struct stat st;
   if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "tarvi: no game folder %s\n", gameDir ? gameDir : ".");
+    ReportLine("no game folder %s", gameDir ? gameDir : ".");
     return 0;
   }
   GameDir = dir;
@@ -173,7 +188,7 @@ int PlatformInit(int* argc, char** argv) {
     if (stat(cd, &st) == 0 && S_ISDIR(st.st_mode)) {
       SetCdromFolder(cd);
     } else if (!CdDriveSetSource(cd)) {
-      fprintf(stderr, "tarvi: no CD drive or image %s\n", cd);
+      ReportLine("no CD drive or image %s", cd);
       return 0;
     }
   }
@@ -241,9 +256,9 @@ void ReportLocaleProblem() {
       break;
     }
   }
-  fprintf(stderr, "tarvi: the engine runs only in a Japanese locale (%s is %s%s%s); run it with LANG=ja_JP.UTF-8%s\n",
-          source, value ? "\"" : "", value ? value : "unset", value ? "\"" : "",
-          strcmp(source, "LANG") == 0 ? "" : " and without LC_ALL or LC_MESSAGES set to another language");
+  ReportLine("the engine runs only in a Japanese locale (%s is %s%s%s); run it with LANG=ja_JP.UTF-8%s", source,
+             value ? "\"" : "", value ? value : "unset", value ? "\"" : "",
+             strcmp(source, "LANG") == 0 ? "" : " and without LC_ALL or LC_MESSAGES set to another language");
 }
 
 WORD GetUserDefaultLangID() {

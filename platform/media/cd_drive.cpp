@@ -4,6 +4,7 @@
 // time, guarded by a lock, so the stream's reader thread and the GUI thread
 // can share it.
 #include "platform/media/cd_drive.h"
+#include "platform/kernel/report.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -185,9 +186,9 @@ int CdDriveSetSource(const char* hostPath) {
       std::string sjis, reason = why.reason;
       if (!Utf8ToSjis(reason.c_str(), &sjis)) reason = SjisToUtf8Lossy(reason.c_str());
       if (why.line > 0)
-        fprintf(stderr, "tarvi: CD image %s line %d: %s\n", path.c_str(), why.line, reason.c_str());
+        ReportLine("CD image %s line %d: %s", path.c_str(), why.line, reason.c_str());
       else
-        fprintf(stderr, "tarvi: CD image %s: %s\n", path.c_str(), reason.c_str());
+        ReportLine("CD image %s: %s", path.c_str(), reason.c_str());
     }
   }
   return 1;

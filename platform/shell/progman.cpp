@@ -28,14 +28,8 @@ void ProgmanReset() {
 }
 
 std::string ProgmanMenuFolder() {
-  const char* data = getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && *data == '/') base = data;
-  else {
-    const char* home = getenv("HOME");
-    base = std::string(home && *home ? home : "") + "/.local/share";
-  }
-  return base + "/applications";
+  std::string base = UserBaseFolder("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? base : base + "/applications";
 }
 
 struct Command {
@@ -218,7 +212,9 @@ int WriteShortcutLauncher(const char* link, const char* target, const char* work
       for (size_t i = n; i < linkFolder.size(); i++) sub += linkFolder[i] == '\\' ? '/' : linkFolder[i];
       std::string subUtf8;
       if (!SjisToUtf8(sub.c_str(), &subUtf8)) return 0;
-      dest = ProgmanMenuFolder() + subUtf8 + "/" + file + ".desktop";
+      std::string menuFolder = ProgmanMenuFolder();
+      if (menuFolder.empty()) return 0;
+      dest = menuFolder + subUtf8 + "/" + file + ".desktop";
       break;
     }
   }
@@ -271,6 +267,7 @@ static int RemoveGroupFolder(const std::string& folder) {
 }
 
 static int RunCommand(const Command& c) {
+  if (ProgmanMenuFolder().empty()) return 0;  // no per-user menu folder to keep groups in
   const char* n = c.name.c_str();
   std::string group;
   if (_mbsicmp(n, "CreateGroup") == 0) {

@@ -16,6 +16,8 @@
 #include <mutex>
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/report.h"
 #include "platform/shell/registry_store.h"
 #include "platform/kernel/sjis.h"
 
@@ -55,15 +57,19 @@ static FileIdentity Loaded;
 static std::string DamagedText;
 // The store exists but could not be read: nothing may be written over it.
 static bool StoreUnreadable = false;
+static std::string UnreadableTold = "\n";  // the unreadable store last reported; no path is "\n"
 
+// Empty when the user has no configuration folder (the programs do not
+// start then).
 static std::string ConfigFolder() {
-  const char* xdg = getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tarvi";
-  const char* home = getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.config/tarvi";
+  std::string base = UserBaseFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base + "/tarvi";
 }
 
-std::string RegistryFilePath() { return ConfigFolder() + "/registry.reg"; }
+std::string RegistryFilePath() {
+  std::string folder = ConfigFolder();
+  return folder.empty() ? folder : folder + "/registry.reg";
+}
 
 static FileIdentity IdentityOf(const struct stat& st) {
   FileIdentity id;
@@ -86,7 +92,8 @@ static void Refresh() {
   std::string text;
   FileIdentity seen;
   bool readFailed = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int why = ENOENT;
+  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     // The identity of what is actually read, should a writer replace the file meanwhile.
     if (fstat(fd, &st) == 0) seen = IdentityOf(st);
@@ -94,15 +101,24 @@ static void Refresh() {
     for (;;) {
       ssize_t n = read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) readFailed = true;
+      if (n < 0) readFailed = true, why = errno;
       if (n <= 0) break;
       text.append(buf, (size_t)n);
     }
     close(fd);
-  } else if (errno != ENOENT) {
+  } else if (path.empty() || errno != ENOENT) {
     readFailed = true;
+    why = errno;
   }
   StoreUnreadable = readFailed;
+  if (readFailed && UnreadableTold != path) {
+    // The boxes only say a value could not be read or written; this says
+    // which file on the host is at fault, once until it can be read again.
+    if (path.empty()) ReportLine("registry store: no configuration folder (no home folder)");
+    else ReportLine("registry store %s: not readable (%s); nothing is written over it", path.c_str(), strerror(why));
+    UnreadableTold = path;
+  }
+  if (!readFailed) UnreadableTold = "\n";
   if (readFailed) {
     // Read as empty for now, and tried again at the next access.
     text.clear();
@@ -130,7 +146,8 @@ static void MakeFolder(const std::string& path) {
 static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
   std::string folder = ConfigFolder();
   MakeFolder(folder);
-  int lockFd = open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Without a folder the store reads as unreadable below and nothing is written.
+  int lockFd = folder.empty() ? -1 : open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd >= 0) {
     while (flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
     }

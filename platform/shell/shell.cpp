@@ -13,6 +13,7 @@
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
+#include "platform/kernel/path.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sjis.h"
 #include "platform/kernel/system.h"
@@ -75,12 +76,12 @@ BOOL SystemParametersInfoA(UINT action, UINT param, const void* data, UINT winIn
 }
 
 // The XDG user folder named `key` (DESKTOP, DOCUMENTS...) as a host path:
-// user-dirs.dirs when it names one, else $HOME/<fallback>.
+// user-dirs.dirs when it names one, else $HOME/<fallback>; empty without a
+// home folder.
 static std::string XdgUserDir(const char* key, const char* fallback) {
-  const char* home = getenv("HOME");
-  std::string homeDir = home && *home ? home : "/";
-  const char* config = getenv("XDG_CONFIG_HOME");
-  std::string file = (config && *config == '/' ? std::string(config) : homeDir + "/.config") + "/user-dirs.dirs";
+  std::string homeDir = UserHomeFolder();
+  if (homeDir.empty()) return homeDir;  // no home: no user folders either
+  std::string file = UserBaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs";
   std::string data;
   if (ReadHostFile(file, &data)) {
     std::string prefix = std::string("XDG_") + key + "_DIR=";
@@ -151,6 +152,7 @@ int GetSpecialFolderPath(int csidl, char* path) {
       CreateFolders(win);
     } else {
       std::string host = strcmp(f.xdgKey, "HOME") == 0 ? XdgUserDir("HOME", "") : XdgUserDir(f.xdgKey, f.fallback);
+      if (host.empty()) return 0;
       if (host.size() > 1 && host.back() == '/') host.pop_back();
       if (!HostPathToWin(host.c_str(), &win)) return 0;
     }

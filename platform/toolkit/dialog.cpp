@@ -2,6 +2,7 @@
 // messages, the dialog procedure's calls, the keyboard and mouse handling of
 // a dialog run with the user, and the modal run with its scripted answers.
 #include "platform/toolkit/dialog.h"
+#include "platform/kernel/report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -479,7 +480,7 @@ bool RunWithUser(HWND dlg) {
   DialogState* d;
   while ((d = D(dlg)) && !d->ended) {
     if (ClockIsVirtual() && d->ticks >= VirtualGiveUpTicks) {
-      fprintf(stderr, "dialog %d: no input, cancelled\n", d->id);
+      ReportLine("dialog %d: no input, cancelled", d->id);
       Notify(dlg, IDCANCEL, BN_CLICKED);
       if ((d = D(dlg)) && !d->ended) EndDialog(dlg, IDCANCEL);
       break;
@@ -529,8 +530,8 @@ LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param
       long ignored;
       TakeInt(&line, &ignored);
       int applied = Apply(dlg, line);
-      if (applied == 0) fprintf(stderr, "dialog %d: unusable answer \"%s\"\n", id, line.c_str());
-      if (applied < 0) fprintf(stderr, "dialog %d: control disabled, answer refused \"%s\"\n", id, line.c_str());
+      if (applied == 0) ReportLine("dialog %d: unusable answer \"%s\"", id, line.c_str());
+      if (applied < 0) ReportLine("dialog %d: control disabled, answer refused \"%s\"", id, line.c_str());
       continue;
     }
     if (DialogIsInteractive()) {
@@ -540,7 +541,7 @@ LRESULT RunModal(const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param
     // Nothing left for this dialog: it is cancelled, and the run remembers
     // that nobody answered it.
     scripted = false;
-    fprintf(stderr, "dialog %d: unscripted, cancelled\n", id);
+    ReportLine("dialog %d: unscripted, cancelled", id);
     Notify(dlg, 2, BN_CLICKED);
     if ((d = D(dlg)) && !d->ended) EndDialog(dlg, 2);
   }
@@ -704,7 +705,7 @@ BOOL MapDialogRect(HWND dlg, RECT* r) {
 int DialogLoadAnswers(const char* path) {
   FILE* f = fopen(path, "rb");
   if (!f) {
-    fprintf(stderr, "dialog answers: cannot read %s\n", path);
+    ReportLine("cannot read the dialog answers file %s", path);
     return 0;
   }
   char line[1024];
@@ -713,7 +714,7 @@ int DialogLoadAnswers(const char* path) {
   while (fgets(line, sizeof line, f)) {
     lineNo++;
     if (!CheckAction(line, &why)) {
-      fprintf(stderr, "dialog answers: %s:%d: %s\n", path, lineNo, why.c_str());
+      ReportLine("%s:%d: %s", path, lineNo, why.c_str());
       ok = 0;
     }
   }
@@ -728,7 +729,7 @@ int DialogLoadAnswers(const char* path) {
 int DialogQueueAction(const std::string& raw) {
   std::string why;
   if (!CheckAction(raw, &why)) {
-    fprintf(stderr, "dialog answers: %s\n", why.c_str());
+    ReportLine("dialog answers: %s", why.c_str());
     return 0;
   }
   std::string line = raw;
@@ -740,9 +741,9 @@ int DialogQueueAction(const std::string& raw) {
 }
 
 void DialogReportLeftovers() {
-  for (const std::string& line : Answers) fprintf(stderr, "dialog answers: never used: %s\n", line.c_str());
+  for (const std::string& line : Answers) ReportLine("dialog answers: never used: %s", line.c_str());
   for (const DialogLogEntry& e : Log)
-    if (!e.scripted) fprintf(stderr, "dialog answers: dialog %d was left unscripted\n", e.id);
+    if (!e.scripted) ReportLine("dialog answers: dialog %d was left unscripted", e.id);
 }
 
 void DialogClearAnswers() { Answers.clear(); }

@@ -1,5 +1,6 @@
 // Tracked pop-up menus and their queued picks (see popup_menu.h).
 #include "platform/toolkit/popup_menu.h"
+#include "platform/kernel/report.h"
 
 #include <cstdio>
 #include <deque>
@@ -23,7 +24,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     id = MenuTrackPopup(menu, owner, POINT{x, y});
     if (!id) return FALSE;
   } else {
-    fprintf(stderr, "popup menu at (%d,%d): unscripted, dismissed\n", x, y);
+    ReportLine("popup menu at (%d,%d): unscripted, dismissed", x, y);
     return FALSE;
   }
   if (flags & TPM_RETURNCMD) return (BOOL)id;

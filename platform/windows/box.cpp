@@ -3,6 +3,7 @@
 // while a box is up (the engine relies on those timer messages arriving and
 // being ignored in its modal wait state).
 #include "platform/windows/box.h"
+#include "platform/kernel/report.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/sjis.h"
@@ -96,8 +97,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
     if (!e.scripted) answer = ButtonsOf(flags)[0];
   }
   e.answer = answer;
-  fprintf(stderr, "tarvi: box [%s] %s -> %s%s\n", e.caption.c_str(), e.text.c_str(),
-          AnswerName(answer), note);
+  ReportLine("box [%s] %s -> %s%s", e.caption.c_str(), e.text.c_str(),
+             AnswerName(answer), note);
   Log.push_back(e);
   if (!Backend()->ShowBox || ClockIsVirtual()) ModalPumpTimers(HeadlessBoxDuration());
   return answer;
@@ -110,9 +111,9 @@ void BoxClearAnswers() { Answers.clear(); }
 int BoxAnswersLeft() { return (int)Answers.size(); }
 
 void BoxReportLeftovers() {
-  for (int id : Answers) fprintf(stderr, "box answers: never used: %s\n", AnswerName(id));
+  for (int id : Answers) ReportLine("box answers: never used: %s", AnswerName(id));
   for (const BoxLogEntry& e : Log)
-    if (!e.scripted) fprintf(stderr, "box answers: box \"%s\" was left unscripted\n", e.text.c_str());
+    if (!e.scripted) ReportLine("box answers: box \"%s\" was left unscripted", e.text.c_str());
 }
 
 int BoxUnscriptedCount() {
@@ -125,7 +126,7 @@ int BoxUnscriptedCount() {
 int BoxLoadAnswers(const char* path) {
   FILE* f = fopen(path, "r");
   if (!f) {
-    fprintf(stderr, "tarvi: cannot read the box answers file %s\n", path);
+    ReportLine("cannot read the box answers file %s", path);
     return 0;
   }
   char line[512];
@@ -146,7 +147,7 @@ int BoxLoadAnswers(const char* path) {
       if (*end == 0 && v >= IDOK && v <= IDNO) id = (int)v;
     }
     if (!id) {
-      fprintf(stderr, "tarvi: %s:%d: unknown box answer \"%s\"\n", path, lineNo, word);
+      ReportLine("%s:%d: unknown box answer \"%s\"", path, lineNo, word);
       ok = 0;
       continue;
     }

@@ -4,6 +4,7 @@
 // this order, at queued messages, WM_QUIT, windows that need painting and
 // due timers, so WM_TIMER only comes when nothing else is there.
 #include "platform/host/backend.h"
+#include "platform/kernel/report.h"
 #include "platform/kernel/clock.h"
 #include "platform/windows/input.h"
 #include "platform/kernel/sjis.h"
@@ -273,7 +274,7 @@ DWORD GetQueueStatus(UINT flags) {
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!WindowIsGuiThread()) {
     // Windows belong to the GUI thread; other threads post.
-    fprintf(stderr, "tarvi: SendMessage(0x%04x) from another thread ignored\n", msg);
+    ReportLine("SendMessage(0x%04x) from another thread ignored", msg);
     return 0;
   }
   WNDPROC proc = WindowProcOf(hwnd);

@@ -12,6 +12,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -126,7 +127,9 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
   };
   for (char** e = environ; *e; e++)
     if (!replaced(*e)) envText.push_back(*e);
-  envText.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+  // "XDG_RUNTIME_DIR=" runs it without one, as a bare session would.
+  if (std::find(env.begin(), env.end(), "XDG_RUNTIME_DIR=") == env.end())
+    envText.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
   for (const std::string& v : env)
     if (v.back() != '=') envText.push_back(v);  // "NAME=" removes the name
   std::vector<char*> envp;

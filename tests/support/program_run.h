@@ -16,7 +16,8 @@ int RunProgramCapture(const std::string& binary, const std::string& gameDir, con
                       std::string* err, int timeoutMs = 30000);
 
 // A run of a built program with arguments of its own (no --headless or
-// --game-dir added) and `env` ("NAME=VALUE", replacing the inherited ones),
+// --game-dir added) and `env` ("NAME=VALUE", replacing the inherited ones;
+// "NAME=" removes one; XDG_RUNTIME_DIR is a fresh folder unless removed),
 // as a user starts it from a shell.
 struct ProgramRunResult {
   int code = -1;  // exit status; -1 when it could not start or was killed after the timeout

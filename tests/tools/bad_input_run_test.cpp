@@ -474,7 +474,7 @@ TEST_F(BadInputRun, ConfigurationFile) {
 TEST_F(BadInputRun, ConfigurationErrorsNameTheLineAndTheEntry) {
   NEED_PLAYER();
   Put("INIT.SO4", Text(EndingScript()));
-  std::string file = "tarvi: configuration file " + game.string() + "/NAVRE.cfg";
+  std::string file = "navre: configuration file " + game.string() + "/NAVRE.cfg";
   auto lines = [](int id, const std::string& value) {
     ConfigLines c;
     c.entry[id] = value;
@@ -595,6 +595,31 @@ TEST_F(BadInputRun, RegistryStore) {
     EXPECT_EQ(code, c.code) << c.what << "\n" << err;
     if (c.code) ExpectBox(c.what, u8"初期化に失敗しました(InitNext)");
   }
+}
+
+// A registry store that is there but cannot be read: the write a script
+// asks for is refused with the registry's box, and standard error names the
+// store's file, so the user knows which file to look at.
+TEST_F(BadInputRun, AStoreThatCannotBeReadIsNamedOnStandardError) {
+  NEED_PLAYER();
+  ConfigLines cfg;
+  cfg.entry[9] = "1:\\SOFTWARE\\tarvi\\Path";
+  PutConfig(cfg);
+  Script s;
+  s.Op(54).Str("1:\\SOFTWARE\\tarvi\\Count").Value(5);
+  s.Op(0x200).Ref(100).Value(1);
+  s.Op(46).Ref(100).Value(1).Str("AFTER.DAT");
+  Put("INIT.SO4", Text(s.BuildFile()));
+  std::filesystem::path store = root / "config" / "tarvi" / "registry.reg";
+  std::filesystem::create_directories(store);  // a folder where the store should be
+  std::filesystem::create_directories(store / "kept");
+  Start("store is a folder");
+  EXPECT_NE(err.find("navre: registry store " + store.string() + ": not readable ("), std::string::npos) << err;
+  // Said once, although the store was tried at start and again at the write.
+  EXPECT_EQ(err.find("registry store", err.find("registry store") + 1), std::string::npos) << err;
+  EXPECT_NE(err.find("box ["), std::string::npos) << "no box for the refused write\n" << err;
+  EXPECT_FALSE(Exists("AFTER.DAT")) << "the game went on after Cancel";
+  EXPECT_TRUE(std::filesystem::is_directory(store / "kept"));
 }
 
 // A CD image given at start whose sheet cannot play: the player says so on

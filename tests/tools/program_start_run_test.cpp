@@ -7,6 +7,7 @@
 // display that cannot be opened, a script that re-creates record 0 and
 // ends, and the temporaries a killed write leaves behind.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +175,142 @@ TEST_F(ProgramStartRun, HelpVersionAndUnknownOptions) {
   }
 }
 
+// A word that is neither an option nor an engine switch is reported like an
+// unknown option and nothing starts, wherever it stands.
+TEST_F(ProgramStartRun, AStrayWordIsReportedAndNothingStarts) {
+  Script s;
+  s.Op(0x200).Ref(100).Value(7);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("RAN.DAT");
+  s.End();
+  PutLooseGame(s);
+  const std::vector<std::string> lines[] = {
+      {"game"},
+      {"/DSN", "extra"},
+      {"extra", "--headless"},
+  };
+  for (const Program& p : Programs) {
+    NEED(p.name);
+    for (const std::vector<std::string>& words : lines) {
+      ProgramRunResult r = Play(p.name, words);
+      std::string stray = words[0][0] == '/' ? words[1] : words[0];
+      EXPECT_FALSE(r.timedOut) << p.name << " " << stray;
+      EXPECT_EQ(r.code, 1) << p.name << " " << stray << "\n" << r.err;
+      EXPECT_EQ(r.err, std::string(p.name) + ": unknown argument " + stray + " (--help lists the options)\n");
+      EXPECT_FALSE(std::filesystem::exists(game / "RAN.DAT")) << p.name << " " << stray << ": the game ran";
+    }
+  }
+}
+
+// Every line a program writes on standard error starts with its name: the
+// lines of the no-display notice, the box log and the answers files'
+// leftovers alike.
+TEST_F(ProgramStartRun, EveryLineOnStandardErrorStartsWithTheProgramsName) {
+  for (const Program& p : Programs) {
+    NEED(p.name);
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
+    Script s;
+    s.Op(47).Ref(100).Str("MISSING.DAT");  // a box; Cancel ends the game
+    s.End();
+    PutPackedGame(p, s);
+    Put("boxes.txt", "cancel\nretry\n");
+    Put("dialogs.txt", "114 press 1\n");
+    ProgramRunResult r = RunProgramPlain(ProgramBinary(p.name),
+                                         {"--game-dir", game.string(), "--box-answers", (game / "boxes.txt").string(),
+                                          "--dialog-answers", (game / "dialogs.txt").string()},
+                                         {"DISPLAY=", "WAYLAND_DISPLAY="}, 60000);
+    EXPECT_FALSE(r.timedOut) << p.name << "\n" << r.err;
+    std::string prefix = std::string(p.name) + ": ";
+    // A line that starts with `text`.
+    auto lineStarts = [&](const std::string& text) {
+      return r.err.rfind(text, 0) == 0 || r.err.find("\n" + text) != std::string::npos;
+    };
+    for (const char* expected : {"no display", "box [", "box answers: never used: retry",
+                                 "dialog answers: never used: 114 press 1"})
+      EXPECT_TRUE(lineStarts(prefix + expected)) << p.name << " lacks " << expected << "\n" << r.err;
+    int lines = 0;
+    for (size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1, lines++)
+      EXPECT_EQ(r.err.compare(at, prefix.size(), prefix), 0) << p.name << " line " << lines << "\n" << r.err;
+    EXPECT_GE(lines, 4) << r.err;
+  }
+}
+
+// Without HOME the user's folders are kept in the home the password
+// database names; for a user it names none (nobody) the start is refused
+// with a line that says so, and nothing lands in the shared /tmp. A relative
+// HOME is no home. The profile folder a script asks for shows which home
+// the player took.
+TEST_F(ProgramStartRun, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrNothingStarts) {
+  NEED("navre");
+  if (geteuid() != 0) GTEST_SKIP() << "running the player as a user without a home needs root";
+  Script s;
+  s.Op(219).Value(1).Value(0).Value(0x28);  // the profile folder into string 1
+  s.Op(OpSaveVars).Ref(7064).Value(64).Str("PROFILE.DAT");
+  s.End();
+  PutLooseGame(s);
+  std::string data = (root / "data").string(), config = (root / "config").string();
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(config);
+  // The run's own temporaries (its lock folder, its captured output) too.
+  std::string temps = (root / "temps").string();
+  std::filesystem::create_directories(temps);
+  for (const std::string& folder : {game.string(), data, config, temps}) OpenToEveryone(root.string(), folder);
+  chmod((game / "NAVRE.cfg").c_str(), 0666);
+  chmod((game / "INIT.SO4").c_str(), 0666);
+  std::string rootHome;
+  ASSERT_TRUE(HostPathToWin(getpwuid(0)->pw_dir, &rootHome));
+  const char* shared[] = {"/tmp/.local/share/tarvi", "/tmp/.config/tarvi"};
+  bool sharedBefore[2] = {std::filesystem::exists(shared[0]), std::filesystem::exists(shared[1])};
+  const std::string noHome = "navre: no home folder: HOME is ";
+  const std::string noEntry = " and the password database names no home folder for user 65534; set HOME to your "
+                              "home folder\n";
+  struct Case {
+    const char* what;
+    bool asNobody;
+    std::vector<std::string> env;
+    int code;
+    std::string said;     // all of standard error
+    std::string profile;  // the profile folder the script got
+  } cases[] = {
+      {"root without HOME", false, {"HOME=", "XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME=" + config}, 0, "", rootHome},
+      {"root with a relative HOME", false, {"HOME=home", "XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME=" + config}, 0, "",
+       rootHome},
+      {"nobody without HOME", true, {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME="}, 1, noHome + "unset" + noEntry, ""},
+      {"nobody with a relative HOME", true, {"HOME=home", "XDG_DATA_HOME=", "XDG_CONFIG_HOME="}, 1,
+       noHome + "\"home\", not an absolute path" + noEntry, ""},
+      {"nobody without HOME, data folder only", true, {"HOME=", "XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME="}, 1,
+       noHome + "unset" + noEntry, ""},
+      {"nobody without HOME, both folders", true, {"HOME=", "XDG_DATA_HOME=" + data, "XDG_CONFIG_HOME=" + config}, 0,
+       "", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(game / "PROFILE.DAT");
+    std::filesystem::remove(game / "err.txt");
+    auto run = [&]() {
+      ProgramRunResult r = Play("navre", {}, c.env, 60000);
+      std::ofstream(game / "err.txt", std::ios::binary) << r.err;
+      return r.timedOut ? 200 : r.code;
+    };
+    int code = c.asNobody ? RunUnprivileged([&]() {
+      setenv("TARVI_TEST_FOLDERS", temps.c_str(), 1);
+      return run();
+    })
+                          : run();
+    std::string err = Get("err.txt");
+    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    EXPECT_EQ(err, c.said) << c.what;
+    if (c.code == 0) {
+      std::vector<int32_t> v = Vars("PROFILE.DAT");
+      ASSERT_EQ(v.size(), 64u) << c.what;
+      EXPECT_STREQ((const char*)v.data(), c.profile.c_str()) << c.what;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(game / "PROFILE.DAT")) << c.what << ": the game ran";
+    }
+    for (int i = 0; i < 2; i++)
+      if (!sharedBefore[i]) EXPECT_FALSE(std::filesystem::exists(shared[i])) << c.what << ": " << shared[i];
+  }
+}
+
 // The engine's own switches (DirectSound off, the relaunch switches an
 // uninstaller's copy is started with) still reach it and start the game.
 TEST_F(ProgramStartRun, EngineSwitchesStillStartTheGame) {
@@ -241,21 +378,21 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
     const char8_t* box;
   } cases[] = {
       {"first script missing", [&] { std::filesystem::remove(game / "INIT.SO4"); },
-       "tarvi: first script " + dir + "/INIT.SO4: missing", u8"初期化に失敗しました(InitNext)"},
+       "navre: first script " + dir + "/INIT.SO4: missing", u8"初期化に失敗しました(InitNext)"},
       {"first script is a folder",
        [&] {
          std::filesystem::remove(game / "INIT.SO4");
          std::filesystem::create_directory(game / "INIT.SO4");
        },
-       "tarvi: first script " + dir + "/INIT.SO4: a folder", u8"初期化に失敗しました(InitNext)"},
+       "navre: first script " + dir + "/INIT.SO4: a folder", u8"初期化に失敗しました(InitNext)"},
       {"first script not a script", [&] { Put("INIT.SO4", std::string("\x08\0\0\0\x10\0\0\0", 8)); },
-       "tarvi: first script " + dir + "/INIT.SO4: found", u8"初期化に失敗しました(InitNext)"},
+       "navre: first script " + dir + "/INIT.SO4: found", u8"初期化に失敗しました(InitNext)"},
       {"configuration file is a folder",
        [&] {
          std::filesystem::remove(game / "NAVRE.cfg");
          std::filesystem::create_directory(game / "NAVRE.cfg");
        },
-       "tarvi: configuration file " + dir + "/NAVRE.cfg: a folder", u8"初期化に失敗しました(InitPre)"},
+       "navre: configuration file " + dir + "/NAVRE.cfg: a folder", u8"初期化に失敗しました(InitPre)"},
   };
   for (Case& c : cases) {
     std::filesystem::remove_all(game);
@@ -277,7 +414,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
     chmod((game / "INIT.SO4").c_str(), 0);
     ProgramRunResult r = Play("navre", {}, {}, 60000);
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_NE(r.err.find("tarvi: first script " + dir + "/INIT.SO4: not readable"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("navre: first script " + dir + "/INIT.SO4: not readable"), std::string::npos) << r.err;
   }
 
   // Archives: the player's table names NAVRE.DAT, .LST and .TAG; a data
@@ -292,8 +429,8 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   ProgramRunResult r = Play("navre", {"--box-answers", (game / "answers").string()}, {}, 60000);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find("tarvi: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("tarvi: archive directory file " + dir + "/NAVRE.LST: found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("navre: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("navre: archive directory file " + dir + "/NAVRE.LST: found"), std::string::npos) << r.err;
 
   // The language: which variable chose it and what the engine needs.
   std::filesystem::remove_all(game);
@@ -367,10 +504,10 @@ TEST_F(ProgramStartRun, FirstScriptNowhereNamesTheArchiveAndWhy) {
   other.End();
   for (const Program& p : Programs) {
     if (ProgramBinary(p.name).empty()) continue;
-    std::string a = p.archive, first = p.firstScript;
+    std::string a = p.archive, first = p.firstScript, prefix = std::string(p.name) + ": ";
     std::string lst = dir + "/" + a + ".LST", dat = dir + "/" + a + ".DAT", tag = dir + "/" + a + ".TAG";
     auto notOpened = [&](const std::string& part, const std::string& ext) {
-      return "tarvi: archive data file " + dat + ": not opened, since its " + part + " " + a + ext +
+      return prefix + "archive data file " + dat + ": not opened, since its " + part + " " + a + ext +
              " could not be read; " + first + " was looked for as a loose file only";
     };
     struct Case {
@@ -379,33 +516,33 @@ TEST_F(ProgramStartRun, FirstScriptNowhereNamesTheArchiveAndWhy) {
       std::vector<std::string> lines;
     } cases[] = {
         {"empty folder", [] {},
-         {"tarvi: first script " + dir + "/" + first + ": missing",
-          "tarvi: archive directory file " + lst + ": missing", notOpened("directory file", ".LST")}},
+         {prefix + "first script " + dir + "/" + first + ": missing",
+          prefix + "archive directory file " + lst + ": missing", notOpened("directory file", ".LST")}},
         {"directory missing",
          [&] {
            PutPackedBytes(p, other.BuildFile());
            std::filesystem::remove(lst);
          },
-         {"tarvi: archive directory file " + lst + ": missing", notOpened("directory file", ".LST")}},
+         {prefix + "archive directory file " + lst + ": missing", notOpened("directory file", ".LST")}},
         {"attribute file missing",
          [&] {
            PutPackedBytes(p, other.BuildFile());
            std::filesystem::remove(tag);
          },
-         {"tarvi: archive attribute file " + tag + ": missing", notOpened("attribute file", ".TAG")}},
+         {prefix + "archive attribute file " + tag + ": missing", notOpened("attribute file", ".TAG")}},
         {"directory of 7 bytes",
          [&] {
            PutPackedBytes(p, other.BuildFile());
            Put(a + ".LST", std::string(7, 'x'));
          },
-         {"tarvi: archive directory file " + lst +
+         {prefix + "archive directory file " + lst +
           ": damaged: 7 bytes are no whole number of 22-byte records; of its 0 whole records none is " + first}},
         {"empty directory",
          [&] {
            PutPackedBytes(p, other.BuildFile());
            Put(a + ".LST", "");
          },
-         {"tarvi: archive directory file " + lst + ": none of its 0 records is " + first}},
+         {prefix + "archive directory file " + lst + ": none of its 0 records is " + first}},
         {"directory without the name",
          [&] {
            TestArchive t;
@@ -413,7 +550,7 @@ TEST_F(ProgramStartRun, FirstScriptNowhereNamesTheArchiveAndWhy) {
            t.Add("MORE.SO4", other.BuildFile());
            WriteArchiveFiles(t, dir, p.archive);
          },
-         {"tarvi: archive directory file " + lst + ": none of its 2 records is " + first}},
+         {prefix + "archive directory file " + lst + ": none of its 2 records is " + first}},
     };
     for (Case& c : cases) {
       std::string what = std::string(p.name) + ", " + c.what;
@@ -451,9 +588,9 @@ TEST_F(ProgramStartRun, SavesThatCannotBeWrittenAreSaid) {
     const char8_t* box;   // or null for none
   } cases[] = {
       {"read-only folder, result variable", true, true, 0,
-       "tarvi: file " + dir + "/SAVE.DAT not written: the folder is read-only\n", nullptr},
+       "navre: file " + dir + "/SAVE.DAT not written: the folder is read-only\n", nullptr},
       {"read-only file, result variable", false, true, 0,
-       "tarvi: file " + dir + "/SAVE.DAT not written: the file is read-only\n", nullptr},
+       "navre: file " + dir + "/SAVE.DAT not written: the file is read-only\n", nullptr},
       {"read-only folder, no result variable", true, false, 1, "", u8"SAVE.DAT が create できません (INIT.SO4)"},
   };
   for (const Case& c : cases) {
@@ -515,9 +652,11 @@ TEST_F(ProgramStartRun, SavesThatCannotBeWrittenAreSaid) {
   }
 }
 
-// With DISPLAY naming no server the run goes on headless at once and says
-// so, instead of playing in real time in a window no one can see: the
-// script's minute-long wait passes on the virtual clock.
+// Without a display the run goes on headless at once and says so in one
+// line, instead of playing in real time in a window no one can see: the
+// script's minute-long wait passes on the virtual clock. No display set,
+// an X display or a Wayland display naming no server, or both: one line
+// each time, and no driver that was never going to answer adds its own.
 TEST_F(ProgramStartRun, DisplayThatCannotBeOpenedRunsHeadless) {
   NEED("navre");
   Script s;
@@ -525,16 +664,30 @@ TEST_F(ProgramStartRun, DisplayThatCannotBeOpenedRunsHeadless) {
   s.Op(0x200).Ref(100).Value(1);
   s.Op(OpSaveVars).Ref(100).Value(1).Str("END.DAT");
   s.End();
-  PutLooseGame(s);
-  ProgramRunResult r = RunProgramPlain(ProgramBinary("navre"), {"--game-dir", game.string()},
-                                       {"DISPLAY=:199", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 30000);
-  EXPECT_FALSE(r.timedOut) << r.err;
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
-  // That one line is all: no driver that was never going to answer adds
-  // its own complaint.
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_EQ(Vars("END.DAT"), std::vector<int32_t>{1});
+  PutLooseGame(s, "");  // no single-instance lock: one case runs without a lock folder of its own
+  struct Case {
+    std::vector<std::string> env;
+    const char* said;
+  } cases[] = {
+      {{"DISPLAY=", "WAYLAND_DISPLAY="}, "navre: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless"},
+      {{"DISPLAY=:199", "WAYLAND_DISPLAY="}, "navre: cannot open the display ("},
+      {{"DISPLAY=", "WAYLAND_DISPLAY=tarvi-no-such-wayland"}, "navre: cannot open the display ("},
+      {{"DISPLAY=:199", "WAYLAND_DISPLAY=tarvi-no-such-wayland"}, "navre: cannot open the display ("},
+      {{"DISPLAY=", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR="},
+       "navre: cannot open the display (no Wayland server at wayland-0 (XDG_RUNTIME_DIR is unset); "},
+  };
+  for (Case& c : cases) {
+    std::filesystem::remove(game / "END.DAT");
+    c.env.push_back("SDL_VIDEODRIVER=");
+    ProgramRunResult r = RunProgramPlain(ProgramBinary("navre"), {"--game-dir", game.string()}, c.env, 30000);
+    std::string what = c.env[0] + " " + c.env[1];
+    EXPECT_FALSE(r.timedOut) << what << "\n" << r.err;
+    EXPECT_EQ(r.code, 0) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << what << "\n" << r.err;
+    EXPECT_NE(r.err.find("running headless\n"), std::string::npos) << what << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << "\n" << r.err;
+    EXPECT_EQ(Vars("END.DAT"), std::vector<int32_t>{1}) << what;
+  }
 }
 
 // Re-creating record 0 and then ending ends the program; so do the other
