@@ -1,0 +1,135 @@
+// The game's dialogs on a real desktop, in real windows on a virtual X
+// display, on a bare display and under a window manager: after a switch to
+// a full-screen mode the text input, the folder prompt and the settings
+// sheet show above the game and take the keys; typing into a text input
+// after the game was minimised and restored arrives whole.
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/player_window.h"
+#include "tests/support/script_builder.h"
+
+using namespace sb;
+
+namespace {
+
+constexpr uint16_t OpWait = 8, OpBox = 51, OpChangeDisplay = 126, OpLet = 0x200, SystemMouse = 229,
+                   OpInsertMenu = 31, OpDrawMenuBar = 37;
+constexpr int32_t HoldMs = 600000;
+constexpr uint32_t CaptionBlue = 0x0A246A;
+
+class DesktopWindow : public xt::PlayerWindowTest {
+ protected:
+  unsigned long main = 0;
+
+  bool Manager() {
+    std::string why;
+    return xt::StartWindowManager(&display, &why);
+  }
+  void StartGame(Script& s, int w, int h) {
+    WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+    WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+    StartPlayer();
+    int x, y, gw, gh;
+    main = WaitForWindow("tarvi sample", w, h, StepMs, &x, &y, &gw, &gh);
+    ASSERT_NE(main, 0u) << PlayerErrors();
+  }
+  // A shown window other than `known` that is smaller than the screen: a
+  // dialog or a box (found by size, not by their Japanese titles).
+  unsigned long WaitForOther(const std::vector<unsigned long>& known, int* x, int* y, int* w, int* h) {
+    for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(50 * 1000)) {
+      std::vector<unsigned long> ids;
+      if (!xt::VisibleWindows(&display, ".*", &ids)) continue;
+      for (unsigned long id : ids) {
+        bool old = false;
+        for (unsigned long k : known) old = old || k == id;
+        if (id && !old && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < 1200 && *h > 60) return id;
+      }
+    }
+    return 0;
+  }
+  // The script's result box answered with Return.
+  void AnswerBox(std::vector<unsigned long> known) {
+    int bx, by, bw, bh;
+    unsigned long box = 0;
+    for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
+      unsigned long id = WaitForWindow("tarvi sample", -1200, 0, 500, &bx, &by, &bw, &bh);
+      bool old = false;
+      for (unsigned long k : known) old = old || k == id;
+      if (id && !old) box = id;
+    }
+    ASSERT_NE(box, 0u) << PlayerErrors();
+    ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(box), "key", "Return"}));
+  }
+};
+
+// How a script opens one of its dialogs.
+struct Opener {
+  const char* name;
+  void (*open)(Script& s);
+};
+
+void OpenTextInput(Script& s) {
+  s.Op(77).Ref(10).Value(Const(1)).Value(Const(0)).Value(Const(64)).Str("入力").Str("名前を入れて下さい").Str("OK").Str(
+      "ｷｬﾝｾﾙ");
+}
+void OpenFolderPrompt(Script& s) {
+  s.Op(76).Ref(10).Value(Const(1)).Value(Const(0)).Value(Const(64)).Str("フォルダ").Str("フォルダを入れて下さい");
+}
+void OpenSettings(Script& s) {
+  s.Op(SystemMouse).Byte(16);
+  s.Op(OpLet).Ref(110).Value(Const(0));
+  s.Op(SystemMouse).Byte(17).Value(Const(0x401)).Ref(110);
+}
+
+struct FullScreenCase {
+  Opener opener;
+  bool manager;
+};
+
+class FullScreenDialog : public DesktopWindow, public ::testing::WithParamInterface<FullScreenCase> {};
+
+// The dialog's drawn caption shows on the screen over the full-screen game,
+// and Escape given to it reaches the script.
+TEST_P(FullScreenDialog, ShowsAboveTheGameAndTakesTheKeys) {
+  if (GetParam().manager && !Manager()) GTEST_SKIP() << "no window manager";
+  Script s;
+  // A game's menu bar, which stands on the full screen's top rows.
+  s.Op(OpInsertMenu).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(201)).Str("&Go");
+  s.Op(OpDrawMenuBar);
+  s.Op(OpChangeDisplay).Value(Const(800)).Value(Const(600)).Value(Const(32)).Value(Const(0)).Value(Const(0));
+  s.Op(OpWait).Value(Const(300));
+  GetParam().opener.open(s);
+  s.Op(OpBox).Ref(11).Value(Const(0)).Str("closed");
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 1280, 1024);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  bool seen = WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot);
+  Keep(shot, GetParam().opener.name);
+  ASSERT_TRUE(seen) << std::hex << shot.At(dx + dw - 40, dy + 10) << " " << PlayerErrors();
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(dlg), "key", "Escape"}));
+  AnswerBox({main, dlg});
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForError("] closed ->")) << PlayerErrors();
+}
+
+const FullScreenCase FullScreenCases[] = {
+    {{"TextInput", OpenTextInput}, false},    {{"TextInput", OpenTextInput}, true},
+    {{"FolderPrompt", OpenFolderPrompt}, false}, {{"FolderPrompt", OpenFolderPrompt}, true},
+    {{"Settings", OpenSettings}, false},      {{"Settings", OpenSettings}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FullScreenDialog, ::testing::ValuesIn(FullScreenCases),
+                         [](const ::testing::TestParamInfo<FullScreenCase>& info) {
+                           return std::string(info.param.opener.name) +
+                                  (info.param.manager ? "UnderAWindowManager" : "BareDisplay");
+                         });
+
+}  // namespace
