@@ -747,6 +747,7 @@ void WindowSetAppActive(bool active) {
     AppActive = true;
     BroadcastActivateApp(true);
   }
+  if (AppActive) InputFocusReturned();
 }
 
 HWND GetCapture() { return CaptureWnd; }

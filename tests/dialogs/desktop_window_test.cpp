@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,29 +38,41 @@ class DesktopWindow : public xt::PlayerWindowTest {
     main = WaitForWindow("tarvi sample", w, h, StepMs, &x, &y, &gw, &gh);
     ASSERT_NE(main, 0u) << PlayerErrors();
   }
-  // A shown window other than `known` that is smaller than the screen: a
-  // dialog or a box (found by size, not by their Japanese titles).
-  unsigned long WaitForOther(const std::vector<unsigned long>& known, int* x, int* y, int* w, int* h) {
+  // A shown window of the player's other than `known` narrower than
+  // `widest`: a dialog or a box (found by size, not by their Japanese
+  // titles; a window manager's frames are no player's).
+  unsigned long WaitForOther(const std::vector<unsigned long>& known, int widest, int* x, int* y, int* w, int* h) {
     for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(50 * 1000)) {
-      std::vector<unsigned long> ids;
-      if (!xt::VisibleWindows(&display, ".*", &ids)) continue;
-      for (unsigned long id : ids) {
+      std::string out;
+      if (!xt::Xdotool(&display, {"search", "--onlyvisible", "--pid", std::to_string(player)}, &out)) continue;
+      for (size_t at = 0; at < out.size();) {
+        size_t nl = out.find('\n', at);
+        if (nl == std::string::npos) nl = out.size();
+        unsigned long id = strtoul(out.substr(at, nl - at).c_str(), nullptr, 10);
+        at = nl + 1;
         bool old = false;
         for (unsigned long k : known) old = old || k == id;
-        if (id && !old && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < 1200 && *h > 60) return id;
+        if (id && !old && xt::WindowRect(&display, id, x, y, w, h) && *w > 100 && *w < widest && *h > 60) return id;
       }
     }
     return 0;
   }
   // The script's result box answered with Return.
-  void AnswerBox(std::vector<unsigned long> known) {
-    int bx, by, bw, bh;
+  void AnswerBox(const std::vector<unsigned long>& known) {
     unsigned long box = 0;
-    for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
-      unsigned long id = WaitForWindow("tarvi sample", -1200, 0, 500, &bx, &by, &bw, &bh);
-      bool old = false;
-      for (unsigned long k : known) old = old || k == id;
-      if (id && !old) box = id;
+    for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end; usleep(50 * 1000)) {
+      std::vector<unsigned long> ids;
+      if (!xt::VisibleWindows(&display, "^tarvi sample$", &ids)) continue;
+      for (unsigned long id : ids) {
+        bool old = false;
+        for (unsigned long k : known) old = old || k == id;
+        if (!old) box = id;
+      }
+    }
+    if (!box) {
+      xt::Screenshot shot;
+      std::string why;
+      if (xt::Capture(&display, &shot, &why)) Keep(shot, "no-box");
     }
     ASSERT_NE(box, 0u) << PlayerErrors();
     ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(box), "key", "Return"}));
@@ -108,7 +121,8 @@ TEST_P(FullScreenDialog, ShowsAboveTheGameAndTakesTheKeys) {
   StartGame(s, 1280, 1024);
   if (HasFatalFailure()) return;
   int dx, dy, dw, dh;
-  unsigned long dlg = WaitForOther({main}, &dx, &dy, &dw, &dh);
+  // Shown at the mode's scale, the sheet is wider than the mode's dialogs.
+  unsigned long dlg = WaitForOther({main}, 1200, &dx, &dy, &dw, &dh);
   ASSERT_NE(dlg, 0u) << PlayerErrors();
   xt::Screenshot shot;
   bool seen = WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot);
@@ -131,5 +145,75 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FullScreenDialog, ::testing::ValuesIn(FullScre
                            return std::string(info.param.opener.name) +
                                   (info.param.manager ? "UnderAWindowManager" : "BareDisplay");
                          });
+
+}  // namespace
+
+namespace {
+
+// How a person puts the game away and brings it back: with a window
+// manager, minimised and activated again; on a bare display, whose
+// windows cannot be minimised, taken off the screen and shown again.
+struct AwayCase {
+  const char* name;
+  bool manager;
+};
+
+class TypingAfterRestore : public DesktopWindow, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(TypingAfterRestore, ArrivesWhole) {
+  if (GetParam().manager && !Manager()) GTEST_SKIP() << "no window manager";
+  Script s;
+  OpenTextInput(s);
+  s.Op(OpBox).Ref(11).Value(Const(0)).Str("結果$AR10:$S1:");
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, 700, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+  // The window manager gives the keyboard to the game's windows itself;
+  // on a bare display the person's pointer would.
+  // Then the keys are typed once the keyboard is at one of them (the X
+  // server's input focus, not only the manager's word) and has settled
+  // there: the manager may move it once more after the restore.
+  auto focus = [&] {
+    if (!GetParam().manager) return xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(dlg)});
+    int settled = 0;
+    for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end && settled < 5; usleep(100 * 1000)) {
+      std::string out;
+      unsigned long id = xt::Xdotool(&display, {"getwindowfocus"}, &out) ? strtoul(out.c_str(), nullptr, 10) : 0;
+      settled = id == main || id == dlg ? settled + 1 : 0;
+    }
+    return settled >= 5;
+  };
+  ASSERT_TRUE(focus());
+  ASSERT_TRUE(xt::Xdotool(&display, {"type", "--delay", "50", "ab"}));
+  for (int round = 0; round < 2; round++) {
+    if (GetParam().manager) {
+      ASSERT_TRUE(xt::Xdotool(&display, {"windowminimize", "--sync", std::to_string(main)}));
+      ASSERT_TRUE(xt::Xdotool(&display, {"windowactivate", "--sync", std::to_string(main)}));
+    } else {
+      ASSERT_TRUE(xt::Xdotool(&display, {"windowunmap", "--sync", std::to_string(dlg)}));
+      ASSERT_TRUE(xt::Xdotool(&display, {"windowunmap", "--sync", std::to_string(main)}));
+      ASSERT_TRUE(xt::Xdotool(&display, {"windowmap", "--sync", std::to_string(main)}));
+      ASSERT_TRUE(xt::Xdotool(&display, {"windowmap", "--sync", std::to_string(dlg)}));
+    }
+    ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+    ASSERT_TRUE(focus());
+    ASSERT_TRUE(xt::Xdotool(&display, {"type", "--delay", "50", round ? "ef" : "cd"}));
+  }
+  Keep(shot, GetParam().name);
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
+  AnswerBox({main, dlg});
+  if (HasFatalFailure()) return;
+  // "結果1:abcdef:".
+  EXPECT_TRUE(WaitForError("\xe7\xb5\x90\xe6\x9e\x9c" "1:abcdef:")) << PlayerErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TypingAfterRestore,
+                         ::testing::Values(AwayCase{"BareDisplay", false}, AwayCase{"UnderAWindowManager", true}),
+                         [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
 
 }  // namespace
