@@ -5,6 +5,7 @@
 // after the game was minimised and restored arrives whole.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -215,5 +216,78 @@ TEST_P(TypingAfterRestore, ArrivesWhole) {
 INSTANTIATE_TEST_SUITE_P(Ways, TypingAfterRestore,
                          ::testing::Values(AwayCase{"BareDisplay", false}, AwayCase{"UnderAWindowManager", true}),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The lowest row of dark pixels in a rectangle of the screen: how many
+// separate runs it holds and the widest. An underlined letter ends in one
+// long run below the baseline; a word without one ends in the feet of its
+// letters.
+struct LowestRow {
+  int runs = 0, widest = 0;
+};
+LowestRow LowestInk(const xt::Screenshot& shot, int x0, int y0, int x1, int y1) {
+  LowestRow out;
+  for (int y = y1 - 1; y >= y0; y--) {
+    int run = 0;
+    for (int x = x0; x <= x1; x++) {
+      bool dark = x < x1 && xt::Dark(shot.At(x, y));
+      if (dark) {
+        run++;
+        continue;
+      }
+      if (run) {
+        out.runs++;
+        out.widest = std::max(out.widest, run);
+      }
+      run = 0;
+    }
+    if (out.runs) return out;
+  }
+  return out;
+}
+
+class MenuLetters : public DesktopWindow {};
+
+// The bar's item and its pop-up's item each show their key letter
+// underlined: on the bar at once, in the pop-up once it is opened.
+TEST_F(MenuLetters, AreUnderlinedOnTheBarAndInThePopup) {
+  Script s;
+  s.Op(OpInsertMenu).Value(Const(5)).Value(Const(0)).Value(Const(0)).Value(Const(301)).Str("&Save");
+  s.Op(33).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(5)).Str("&Go");
+  s.Op(OpDrawMenuBar);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 619);
+  if (HasFatalFailure()) return;
+  int mx, my, mw, mh;
+  ASSERT_TRUE(xt::WindowRect(&display, main, &mx, &my, &mw, &mh));
+  xt::Screenshot shot;
+  // The bar: its first item's ink within the band's first 40 pixels.
+  LowestRow bar;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string why;
+    if (!xt::Capture(&display, &shot, &why)) continue;
+    bar = LowestInk(shot, mx + 2, my + 1, mx + 40, my + 18);
+    if (bar.runs) break;
+  }
+  Keep(shot, "menu-bar");
+  EXPECT_EQ(bar.runs, 1);
+  EXPECT_GE(bar.widest, 5);
+  ASSERT_TRUE(xt::MovePointer(&display, mx + 15, my + 9));
+  ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  // The pop-up's one row below the bar, its text after the check column.
+  LowestRow row;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string why;
+    if (!xt::Capture(&display, &shot, &why) || shot.At(mx + 4, my + 19 + 10) != 0xD4D0C8) continue;
+    row = LowestInk(shot, mx + 20, my + 19 + 3, mx + 70, my + 19 + 20);
+    if (row.runs) break;
+  }
+  Keep(shot, "menu-popup");
+  EXPECT_EQ(row.runs, 1);
+  EXPECT_GE(row.widest, 5);
+}
 
 }  // namespace
