@@ -3,6 +3,18 @@
 
 #include "platform/fonts/font.h"
 
+void UnderlineKeyLetter(Canvas* c, int font, int x, int y, const std::string& utf8, size_t mark, DWORD ink) {
+  if (!font || mark >= utf8.size()) return;
+  size_t end = mark + 1;
+  while (end < utf8.size() && ((unsigned char)utf8[end] & 0xC0) == 0x80) end++;
+  FontMetrics m{};
+  FontGetMetrics(font, &m);
+  int from = x + FontTextWidth(font, utf8.substr(0, mark).c_str(), true);
+  int to = x + FontTextWidth(font, utf8.substr(0, end).c_str(), true);
+  int line = y + m.ascent + 1;
+  CanvasFill(c, RECT{from, line, to, line + 1}, ink);
+}
+
 void PaintControl(Canvas* c, int font, const Control& ctl, bool focused, bool pressed) {
   FontMetrics m{};
   FontGetMetrics(font, &m);
@@ -33,13 +45,7 @@ void PaintControl(Canvas* c, int font, const Control& ctl, bool focused, bool pr
   int x = (r.left + r.right - w) / 2 + shift;
   int y = (r.top + r.bottom - m.height) / 2 + shift;
   CanvasText(c, font, x, y, shown.c_str(), ToolkitText);
-  if (mark < shown.size()) {
-    // The key letter is underlined, one pixel below the baseline.
-    int from = x + FontTextWidth(font, shown.substr(0, mark).c_str(), true);
-    int to = x + FontTextWidth(font, shown.substr(0, mark + 1).c_str(), true);
-    int line = y + m.ascent + 1;
-    CanvasFill(c, RECT{from, line, to, line + 1}, ToolkitText);
-  }
+  UnderlineKeyLetter(c, font, x, y, shown, mark, ToolkitText);
   if (focused) CanvasDottedFrame(c, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, 0x000000);
 }
 

@@ -28,6 +28,9 @@ constexpr DWORD ToolkitText = 0x000000;
 std::string ShownLabel(const std::string& label, size_t* mark);
 // The marked letter, upper case (0: none).
 char LabelKey(const std::string& label);
+// Underlines the key letter at byte `mark` (npos: none) of a UTF-8 text
+// drawn at (x, y), one pixel below the baseline.
+void UnderlineKeyLetter(Canvas* c, int font, int x, int y, const std::string& utf8, size_t mark, DWORD ink);
 void PaintControl(Canvas* c, int font, const Control& control, bool focused, bool pressed);
 // The control under a client point (-1: none); only buttons take clicks.
 int ButtonAt(const std::vector<Control>& controls, POINT p);

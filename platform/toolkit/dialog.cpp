@@ -219,6 +219,33 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == TickId) d->ticks++;
       return 0;
+    case WM_ACTIVATE:
+      // Leaving, the dialog remembers its focused control; coming back
+      // (the game restored, another program left) that control has the
+      // focus again, so an edit goes on taking the typed text.
+      if (LoWord((DWORD)wParam) == WA_INACTIVE) {
+        HWND f = GetFocus();
+        if (f && IsChild(hwnd, f)) d->lastFocus = f;
+        return 0;
+      }
+      // Also while the host's restore of a minimised dialog is still on
+      // its way: the keys typed then belong to the control as well.
+      if (d->lastFocus && IsWindow(d->lastFocus) && IsChild(hwnd, d->lastFocus) && ControlFocusable(d->lastFocus)) {
+        // As it was: an edit keeps its caret and selection.
+        HWND back = d->lastFocus;
+        ControlState* c = ControlStateOf(back);
+        size_t caret = c ? c->caret : 0, anchor = c ? c->anchor : 0;
+        SetFocus(back);
+        if ((c = ControlStateOf(back)) && c->kind == ItemEdit && GetFocus() == back) {
+          c->caret = caret;
+          c->anchor = anchor;
+          ControlRepaint(hwnd);
+        }
+      } else if (!GetFocus() || !IsChild(hwnd, GetFocus())) {
+        HWND first = DialogFirstFocus(hwnd);
+        SetFocus(first ? first : hwnd);
+      }
+      return 0;
     case WM_NCHITTEST: {
       LRESULT hit = DefWindowProc(hwnd, msg, wParam, lParam);
       return hit == HTCLIENT || hit == HTCAPTION || hit == HTCLOSE ? hit : HTBORDER;

@@ -47,6 +47,9 @@ struct DialogState {
   std::vector<std::pair<int, HWND>> controls;  // in template (tab) order
   Canvas canvas;
   UINT ticks = 0;  // seconds of an interactive run without input
+  // The control that had the focus when the dialog lost the activation;
+  // it gets it back when the dialog is activated again.
+  HWND lastFocus = 0;
 };
 
 DialogState* DialogStateOf(HWND dlg);

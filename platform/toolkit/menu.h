@@ -83,7 +83,8 @@ int MenuBarOpenItem(HWND hwnd);
 HWND MenuPopupWindow(int level);
 bool MenuPopupItemRect(int level, int index, RECT* screen);
 // An item's text as shown: UTF-8, without the "&" that marks its key;
-// the text after a tab (a key's name) in `*keyName`.
-std::string MenuShownText(const char* sjis, std::string* keyName);
+// the text after a tab (a key's name) in `*keyName`, and the byte offset
+// of the marked letter in `*mark` (npos: none).
+std::string MenuShownText(const char* sjis, std::string* keyName, size_t* mark = nullptr);
 // The upper-case letter or digit an item's "&" marks (0: none).
 char MenuItemKey(const char* sjis);

@@ -49,6 +49,7 @@ struct ItemInfo {
   UINT id = 0;
   HMENU sub = 0;
   std::string text, key;
+  size_t mark = std::string::npos;  // the "&" letter's byte in `text`
   char letter = 0;  // the "&" key
 };
 
@@ -59,7 +60,7 @@ ItemInfo Item(HMENU menu, int i) {
   it.id = GetMenuItemID(menu, i);
   char text[512];
   GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
-  it.text = MenuShownText(text, &it.key);
+  it.text = MenuShownText(text, &it.key, &it.mark);
   it.letter = MenuItemKey(text);
   return it;
 }
@@ -111,6 +112,7 @@ void PaintLevel(Level* l) {
     int ty = (r.top + r.bottom - m.height) / 2;
     if (!Enabled(it) && !hot && font) CanvasText(&c, font, r.left + LeftPad + 1, ty + 1, it.text.c_str(), 0xFFFFFF);
     if (font) CanvasText(&c, font, r.left + LeftPad, ty, it.text.c_str(), ink);
+    UnderlineKeyLetter(&c, font, r.left + LeftPad, ty, it.text, it.mark, ink);
     if (!it.key.empty() && font)
       CanvasText(&c, font, r.right - RightPad + 8 - TextWidth(font, it.key), ty, it.key.c_str(), ink);
     if (it.flags & MF_CHECKED) DrawCheck(&c, r.left + 7, (r.top + r.bottom) / 2 - 3, ink);
@@ -407,8 +409,9 @@ std::vector<RECT> BarLayout(HWND hwnd) {
 
 }  // namespace
 
-std::string MenuShownText(const char* sjis, std::string* keyName) {
+std::string MenuShownText(const char* sjis, std::string* keyName, size_t* mark) {
   std::string shown, key;
+  size_t marked = std::string::npos;
   bool afterTab = false;
   for (const unsigned char* s = (const unsigned char*)(sjis ? sjis : ""); *s; s++) {
     std::string& to = afterTab ? key : shown;
@@ -422,12 +425,16 @@ std::string MenuShownText(const char* sjis, std::string* keyName) {
       if (s[1] == '&') {
         to += '&';
         s++;
+      } else if (!afterTab && s[1] && marked == std::string::npos) {
+        marked = shown.size();
       }
     } else {
       to += (char)*s;
     }
   }
   if (keyName) *keyName = SjisToUtf8Lossy(key.c_str());
+  if (mark)
+    *mark = marked == std::string::npos ? marked : SjisToUtf8Lossy(shown.substr(0, marked).c_str()).size();
   return SjisToUtf8Lossy(shown.c_str());
 }
 

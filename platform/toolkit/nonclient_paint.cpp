@@ -75,7 +75,8 @@ void PaintMenuBar(Canvas* c, HWND hwnd, int font, POINT o) {
     r = Local(r, o);
     char text[512];
     GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
-    std::string shown = MenuShownText(text, nullptr);
+    size_t mark;
+    std::string shown = MenuShownText(text, nullptr, &mark);
     UINT state = GetMenuState(bar, (UINT)i, MF_BYPOSITION);
     bool grey = (state & (MF_GRAYED | MF_DISABLED)) != 0;
     int shift = 0;
@@ -83,9 +84,9 @@ void PaintMenuBar(Canvas* c, HWND hwnd, int font, POINT o) {
       CanvasEdge(c, RECT{r.left, r.top, r.right, r.bottom}, true);
       shift = 1;
     }
-    if (font)
-      CanvasText(c, font, r.left + 7 + shift, (r.top + r.bottom - m.height) / 2 + shift, shown.c_str(),
-                 grey ? GreyInk : ToolkitText);
+    int tx = r.left + 7 + shift, ty = (r.top + r.bottom - m.height) / 2 + shift;
+    if (font) CanvasText(c, font, tx, ty, shown.c_str(), grey ? GreyInk : ToolkitText);
+    UnderlineKeyLetter(c, font, tx, ty, shown, mark, grey ? GreyInk : ToolkitText);
   }
 }
 

@@ -34,6 +34,7 @@ static POINT DragStart;
 static RECT DragRect;
 
 static bool TextMode = false;  // an edit has the focus
+static bool HostTextOn = false;  // what the backend was last told
 
 void InputReset() {
   for (int i = 0; i < 256; i++) {
@@ -50,6 +51,7 @@ void InputReset() {
   InputSetSwapButtons(0);
   CursorReset();
   TextMode = false;
+  HostTextOn = false;
 }
 
 SHORT GetAsyncKeyState(int vk) {
@@ -170,12 +172,31 @@ void InputTextEvent(const char* utf8) {
   }
 }
 
+// The backend follows the text mode, except that it is not switched off
+// while the program is inactive: the focus leaves the edit then only
+// because the program lost the keyboard, and the keys typed the moment it
+// comes back are translated by the host before the program hears that it
+// is active again. Text typed into the restored game would lose them.
+static void SyncHostText() {
+  if (!Backend()->TextInput) return;
+  if (!TextMode && !WindowAppIsActive()) return;
+  if (HostTextOn == TextMode) return;
+  HostTextOn = TextMode;
+  Backend()->TextInput(HostTextOn);
+}
+
 void InputSetTextMode(BOOL on) {
   // A backend without text input of its own keeps the translated keys.
-  bool want = on && Backend()->TextInput;
-  if (TextMode == want) return;
-  TextMode = want;
-  if (Backend()->TextInput) Backend()->TextInput(TextMode);
+  TextMode = on && Backend()->TextInput;
+  SyncHostText();
+}
+
+void InputFocusReturned() {
+  // Whatever happened to the host's text input meanwhile, it is armed
+  // again exactly when an edit has the focus.
+  if (!Backend()->TextInput) return;
+  HostTextOn = TextMode;
+  Backend()->TextInput(HostTextOn);
 }
 
 BOOL InputTextMode() { return TextMode ? 1 : 0; }

@@ -128,6 +128,9 @@ void InputTextEvent(const char* utf8);
 // Tab.
 void InputSetTextMode(BOOL on);
 BOOL InputTextMode();
+// The program is active again: the host's text input is armed again when
+// an edit has the focus, and off otherwise.
+void InputFocusReturned();
 
 // The virtual key of a key named by its USB HID usage (the key positions a
 // windowing backend reports); 0 for keys without a code. The keypad gives

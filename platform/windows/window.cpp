@@ -464,6 +464,10 @@ static void ZPlace(Window* w, HWND after, bool ownerOrder) {
   HWND h = w->hwnd;
   if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
   if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+  // A popup owned by a topmost window (a dialog of the full-screen game)
+  // is topmost too, or it would open under its owner.
+  bool hasOwner = !w->parent && w->owner && W(w->owner);
+  if (hasOwner && IsTopmost(w->owner)) w->exStyle |= WS_EX_TOPMOST;
   ZRemove(list, h);
   bool top = IsTopmost(h);
   size_t firstNormal = 0;
@@ -479,6 +483,11 @@ static void ZPlace(Window* w, HWND after, bool ownerOrder) {
     if (top && pos > firstNormal) pos = firstNormal;
     if (!top && pos < firstNormal) pos = firstNormal;
   }
+  // Nor does it ever go below its owner.
+  if (hasOwner) {
+    auto it = std::find(list.begin(), list.end(), w->owner);
+    if (it != list.end() && (size_t)(it - list.begin()) < pos) pos = (size_t)(it - list.begin());
+  }
   list.insert(list.begin() + (ptrdiff_t)pos, h);
   if (!ownerOrder || w->parent) return;
   // Owned popups stay above their owner.
@@ -493,6 +502,8 @@ static void ZPlace(Window* w, HWND after, bool ownerOrder) {
     auto it = std::find(ZOrder.begin(), ZOrder.end(), h);
     size_t at = (size_t)(it - ZOrder.begin());
     if (!IsTopmost(owned[k]) && IsTopmost(h)) ow->exStyle |= WS_EX_TOPMOST;
+    // An owner leaving the topmost band takes its popups with it.
+    if (after == HWND_NOTOPMOST) ow->exStyle &= ~WS_EX_TOPMOST;
     ZOrder.insert(ZOrder.begin() + (ptrdiff_t)at, owned[k]);
   }
 }
@@ -742,6 +753,7 @@ void WindowSetAppActive(bool active) {
     AppActive = true;
     BroadcastActivateApp(true);
   }
+  if (AppActive) InputFocusReturned();
 }
 
 HWND GetCapture() { return CaptureWnd; }

@@ -326,6 +326,32 @@ TEST_F(WindowTest, ZOrderKeepsOwnedAndTopmostWindowsAbove) {
   EXPECT_EQ(WindowFromPoint(p), popup);
 }
 
+// The full-screen game is topmost: a dialog it opens afterwards, and one
+// sent to the bottom, stay above it; leaving the topmost band takes its
+// popups along, below a topmost window of no owner.
+TEST_F(WindowTest, PopupsOfATopmostOwnerStayAboveIt) {
+  HWND main = Make(MainStyle | WS_VISIBLE, 0, 0, 100, 100);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, WS_EX_TOPMOST);
+  auto order = [] {
+    std::vector<HWND> r;
+    for (HWND h = GetWindow(GetActiveWindow() ? GetActiveWindow() : 0x100, GW_HWNDFIRST); h;
+         h = GetWindow(h, GW_HWNDNEXT))
+      r.push_back(h);
+    return r;
+  };
+  SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  HWND dialog = Make(WS_POPUP | WS_CAPTION, 0, 0, 10, 10, main);
+  ShowWindow(dialog, SW_SHOW);
+  SetActiveWindow(dialog);
+  EXPECT_EQ(order(), (std::vector<HWND>{dialog, main, other}));
+  SetWindowPos(dialog, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{dialog, main, other}));
+  POINT p{5, 5};
+  EXPECT_EQ(WindowFromPoint(p), dialog);
+  SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{other, dialog, main}));
+}
+
 TEST_F(WindowTest, WindowLongAndText) {
   HWND h = Make(MainStyle, 0, 0, 100, 100);
   EXPECT_EQ(GetWindowLong(h, 0), 0);
