@@ -134,13 +134,18 @@ struct KeptScanEntry {
 constexpr int KeptScanSize = 4096;
 static KeptScanEntry KeptScans[KeptScanSize];
 
-static int64_t KeptScan(ScanKind kind, uint32_t pos) {
-  KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
-  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
-    return entry.found;
+// The scan itself stays out of line: a kept answer is found on every pass.
+[[gnu::noinline]] static int64_t ScanAndKeep(KeptScanEntry& entry, ScanKind kind, uint32_t pos) {
   int64_t found = ScanFor(kind, pos, true);
   if (found >= 0) entry = {ScriptText, ScriptTextWrites, pos, (uint32_t)found, kind};
   return found;
+}
+
+[[gnu::always_inline]] static inline int64_t KeptScan(ScanKind kind, uint32_t pos) {
+  KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
+  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
+    [[likely]] return entry.found;
+  return ScanAndKeep(entry, kind, pos);
 }
 
 // Offset just past the instruction at `pos` (a header known to be sound).
