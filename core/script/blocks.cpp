@@ -384,8 +384,10 @@ static int32_t IfStatement() {
   }
 }
 
+int64_t KeptEndIf(uint32_t pos) { return KeptScan(ScanEndIf, pos); }
+
 // else and elseif reached at the end of a taken branch: on to the endif.
-static int32_t ElseStatement() {
+int32_t ElseStatement() {
   uint16_t code = CommandCode;
   ScriptPc += 4;
   if (code == OpElseIf || code == OpElseIf2) EvalExpr();
@@ -395,7 +397,7 @@ static int32_t ElseStatement() {
   return 0;
 }
 
-static int32_t EndIfStatement() {
+int32_t EndIfStatement() {
   ScriptPc += 4;
   return 0;
 }
