@@ -134,13 +134,18 @@ struct KeptScanEntry {
 constexpr int KeptScanSize = 4096;
 static KeptScanEntry KeptScans[KeptScanSize];
 
-static int64_t KeptScan(ScanKind kind, uint32_t pos) {
-  KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
-  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
-    return entry.found;
+// The scan itself stays out of line: a kept answer is found on every pass.
+[[gnu::noinline]] static int64_t ScanAndKeep(KeptScanEntry& entry, ScanKind kind, uint32_t pos) {
   int64_t found = ScanFor(kind, pos, true);
   if (found >= 0) entry = {ScriptText, ScriptTextWrites, pos, (uint32_t)found, kind};
   return found;
+}
+
+[[gnu::always_inline]] static inline int64_t KeptScan(ScanKind kind, uint32_t pos) {
+  KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
+  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
+    [[likely]] return entry.found;
+  return ScanAndKeep(entry, kind, pos);
 }
 
 // Offset just past the instruction at `pos` (a header known to be sound).
@@ -379,8 +384,10 @@ static int32_t IfStatement() {
   }
 }
 
+int64_t KeptEndIf(uint32_t pos) { return KeptScan(ScanEndIf, pos); }
+
 // else and elseif reached at the end of a taken branch: on to the endif.
-static int32_t ElseStatement() {
+int32_t ElseStatement() {
   uint16_t code = CommandCode;
   ScriptPc += 4;
   if (code == OpElseIf || code == OpElseIf2) EvalExpr();
@@ -390,7 +397,7 @@ static int32_t ElseStatement() {
   return 0;
 }
 
-static int32_t EndIfStatement() {
+int32_t EndIfStatement() {
   ScriptPc += 4;
   return 0;
 }

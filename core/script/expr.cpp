@@ -21,11 +21,12 @@ static int32_t Wrap(uint32_t v) { return (int32_t)v; }
 static int32_t StackValue[ExprStackSize];
 static int32_t StackIndex[ExprStackSize];
 
-[[gnu::noinline]] static ExprEntry Evaluate() {
-  const uint8_t* text = ScriptText;
-  const uint32_t size = ScriptText ? ScriptTextSize : 0;
-  uint32_t pc = ScriptPc;
-
+// Runs the operations `next` yields (code, and the operand of a constant or
+// a variable; false at the expression's end) on the stack. A binary operator
+// may come with its right operand (`with`: its code, 0 none): the push and
+// the operator in one.
+template <typename Next>
+[[gnu::always_inline]] static inline ExprEntry RunOperations(Next next) {
   // Entry 0 is the base: what an empty expression yields. `top` counts the
   // entries above it; entry `top` is (value, index), entry `top` - 1 is
   // (belowValue, belowIndex), the others are in the arrays.
@@ -33,20 +34,16 @@ static int32_t StackIndex[ExprStackSize];
   int32_t belowValue = 0, belowIndex = 0;
   int top = 0;
 
-  for (;;) {
-    // The end of the text reads as the end byte.
-    if (pc >= size) break;
-    uint8_t code = text[pc++];
-    if (code == ExprEnd) break;
-
+  uint8_t code, with = 0;
+  uint32_t operand;
+  while (next(code, operand, with)) {
+    if (with) {
+      int32_t b = with == ExprConst ? (int32_t)operand : GetVar(operand);
+      value = ExprBinary(code, value, index, b);
+      index = -1;
+      continue;
+    }
     if (code == ExprConst || code == ExprVar) {
-      uint32_t operand = 0;
-      if (size - pc >= 4) {
-        operand = ReadDwordAt(text + pc);
-        pc += 4;
-      } else {
-        for (int i = 0; pc < size; i++) operand |= (uint32_t)text[pc++] << (8 * i);
-      }
       if (top >= ExprStackSize - 1) continue;
       if (top >= 1) {
         StackValue[top - 1] = belowValue;
@@ -93,17 +90,133 @@ static int32_t StackIndex[ExprStackSize];
     value = ExprBinary(code, value, index, b);
     index = -1;
   }
-  ScriptPc = pc;
   return {value, index};
+}
+
+// The expression's bytes at `ScriptPc`, read as they come.
+[[gnu::noinline]] static ExprEntry Evaluate() {
+  const uint8_t* text = ScriptText;
+  const uint32_t size = ScriptText ? ScriptTextSize : 0;
+  uint32_t pc = ScriptPc;
+  ExprEntry result = RunOperations([&](uint8_t& code, uint32_t& operand, uint8_t&) {
+    // The end of the text reads as the end byte.
+    if (pc >= size) return false;
+    code = text[pc++];
+    if (code == ExprEnd) return false;
+    if (code == ExprConst || code == ExprVar) {
+      operand = 0;
+      if (size - pc >= 4) {
+        operand = ReadDwordAt(text + pc);
+        pc += 4;
+      } else {
+        for (int i = 0; pc < size; i++) operand |= (uint32_t)text[pc++] << (8 * i);
+      }
+    }
+    return true;
+  });
+  ScriptPc = pc;
+  return result;
+}
+
+// Expressions are decoded once per text position: the operations an
+// expression's bytes hold (bytes passed over left out), kept while no byte
+// it was read from has changed (its bytes are watched, see
+// `ScriptTextWrites`) in the text it was read from. Longer expressions, and
+// those the text's end cuts, are read as they come every time.
+constexpr int DecodedOperationsMax = 16;
+struct DecodedExpr {
+  const uint8_t* text;
+  uint64_t writes;
+  uint32_t start;
+  uint32_t end;     // after the end byte
+  uint8_t count;    // operations; 0: not decoded
+  uint8_t codes[DecodedOperationsMax];
+  uint8_t with[DecodedOperationsMax];  // a binary operator's right operand
+  uint32_t operands[DecodedOperationsMax];
+};
+constexpr int DecodedExprSize = 1024;
+static DecodedExpr DecodedExprs[DecodedExprSize];
+
+// The decoded expression at `start` (its entry); null when it is none of
+// the kept kind.
+static const DecodedExpr* DecodeExpr(uint32_t start) {
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptTextSize;
+  DecodedExpr& entry = DecodedExprs[(start * 0x9E3779B1u) >> 22];
+  if (entry.text == text && entry.start == start && entry.writes == ScriptTextWrites)
+    return entry.count ? &entry : nullptr;
+  DecodedExpr decoded;
+  decoded.count = 0;
+  uint32_t pc = start;
+  bool whole = false;
+  while (pc < size) {
+    uint8_t code = text[pc++];
+    if (code == ExprEnd) {
+      whole = true;
+      break;
+    }
+    bool operation = IsExprOperand(code) || (code >= ExprPlain && code <= ExprDeref) || IsExprBinary(code);
+    if (!operation) continue;
+    if (decoded.count == DecodedOperationsMax) break;
+    uint32_t operand = 0;
+    if (IsExprOperand(code)) {
+      if (size - pc < 4) break;
+      operand = ReadDwordAt(text + pc);
+      pc += 4;
+    }
+    // An operand and the binary operator right after it are one operation
+    // (the stack is far from full: the push is never dropped).
+    int last = decoded.count - 1;
+    if (IsExprBinary(code) && last >= 0 && decoded.with[last] == 0 && IsExprOperand(decoded.codes[last])) {
+      decoded.with[last] = decoded.codes[last];
+      decoded.codes[last] = code;
+      continue;
+    }
+    decoded.codes[decoded.count] = code;
+    decoded.with[decoded.count] = 0;
+    decoded.operands[decoded.count] = operand;
+    decoded.count++;
+  }
+  // An expression not kept is remembered as such until the text changes,
+  // so it is not decoded again on every pass; nothing of it is watched,
+  // since reading it as it comes is right whatever its bytes hold.
+  if (!whole || decoded.count == 0) {
+    entry = {text, ScriptTextWrites, start, 0, 0, {}, {}, {}};
+    return nullptr;
+  }
+  WatchTextBytes(start, pc - start);
+  decoded.text = text;
+  decoded.writes = ScriptTextWrites;
+  decoded.start = start;
+  decoded.end = pc;
+  entry = decoded;
+  return &entry;
+}
+
+static ExprEntry EvaluateDecoded() {
+  const DecodedExpr* decoded = DecodeExpr(ScriptPc);
+  if (!decoded) return Evaluate();
+  int i = 0;
+  const int count = decoded->count;
+  ExprEntry result = RunOperations([&](uint8_t& code, uint32_t& operand, uint8_t& with) {
+    if (i == count) return false;
+    code = decoded->codes[i];
+    with = decoded->with[i];
+    operand = decoded->operands[i];
+    i++;
+    return true;
+  });
+  ScriptPc = decoded->end;
+  return result;
 }
 
 int32_t EvalExprFull() {
   ExprEntry e;
   if (PairOperands(&e) || TripleOperands(&e)) return e.value;
-  return Evaluate().value;
+  return EvaluateDecoded().value;
 }
 int32_t EvalExprRefFull() {
   ExprEntry e;
   if (PairOperands(&e) || TripleOperands(&e)) return e.index;
-  return Evaluate().index;
+  return EvaluateDecoded().index;
 }

@@ -17,7 +17,7 @@
 #include "core/script/script_text.h"
 
 // The handlers (arith_statements.cpp: 0x20C, 0x20D, 0x25C, 0x25D, 0x269,
-// 0x26A; blocks.cpp: 0x222 and 0x223, 0x224).
+// 0x26A; blocks.cpp: 0x222 and 0x223, 0x224, 0x22F, 0x22A-0x22C, 0x22D).
 int32_t AddValueStatement();
 int32_t SubValueStatement();
 int32_t IncrementStatement();
@@ -27,7 +27,13 @@ int32_t SubInPlaceStatement();
 int32_t WhileStatement();
 int32_t EndWhileStatement();
 int32_t EndForStatement();
+int32_t ElseStatement();
+int32_t EndIfStatement();
 constexpr uint16_t OpEndWhileStatement = 0x224;
+constexpr uint16_t OpElseIfStatement = 0x22B, OpElseIf2Statement = 0x22C;
+// The endif of this level from `pos` on, as the else statement finds it
+// (kept from pass to pass); -1 when there is none.
+int64_t KeptEndIf(uint32_t pos);
 
 // --- var[r] := a + b, a - b ----------------------------------------------
 
@@ -66,6 +72,8 @@ enum HotKind : uint8_t {
   HotWhile,
   HotEndWhile,
   HotEndFor,
+  HotElse,
+  HotEndIf,
 };
 
 inline uint8_t ClassifyHandler(CommandHandler handler) {
@@ -78,6 +86,8 @@ inline uint8_t ClassifyHandler(CommandHandler handler) {
   if (handler == WhileStatement) return HotWhile;
   if (handler == EndWhileStatement) return HotEndWhile;
   if (handler == EndForStatement) return HotEndFor;
+  if (handler == ElseStatement) return HotElse;
+  if (handler == EndIfStatement) return HotEndIf;
   return HotNone;
 }
 
@@ -317,10 +327,23 @@ inline bool IsKeptPass(const WhileMemo& memo, uint32_t start) {
   return true;
 }
 
+// An else reached at the end of a taken branch goes on after its endif (an
+// elseif's condition is left to the handler, as is a missing endif). The
+// else's own four bytes are passed before the scan, as its handler does.
+[[gnu::always_inline]] inline bool RunElseFast(uint16_t code, uint32_t& pc) {
+  if (code == OpElseIfStatement || code == OpElseIf2Statement) return false;
+  int64_t end = KeptEndIf(pc + 4);
+  if (end < 0) return false;
+  pc = (uint32_t)end + ReadWordAt(ScriptText + end + 2);
+  ScriptPc = pc;
+  return true;
+}
+
 // Runs the instruction at `pc` (`length` bytes, `handler` in the table at
 // `code`) when its handler is one of the above and the instruction is of
 // its common case, and moves `pc` on; false leaves it to the handler. The
-// handler alone decides: none of them looks at its opcode.
+// handler alone decides, but for the else, which tells an elseif by its
+// opcode.
 [[gnu::always_inline]] inline bool RunHotStatement(uint16_t code, CommandHandler handler, uint32_t& pc,
                                                    uint16_t length) {
   uint8_t kind = HotKindOf(code, handler);
@@ -328,6 +351,12 @@ inline bool IsKeptPass(const WhileMemo& memo, uint32_t start) {
   if (kind == HotWhile) return RunWhileFast(pc);
   if (kind == HotEndWhile) return RunEndWhileFast(pc, length);
   if (kind == HotEndFor) return RunEndForFast(pc, length);
+  if (kind == HotElse) return RunElseFast(code, pc);
+  if (kind == HotEndIf) {
+    pc += 4;  // its header alone, whatever its length
+    ScriptPc = pc;
+    return true;
+  }
   PassStep step;
   if (!DecodeLoneStep(kind, pc, length, step)) return false;
   RunLoneStep(step);

@@ -136,12 +136,25 @@ static void ResetWithTestHandlers(bool quick) {
     for (uint8_t& q : CommandQuick) q = 0;
 }
 
+// Each handler of the table reached through a forwarder: the dispatcher
+// knows none of them, so every instruction runs through its own handler.
+static CommandHandler Forwarded[CommandTableSize];
+static int32_t ForwardHandler() { return Forwarded[CommandCode](); }
+static void ForwardEveryHandler() {
+  for (int op = 0; op < CommandTableSize; op++) {
+    Forwarded[op] = CommandTable[op];
+    if (CommandTable[op]) CommandTable[op] = ForwardHandler;
+  }
+}
+
 // What a script sees of the virtual clock, pass by pass: the time, the
 // run-ahead count and variables 1 to 8 after each pass, then every time a
-// handler read.
+// handler read. With `forward`, no statement runs by the dispatcher's own
+// fast path.
 static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_t queryCost, bool quick,
-                                       int32_t runAhead = 0) {
+                                       int32_t runAhead = 0, bool forward = false) {
   ResetWithTestHandlers(quick);
+  if (forward) ForwardEveryHandler();
   HeadlessSetQueryCost(queryCost);
   RunText(text);
   RunAheadCount = runAhead;
@@ -290,6 +303,18 @@ TEST_F(TimerPassTest, QuickStatementsMoveTheClockAsOneReadingEach) {
         EXPECT_EQ(charged, each) << "text " << t << ", query cost " << cost << ", run ahead " << runAhead;
         EXPECT_GT(charged.size(), 3u);
       }
+}
+
+// The statements the dispatcher runs itself leave the trace their handlers
+// leave: the same clock readings, counts and variables.
+TEST_F(TimerPassTest, FastPathsLeaveTheTraceOfTheirHandlers) {
+  for (const std::vector<uint8_t>& text : CountingLoops())
+    for (uint32_t cost : {1000u, 7u}) {
+      std::vector<int64_t> fast = ClockTrace(text, cost, true);
+      std::vector<int64_t> handlers = ClockTrace(text, cost, true, 0, true);
+      EXPECT_EQ(fast, handlers) << "query cost " << cost;
+      EXPECT_GT(fast.size(), 3u);
+    }
 }
 
 // The same loops on the host clock end where they end one by one.

@@ -186,4 +186,45 @@ TEST_F(ExprTest, EvaluationStopsAfterTheEndByte) {
   EXPECT_EQ(ScriptPc, end);
 }
 
+
+// An expression is decoded once per place in a text; a write into its bytes,
+// or another text in the same place, is read afresh. Each row's expression
+// holds the constant 5 at `constant` bytes from its start, rewritten to 9.
+TEST_F(ExprTest, DecodedExpressionsFollowTheirBytes) {
+  struct Row {
+    const char* name;
+    Expr expr;
+    uint32_t constant;
+    int32_t before, after;
+  } rows[] = {
+      {"operand then operator", (Var(10) * 3 + Var(12)) % Const(5), 18, 1, 4},
+      {"operand first", ((Const(5) - Var(10)) * Var(12)) + Const(1), 1, -19, 21},
+      {"unary inside", -((Var(10) + Const(5)) * Var(12)) + Const(200), 6, 80, 40},
+      {"ignored bytes inside", Rpn().PushVar(10).Code(200).Push(5).Code(139).Push(2).Code(136).Push(1).Code(140), 7, 23, 31},
+      {"assignment", Assign(Var(30), Var(10) + Var(12) + Const(5)), 17, 22, 26},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<uint8_t> code = Code(c.expr);
+    ASSERT_EQ(code[c.constant - 1], ExprConst);
+    ASSERT_EQ(ReadDwordAt(code.data() + c.constant), 5u);
+    RunText(code);
+    for (int pass = 0; pass < 3; pass++) {
+      ScriptPc = 0;
+      EXPECT_EQ(EvalExpr(), c.before);
+      EXPECT_EQ(ScriptPc, code.size());
+    }
+    uint32_t at = c.constant;
+    PutByte(at, 9);
+    ScriptPc = 0;
+    EXPECT_EQ(EvalExpr(), c.after);
+    EXPECT_EQ(ScriptPc, code.size());
+    // The same layout in a new text, in the old one's place or another.
+    code[c.constant] = 5;
+    RunText(code);
+    EXPECT_EQ(EvalExpr(), c.before);
+  }
+}
+
 }  // namespace

@@ -352,8 +352,9 @@ TEST_F(ProgramStartRun, LoopsOfEveryShapeGiveTheirAnswers) {
   s.Op(0x225);                                      // do
   s.Op(0x25C).Ref(16);
   s.Op(0x226).Dword(0).Value(0);  // loop
-  s.Op(0x224).Dword(0);           // endwhile
-  s.Op(OpSaveVars).Ref(10).Value(7).Str("OUT.DAT");
+  s.Op(0x200).Ref(17).Value((Var(17) * 3 + Var(10)) % 1000003);  // set, four operands
+  s.Op(0x224).Dword(0);                                           // endwhile
+  s.Op(OpSaveVars).Ref(10).Value(8).Str("OUT.DAT");
   s.End();
   s.Label("sub");
   s.Op(0x269).Ref(15).Value(2);
@@ -361,7 +362,9 @@ TEST_F(ProgramStartRun, LoopsOfEveryShapeGiveTheirAnswers) {
   PutLooseGame(s);
   ProgramRunResult r = Play("navre");
   ExpectCleanEnd(r, "loops");
-  EXPECT_EQ(Vars("OUT.DAT"), (std::vector<int32_t>{1000, 2500, 2000, 3, 6000, 2000, 1000}));
+  int32_t mixed = 0;
+  for (int32_t i = 1; i <= 1000; i++) mixed = (mixed * 3 + i) % 1000003;
+  EXPECT_EQ(Vars("OUT.DAT"), (std::vector<int32_t>{1000, 2500, 2000, 3, 6000, 2000, 1000, mixed}));
 }
 
 // A failed start says on standard error what the box cannot: where the file
