@@ -291,3 +291,43 @@ TEST_F(MenuLetters, AreUnderlinedOnTheBarAndInThePopup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script's message box whose text is far taller than the screen stands
+// wholly on the screen, and a click on its OK button, where a person sees
+// it, answers it.
+class LongBox : public DesktopWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongBox, KeepsItsButtonOnTheScreen) {
+  if (GetParam() && !Manager()) GTEST_SKIP() << "no window manager";
+  std::string text;
+  for (int i = 0; i < 300; i++) text += "line " + std::to_string(i) + (i < 299 ? "\r\n" : "");
+  Script s;
+  s.Op(OpBox).Ref(11).Value(Const(0)).Str(text);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int bx, by, bw, bh;
+  unsigned long box = WaitForOther({main}, 1200, &bx, &by, &bw, &bh);
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  bool seen = WaitForPixel(bx + 30, by + 6, CaptionBlue, StepMs, &shot);
+  Keep(shot, "long-box");
+  ASSERT_TRUE(seen) << std::hex << shot.At(bx + 30, by + 6) << " " << PlayerErrors();
+  EXPECT_GE(bx, 0);
+  EXPECT_GE(by, 0);
+  EXPECT_LE(bx + bw, 1280);
+  ASSERT_LE(by + bh, 1024) << "the box runs off the bottom of the screen";
+  // The button face at the bottom of the box, then a click on the button.
+  EXPECT_EQ(shot.At(bx + bw / 2, by + bh - 4), 0xD4D0C8u) << std::hex << shot.At(bx + bw / 2, by + bh - 4);
+  ASSERT_TRUE(xt::MovePointer(&display, bx + bw / 2, by + bh - 16 - 13));
+  ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  EXPECT_TRUE(WaitForError("line 299 -> ok")) << PlayerErrors().substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LongBox, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "UnderAWindowManager" : "BareDisplay");
+});
+
+}  // namespace
