@@ -331,3 +331,38 @@ INSTANTIATE_TEST_SUITE_P(Boxes, LongBox, ::testing::Bool(), [](const ::testing::
 });
 
 }  // namespace
+
+namespace {
+
+// The folder prompt's Browse button opens the folder browser, whose window
+// carries its title in the drawn caption band and as the window's name.
+TEST_F(DesktopWindow, TheFolderBrowserShowsItsTitle) {
+  Script s;
+  OpenFolderPrompt(s);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, 700, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+  // From the edit, Tab passes OK and reaches Browse.
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(dlg), "key", "Tab", "Tab", "space"}));
+  int bx, by, bw, bh;
+  unsigned long browser = WaitForOther({main, dlg}, 700, &bx, &by, &bw, &bh);
+  ASSERT_NE(browser, 0u) << PlayerErrors();
+  bool seen = WaitForPixel(bx + bw - 40, by + 10, CaptionBlue, StepMs, &shot);
+  Keep(shot, "folder-browser");
+  ASSERT_TRUE(seen) << PlayerErrors();
+  // The caption's light ink on the band, left of the close box.
+  int ink = 0;
+  for (int y = by + 2; y < by + 18; y++)
+    for (int x = bx + 4; x < bx + bw - 60; x++) ink += (shot.At(x, y) & 0xFF) > 0xC0 && ((shot.At(x, y) >> 16) & 0xFF) > 0xC0;
+  EXPECT_GT(ink, 40) << "the browser's caption band is empty";
+  std::string name;
+  ASSERT_TRUE(xt::Xdotool(&display, {"getwindowname", std::to_string(browser)}, &name));
+  EXPECT_NE(name.find((const char*)u8"ディレクトリーを指定して下さい。"), std::string::npos) << name;
+}
+
+}  // namespace
