@@ -2,7 +2,9 @@
 // display, on a bare display and under a window manager: after a switch to
 // a full-screen mode the text input, the folder prompt and the settings
 // sheet show above the game and take the keys; typing into a text input
-// after the game was minimised and restored arrives whole.
+// after the game was minimised and restored arrives whole; a message box
+// taller than the screen keeps its button on it; the folder browser shows
+// its title; the settings sheet's selected tab joins its page.
 #include <unistd.h>
 
 #include <algorithm>
@@ -363,6 +365,75 @@ TEST_F(DesktopWindow, TheFolderBrowserShowsItsTitle) {
   std::string name;
   ASSERT_TRUE(xt::Xdotool(&display, {"getwindowname", std::to_string(browser)}, &name));
   EXPECT_NE(name.find((const char*)u8"ディレクトリーを指定して下さい。"), std::string::npos) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The settings sheet with every page has two rows of tabs. The page's top
+// edge is a long white line, open under the selected tab, which joins its
+// page; a click on a tab of the upper row brings that row down next to the
+// page, the opening now under the clicked tab.
+struct Opening {
+  int edge = -1;  // the page's top edge line on the screen, -1 when not found
+  int left = 0, right = 0;  // the opening in it, empty when none
+};
+
+Opening FindOpening(const xt::Screenshot& shot, int dx, int dy, int dw, int dh) {
+  Opening o;
+  auto white = [&](int x, int y) { return shot.At(x, y) == 0xFFFFFFu; };
+  // Below the caption, the first row with a white run longer than any tab.
+  for (int y = dy + 24; y < dy + dh / 2 && o.edge < 0; y++)
+    for (int x = dx, run = 0; x < dx + dw; x++) {
+      run = white(x, y) ? run + 1 : 0;
+      if (run > dw / 3) o.edge = y;
+    }
+  if (o.edge < 0) return o;
+  int first = dx, last = dx + dw - 1;
+  while (first < last && !white(first, o.edge)) first++;
+  while (last > first && !white(last, o.edge)) last--;
+  for (int x = first, start = -1; x <= last; x++) {
+    if (!white(x, o.edge) && start < 0) start = x;
+    if (white(x, o.edge) && start >= 0) {
+      if (x - start >= 30) o.left = start, o.right = x;
+      start = -1;
+    }
+  }
+  return o;
+}
+
+TEST_F(DesktopWindow, TheSelectedTabsRowJoinsThePage) {
+  Script s;
+  s.Op(SystemMouse).Byte(16);
+  s.Op(OpLet).Ref(110).Value(Const(0));
+  s.Op(SystemMouse).Byte(17).Value(Const(0x7FF)).Ref(110);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, 1200, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+  Keep(shot, "settings-tabs");
+  Opening before = FindOpening(shot, dx, dy, dw, dh);
+  ASSERT_GE(before.edge, 0) << "no page edge";
+  ASSERT_GT(before.right, before.left) << "the selected tab stands apart from its page";
+  // A tab of the upper row, right of the selected one.
+  int x = before.right + 20, y = before.edge - 28;
+  ASSERT_TRUE(xt::MovePointer(&display, x, y));
+  ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  Opening after;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string why;
+    if (!xt::Capture(&display, &shot, &why)) continue;
+    after = FindOpening(shot, dx, dy, dw, dh);
+    if (after.left <= x && x < after.right) break;
+  }
+  Keep(shot, "settings-tabs-clicked");
+  EXPECT_EQ(after.edge, before.edge);
+  EXPECT_TRUE(after.left <= x && x < after.right) << x << " not in " << after.left << ".." << after.right;
 }
 
 }  // namespace
