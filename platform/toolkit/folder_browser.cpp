@@ -3,6 +3,7 @@
 #include "platform/toolkit/folder_browser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ const DialogTemplate Template{FolderBrowserId, "", "ＭＳ Ｐゴシック", 9, 
 
 struct State {
   const char* title;
-  std::string folder;  // "" lists the drives; else ends in a backslash
+  std::string folder;  // ends in a backslash
   std::vector<std::string> entries;
   char* out;
 };
@@ -60,26 +61,32 @@ std::string Parent(const std::string& folder) {
   return folder.substr(0, slashes[slashes.size() - 2] + 1);
 }
 
+bool IsRoot(const std::string& folder) { return Parent(folder).empty(); }
+
+// A drive's root lists its folders and then the other drives' roots, so a
+// person changes drive from there; any other folder lists ".." first.
 void Fill(HWND dlg, State* s) {
   s->entries.clear();
   SendDlgItemMessage(dlg, FolderBrowserList, LB_RESETCONTENT, 0, 0);
-  if (s->folder.empty()) {
+  bool root = IsRoot(s->folder);
+  if (!root) s->entries.push_back("..");
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA((s->folder + "*.*").c_str(), &data);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string n = data.cFileName;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && n != "." && n != "..") names.push_back(n);
+    } while (FindNextFileA(h, &data));
+    FindClose(h);
+  }
+  s->entries.insert(s->entries.end(), names.begin(), names.end());
+  if (root) {
     DWORD drives = GetLogicalDrives();
-    for (int i = 0; i < 26; i++)
-      if (drives & (1u << i)) s->entries.push_back(std::string(1, (char)('A' + i)) + ":\\");
-  } else {
-    s->entries.push_back("..");
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA((s->folder + "*.*").c_str(), &data);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::string n = data.cFileName;
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && n != "." && n != "..") names.push_back(n);
-      } while (FindNextFileA(h, &data));
-      FindClose(h);
+    for (int i = 0; i < 26; i++) {
+      std::string drive = std::string(1, (char)('A' + i)) + ":\\";
+      if ((drives & (1u << i)) && toupper((unsigned char)s->folder[0]) != 'A' + i) s->entries.push_back(drive);
     }
-    s->entries.insert(s->entries.end(), names.begin(), names.end());
   }
   for (const std::string& e : s->entries)
     SendDlgItemMessage(dlg, FolderBrowserList, LB_ADDSTRING, 0, (LPARAM)e.c_str());
@@ -90,8 +97,8 @@ void Fill(HWND dlg, State* s) {
 std::string EntryPath(State* s, int i) {
   if (i < 0 || (size_t)i >= s->entries.size()) return s->folder;
   const std::string& e = s->entries[(size_t)i];
-  if (s->folder.empty()) return e;
   if (e == "..") return Parent(s->folder);
+  if (e.size() == 3 && e[1] == ':' && e[2] == '\\') return e;  // another drive
   return s->folder + e + "\\";
 }
 
@@ -99,7 +106,9 @@ LRESULT Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   State* s = Current;
   if (!s) return FALSE;
   if (msg == WM_INITDIALOG) {
+    // The title is the window's caption as well as the line above the list.
     SetDlgItemText(dlg, FolderBrowserTitle, s->title ? s->title : "");
+    SetWindowText(dlg, s->title ? s->title : "");
     Fill(dlg, s);
     return TRUE;
   }
@@ -145,7 +154,7 @@ int BrowseForFolder(HWND owner, const char* title, const char* start, char* out)
   while (!folder.empty() && !IsFolder(folder)) folder = Parent(WithSlash(folder));
   if (folder.empty()) {
     char cwd[MAX_PATH];
-    if (GetCurrentDirectoryA(sizeof cwd, cwd)) folder = std::string(cwd, std::min<size_t>(3, strlen(cwd)));
+    folder = GetCurrentDirectoryA(sizeof cwd, cwd) && strlen(cwd) >= 3 ? std::string(cwd, 3) : "C:\\";
   }
   state.folder = WithSlash(folder);
   State* outer = Current;

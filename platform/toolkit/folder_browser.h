@@ -1,8 +1,9 @@
 // The folder browser: a dialog of the toolkit over the file layer's
-// folders. A list shows ".." and the folders of the current one (or, above
-// a drive's root, the drives); a double click enters one, a single click
-// puts its path into the edit, and OK returns the edit's path when it
-// names a folder. Paths are Windows-form Shift-JIS.
+// folders, captioned with its title. A list shows ".." and the folders of
+// the current one (at a drive's root, its folders and then the other
+// drives' roots); a double click enters one, a single click puts its path
+// into the edit, and OK returns the edit's path when it names a folder.
+// Paths are Windows-form Shift-JIS.
 #pragma once
 #include "platform/windows/window.h"
 

@@ -223,11 +223,25 @@ bool IsInput(const MSG& m) {
          (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK) || m.message == WM_SYSCOMMAND;
 }
 
-// Places the controls; the client size in `*w`, `*h`.
-void Layout(BoxState* s, const std::string& text, UINT flags, int* w, int* h) {
+// Places the controls; the client size in `*w`, `*h`, no larger than the
+// screen's `screenW` x `screenH`: a text too long for the screen keeps the
+// lines that fit and ends with an ellipsis, so the buttons stay on it.
+void Layout(BoxState* s, const std::string& text, UINT flags, int screenW, int screenH, int* w, int* h) {
   FontMetrics m{};
   FontGetMetrics(s->font, &m);
-  std::vector<std::string> lines = WrapText(s->font, text, MaxTextW);
+  UINT icon = flags & MB_ICONMASK;
+  if (icon == MB_ICONHAND || icon == MB_ICONQUESTION || icon == MB_ICONEXCLAMATION || icon == MB_ICONASTERISK)
+    s->icon = icon;
+  int textLeft = Margin + (s->icon ? IconSize + IconGap : 0);
+  int maxTextW = std::max(40, std::min(MaxTextW, screenW - textLeft - Margin));
+  std::vector<std::string> lines = WrapText(s->font, text, maxTextW);
+  // Caption, margins and the button row take the rest of the height.
+  int lineH = std::max(1, m.height);
+  size_t fit = (size_t)std::max(1, (screenH - CaptionHeight - 3 * Margin - ButtonH) / lineH);
+  if (lines.size() > fit) {
+    lines.resize(fit);
+    lines.back() = "...";
+  }
   int textW = 0;
   std::string joined;
   for (size_t i = 0; i < lines.size(); i++) {
@@ -236,13 +250,11 @@ void Layout(BoxState* s, const std::string& text, UINT flags, int* w, int* h) {
   }
   int ids[3];
   int n = ButtonsOf(flags, ids);
-  UINT icon = flags & MB_ICONMASK;
-  if (icon == MB_ICONHAND || icon == MB_ICONQUESTION || icon == MB_ICONEXCLAMATION || icon == MB_ICONASTERISK)
-    s->icon = icon;
-  int textLeft = Margin + (s->icon ? IconSize + IconGap : 0);
   int buttonsW = n * ButtonW + (n - 1) * ButtonGap;
   int captionW = FontTextWidth(s->font, s->caption.c_str(), true) + 24;
-  *w = std::max({textLeft - Margin + textW, buttonsW, captionW, 160}) + 2 * Margin;
+  // A caption wider than the screen is cut, not the box.
+  *w = std::min(std::max({textLeft - Margin + textW, buttonsW, captionW, 160}) + 2 * Margin,
+                std::max(screenW, buttonsW + 2 * Margin));
   int textTop = CaptionHeight + Margin;
   int textH = (int)lines.size() * m.height;
   if (s->icon && textH < IconSize) textTop += (IconSize - textH) / 2;
@@ -294,17 +306,19 @@ int ToolkitMessageBox(HWND owner, const std::string& captionUtf8, const std::str
   state.font = FontOpen(FaceName, FontSize);
   if (!state.font) return 0;
   state.iconFont = FontOpen(FaceName, 24);
+  int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
   int w, h;
-  Layout(&state, textUtf8, flags, &w, &h);
+  Layout(&state, textUtf8, flags, screenW, screenH, &w, &h);
   WNDCLASS wc{};
   wc.lpfnWndProc = CALLBACK_Proc;
   wc.lpszClassName = ClassName;
   RegisterClass(&wc);  // already there after the first box
-  // Centred on the owner when it shows, else on the screen.
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // Centred on the owner when it shows, else on the screen; wholly on the
+  // screen either way, so an owner near an edge leaves the buttons in reach.
+  RECT area{0, 0, screenW, screenH};
   if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
-  int x = std::max<int>(0, (area.left + area.right - w) / 2);
-  int y = std::max<int>(0, (area.top + area.bottom - h) / 2);
+  int x = std::max(0, std::min((int)(area.left + area.right - w) / 2, screenW - w));
+  int y = std::max(0, std::min((int)(area.top + area.bottom - h) / 2, screenH - h));
   std::string title = Utf8ToSjisLossy(captionUtf8.c_str());
   HWND box = CreateWindowEx(WS_EX_TOPMOST, ClassName, title.c_str(), WS_POPUP, x, y, w, h,
                             owner && IsWindow(owner) ? WindowTopLevel(owner) : 0, 0, 0, nullptr);

@@ -61,16 +61,27 @@ void TabLayout(HWND tab, std::vector<RECT>* tabs, int* strip) {
   }
   int right = std::max<int>(rc.right - Border, Border + 1);
   int x = Border, row = 0;
+  std::vector<int> rowOf;
   for (const std::string& title : s->items) {
     int w = m.Width(title) + 2 * Pad;
     if (x > Border && x + w > right) {
       x = Border;
       row++;
     }
-    tabs->push_back(RECT{x, Lift + row * rowH, x + w, Lift + (row + 1) * rowH});
+    tabs->push_back(RECT{x, 0, x + w, 0});
+    rowOf.push_back(row);
     x += w;
   }
-  *strip = Lift + (row + 1) * rowH;
+  // The rows turn round so that the selected tab's row is the one next to
+  // the display area, the others keeping their order above it.
+  int rows = row + 1;
+  int selected = s->selection >= 0 && s->selection < (int)rowOf.size() ? rowOf[(size_t)s->selection] : rows - 1;
+  for (size_t i = 0; i < tabs->size(); i++) {
+    int shown = (rowOf[i] + rows - 1 - selected) % rows;
+    (*tabs)[i].top = Lift + shown * rowH;
+    (*tabs)[i].bottom = Lift + (shown + 1) * rowH;
+  }
+  *strip = Lift + rows * rowH;
 }
 
 int TabAt(HWND tab, POINT p) {

@@ -5,8 +5,9 @@
 
 #include "platform/toolkit/dialog.h"
 
-// The tabs' rectangles in the control's client coordinates, in rows from
-// the top as wide as the control allows, and the height of the strip.
+// The tabs' rectangles in the control's client coordinates, in rows as
+// wide as the control allows, the selected tab's row at the bottom next to
+// the display area, and the height of the strip.
 void TabLayout(HWND tab, std::vector<RECT>* tabs, int* strip);
 // Handles a tab control message; 1 with *result set when it was one.
 int TabMessage(HWND tab, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);

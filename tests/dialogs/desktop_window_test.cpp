@@ -2,7 +2,9 @@
 // display, on a bare display and under a window manager: after a switch to
 // a full-screen mode the text input, the folder prompt and the settings
 // sheet show above the game and take the keys; typing into a text input
-// after the game was minimised and restored arrives whole.
+// after the game was minimised and restored arrives whole; a message box
+// taller than the screen keeps its button on it; the folder browser shows
+// its title; the settings sheet's selected tab joins its page.
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,6 +290,150 @@ TEST_F(MenuLetters, AreUnderlinedOnTheBarAndInThePopup) {
   Keep(shot, "menu-popup");
   EXPECT_EQ(row.runs, 1);
   EXPECT_GE(row.widest, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A script's message box whose text is far taller than the screen stands
+// wholly on the screen, and a click on its OK button, where a person sees
+// it, answers it.
+class LongBox : public DesktopWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongBox, KeepsItsButtonOnTheScreen) {
+  if (GetParam() && !Manager()) GTEST_SKIP() << "no window manager";
+  std::string text;
+  for (int i = 0; i < 300; i++) text += "line " + std::to_string(i) + (i < 299 ? "\r\n" : "");
+  Script s;
+  s.Op(OpBox).Ref(11).Value(Const(0)).Str(text);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int bx, by, bw, bh;
+  unsigned long box = WaitForOther({main}, 1200, &bx, &by, &bw, &bh);
+  ASSERT_NE(box, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  bool seen = WaitForPixel(bx + 30, by + 6, CaptionBlue, StepMs, &shot);
+  Keep(shot, "long-box");
+  ASSERT_TRUE(seen) << std::hex << shot.At(bx + 30, by + 6) << " " << PlayerErrors();
+  EXPECT_GE(bx, 0);
+  EXPECT_GE(by, 0);
+  EXPECT_LE(bx + bw, 1280);
+  ASSERT_LE(by + bh, 1024) << "the box runs off the bottom of the screen";
+  // The button face at the bottom of the box, then a click on the button.
+  EXPECT_EQ(shot.At(bx + bw / 2, by + bh - 4), 0xD4D0C8u) << std::hex << shot.At(bx + bw / 2, by + bh - 4);
+  ASSERT_TRUE(xt::MovePointer(&display, bx + bw / 2, by + bh - 16 - 13));
+  ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  EXPECT_TRUE(WaitForError("line 299 -> ok")) << PlayerErrors().substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LongBox, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "UnderAWindowManager" : "BareDisplay");
+});
+
+}  // namespace
+
+namespace {
+
+// The folder prompt's Browse button opens the folder browser, whose window
+// carries its title in the drawn caption band and as the window's name.
+TEST_F(DesktopWindow, TheFolderBrowserShowsItsTitle) {
+  Script s;
+  OpenFolderPrompt(s);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, 700, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+  // From the edit, Tab passes OK and reaches Browse.
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(dlg), "key", "Tab", "Tab", "space"}));
+  int bx, by, bw, bh;
+  unsigned long browser = WaitForOther({main, dlg}, 700, &bx, &by, &bw, &bh);
+  ASSERT_NE(browser, 0u) << PlayerErrors();
+  bool seen = WaitForPixel(bx + bw - 40, by + 10, CaptionBlue, StepMs, &shot);
+  Keep(shot, "folder-browser");
+  ASSERT_TRUE(seen) << PlayerErrors();
+  // The caption's light ink on the band, left of the close box.
+  int ink = 0;
+  for (int y = by + 2; y < by + 18; y++)
+    for (int x = bx + 4; x < bx + bw - 60; x++) ink += (shot.At(x, y) & 0xFF) > 0xC0 && ((shot.At(x, y) >> 16) & 0xFF) > 0xC0;
+  EXPECT_GT(ink, 40) << "the browser's caption band is empty";
+  std::string name;
+  ASSERT_TRUE(xt::Xdotool(&display, {"getwindowname", std::to_string(browser)}, &name));
+  EXPECT_NE(name.find((const char*)u8"ディレクトリーを指定して下さい。"), std::string::npos) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The settings sheet with every page has two rows of tabs. The page's top
+// edge is a long white line, open under the selected tab, which joins its
+// page; a click on a tab of the upper row brings that row down next to the
+// page, the opening now under the clicked tab.
+struct Opening {
+  int edge = -1;  // the page's top edge line on the screen, -1 when not found
+  int left = 0, right = 0;  // the opening in it, empty when none
+};
+
+Opening FindOpening(const xt::Screenshot& shot, int dx, int dy, int dw, int dh) {
+  Opening o;
+  auto white = [&](int x, int y) { return shot.At(x, y) == 0xFFFFFFu; };
+  // Below the caption, the first row with a white run longer than any tab.
+  for (int y = dy + 24; y < dy + dh / 2 && o.edge < 0; y++)
+    for (int x = dx, run = 0; x < dx + dw; x++) {
+      run = white(x, y) ? run + 1 : 0;
+      if (run > dw / 3) o.edge = y;
+    }
+  if (o.edge < 0) return o;
+  int first = dx, last = dx + dw - 1;
+  while (first < last && !white(first, o.edge)) first++;
+  while (last > first && !white(last, o.edge)) last--;
+  for (int x = first, start = -1; x <= last; x++) {
+    if (!white(x, o.edge) && start < 0) start = x;
+    if (white(x, o.edge) && start >= 0) {
+      if (x - start >= 30) o.left = start, o.right = x;
+      start = -1;
+    }
+  }
+  return o;
+}
+
+TEST_F(DesktopWindow, TheSelectedTabsRowJoinsThePage) {
+  Script s;
+  s.Op(SystemMouse).Byte(16);
+  s.Op(OpLet).Ref(110).Value(Const(0));
+  s.Op(SystemMouse).Byte(17).Value(Const(0x7FF)).Ref(110);
+  s.Op(OpWait).Value(Const(HoldMs));
+  StartGame(s, 800, 600);
+  if (HasFatalFailure()) return;
+  int dx, dy, dw, dh;
+  unsigned long dlg = WaitForOther({main}, 1200, &dx, &dy, &dw, &dh);
+  ASSERT_NE(dlg, 0u) << PlayerErrors();
+  xt::Screenshot shot;
+  ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+  Keep(shot, "settings-tabs");
+  Opening before = FindOpening(shot, dx, dy, dw, dh);
+  ASSERT_GE(before.edge, 0) << "no page edge";
+  ASSERT_GT(before.right, before.left) << "the selected tab stands apart from its page";
+  // A tab of the upper row, right of the selected one.
+  int x = before.right + 20, y = before.edge - 28;
+  ASSERT_TRUE(xt::MovePointer(&display, x, y));
+  ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+  Opening after;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string why;
+    if (!xt::Capture(&display, &shot, &why)) continue;
+    after = FindOpening(shot, dx, dy, dw, dh);
+    if (after.left <= x && x < after.right) break;
+  }
+  Keep(shot, "settings-tabs-clicked");
+  EXPECT_EQ(after.edge, before.edge);
+  EXPECT_TRUE(after.left <= x && x < after.right) << x << " not in " << after.left << ".." << after.right;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // edit and the script's string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/base/script_vars.h"
@@ -18,9 +19,13 @@ using namespace sb;
 namespace {
 
 std::vector<std::string> Listed;
+std::string Caption;
 
 void KeepList(HWND dlg, int id) {
   if (id != FolderBrowserId) return;
+  char caption[256] = "";
+  GetWindowText(dlg, caption, sizeof caption);
+  Caption = caption;
   Listed.clear();
   LRESULT n = SendDlgItemMessage(dlg, FolderBrowserList, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; i++) {
@@ -83,7 +88,33 @@ TEST_F(FolderBrowserTest, ListsFoldersAndGivesBackAnExistingOne) {
     EXPECT_EQ(BrowseForFolder(0, "t", c.start.c_str(), out), c.result) << c.start;
     if (c.result) EXPECT_EQ(std::string(out), c.chosen) << c.start;
     EXPECT_EQ(Listed, c.listed) << c.start;
+    EXPECT_EQ(Caption, "t") << "the title is the browser's caption";
   }
+}
+
+// A drive's root has nothing above it: it lists no "..", but its folders
+// and then the other drives' roots, and a drive taken from there is given
+// back as its root.
+TEST_F(FolderBrowserTest, ADrivesRootListsTheOtherDrivesInsteadOfDotDot) {
+  std::string root = Base().substr(0, 3);
+  std::vector<std::string> others;
+  DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; i++)
+    if ((drives & (1u << i)) && 'A' + i != toupper((unsigned char)root[0]))
+      others.push_back(std::string(1, (char)('A' + i)) + ":\\");
+  ASSERT_FALSE(others.empty());
+  ASSERT_TRUE(DialogQueueAction("9100 press 2"));
+  char out[MAX_PATH] = "";
+  EXPECT_EQ(BrowseForFolder(0, "t", root.c_str(), out), 0);
+  ASSERT_GE(Listed.size(), others.size());
+  EXPECT_EQ(std::count(Listed.begin(), Listed.end(), ".."), 0);
+  EXPECT_EQ(std::vector<std::string>(Listed.end() - (long)others.size(), Listed.end()), others);
+  // The last entry, another drive, taken with OK.
+  int last = (int)Listed.size() - 1;
+  ASSERT_TRUE(DialogQueueAction("9100 select 102 " + std::to_string(last)));
+  ASSERT_TRUE(DialogQueueAction("9100 press 1"));
+  EXPECT_EQ(BrowseForFolder(0, "t", root.c_str(), out), 1);
+  EXPECT_EQ(std::string(out), others.back());
 }
 
 TEST_F(FolderBrowserTest, BrowseFillsTheFolderPrompt) {

@@ -37,6 +37,8 @@ struct Look {
   int inkPixels = 0;
   int width = 0, height = 0;
   std::string title;
+  RECT frame{}, ok{};  // on the screen
+  bool hasOk = false;
 } Looked;
 
 void Click(const RECT& r, int dx) {
@@ -76,6 +78,8 @@ void OnTimer(HWND owner, UINT, UINT_PTR id, DWORD) {
       char title[128];
       GetWindowText(box, title, sizeof title);
       Looked.title = title;
+      GetWindowRect(box, &Looked.frame);
+      Looked.hasOk = ToolkitBoxButtonRect(IDOK, &Looked.ok);
       InputKeyEvent(VK_ESCAPE, TRUE);
       break;
     }
@@ -188,6 +192,44 @@ TEST_F(MessageBoxTest, IsDrawnWithItsCaptionTextAndButtons) {
   EXPECT_GT(Looked.inkPixels, 100);
   EXPECT_GE(Looked.width, 2 * 88 + 8);
   EXPECT_EQ(Looked.title, "ゲーム");  // the window's text is Shift-JIS
+}
+
+// However long the text and wherever the owner stands, the box and its
+// button are wholly on the screen and the text keeps what fits.
+TEST_F(MessageBoxTest, StaysOnTheScreenWithItsButton) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  std::string longLines, oneLongLine(20000, 'w');
+  for (int i = 0; i < 400; i++) longLines += "line " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    const std::string& text;
+    int ownerX, ownerY;
+    int minInk;  // the text's ink above the button row
+  } cases[] = {
+      {"many lines", longLines, 100, 100, 2000},
+      {"one line wrapped many times", oneLongLine, 100, 100, 2000},
+      {"short text, owner at the bottom right", "x", sw - 50, sh - 30, 0},
+      {"many lines, owner at the bottom right", longLines, sw - 50, sh - 30, 2000},
+      {"short text, owner above the top left", "x", -600, -460, 0},
+  };
+  for (const Case& c : cases) {
+    MoveWindow(owner, c.ownerX, c.ownerY, 640, 480, TRUE);
+    SetTimer(owner, 7, 50, OnTimer);
+    Action = During::Look;
+    Looked = Look{};
+    EXPECT_EQ(ToolkitMessageBox(owner, "t", c.text, MB_OK), IDOK) << c.name;
+    ASSERT_TRUE(Looked.seen) << c.name;
+    EXPECT_GE(Looked.frame.left, 0) << c.name;
+    EXPECT_GE(Looked.frame.top, 0) << c.name;
+    EXPECT_LE(Looked.frame.right, sw) << c.name;
+    EXPECT_LE(Looked.frame.bottom, sh) << c.name;
+    ASSERT_TRUE(Looked.hasOk) << c.name;
+    EXPECT_GE(Looked.ok.top, Looked.frame.top) << c.name;
+    EXPECT_LE(Looked.ok.bottom, Looked.frame.bottom) << c.name;
+    EXPECT_GT(Looked.inkPixels, c.minInk) << c.name;
+    HeadlessAdvanceClock(100);
+    sb::DrainMessages();
+  }
 }
 
 TEST_F(MessageBoxTest, NoAnswerUnderTheVirtualClockEndsTheBox) {

@@ -6,6 +6,7 @@
 // the sheet and its shown page, and the page drawn in its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/pixels/surface.h"
 #include "platform/toolkit/dialog.h"
+#include "platform/toolkit/tab_control.h"
 #include "platform/windows/input.h"
 #include "tests/support/test_window.h"
 
@@ -199,6 +201,51 @@ TEST_F(TabControl, MessagesKeepTheTabsAndTheDisplayArea) {
   });
   ASSERT_TRUE(DialogQueueAction("800 press 2"));
   EXPECT_EQ(DialogBoxIndirectParam(0, &Sheet, owner, EmptyProc, 0), 2);
+}
+
+// On a control whose tabs take several rows, whichever tab is selected,
+// its row is the one next to the display area, and a tab stays where the
+// pointer finds it.
+TEST_F(TabControl, TheSelectedTabsRowIsNextToThePage) {
+  static const struct Case {
+    int count;
+    const char* title;
+    int minRows;
+  } cases[] = {{4, "a rather long tab title", 2}, {9, "a rather long tab title", 3}, {7, "mid title", 2}};
+  static const Case* current = nullptr;
+  for (const Case& c : cases) {
+    current = &c;
+    SetDialogInspector([](HWND dlg, int) {
+      HWND t = GetDlgItem(dlg, 900);
+      for (int i = 0; i < current->count; i++) {
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = (char*)current->title;
+        SendMessage(t, TCM_INSERTITEM, (WPARAM)i, (LPARAM)&item);
+      }
+      for (int sel = 0; sel < current->count; sel++) {
+        SendMessage(t, TCM_SETCURSEL, (WPARAM)sel, 0);
+        std::vector<RECT> r((size_t)current->count);
+        std::vector<LONG> tops;
+        LONG lowest = 0;
+        for (int i = 0; i < current->count; i++) {
+          ASSERT_TRUE(SendMessage(t, TCM_GETITEMRECT, (WPARAM)i, (LPARAM)&r[(size_t)i]));
+          lowest = std::max(lowest, r[(size_t)i].bottom);
+          if (std::find(tops.begin(), tops.end(), r[(size_t)i].top) == tops.end()) tops.push_back(r[(size_t)i].top);
+          POINT mid{(r[(size_t)i].left + r[(size_t)i].right) / 2, (r[(size_t)i].top + r[(size_t)i].bottom) / 2};
+          EXPECT_EQ(TabAt(t, mid), i) << current->count << " tabs, selected " << sel;
+        }
+        EXPECT_GE((int)tops.size(), current->minRows) << current->count;
+        EXPECT_EQ(r[(size_t)sel].bottom, lowest) << current->count << " tabs, selected " << sel;
+        RECT area{};
+        GetClientRect(t, &area);
+        SendMessage(t, TCM_ADJUSTRECT, FALSE, (LPARAM)&area);
+        EXPECT_GE(area.top, lowest);
+      }
+    });
+    ASSERT_TRUE(DialogQueueAction("800 press 2"));
+    EXPECT_EQ(DialogBoxIndirectParam(0, &Sheet, owner, EmptyProc, 0), 2);
+  }
 }
 
 TEST_F(TabControl, ClicksSwitchThePageAndWorkItsControls) {
