@@ -71,10 +71,10 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
       UserMaximiseWindow(hwnd);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!IsIconic(hwnd)) UserMinimiseWindow(hwnd);
+      SdlHostMinimised(hwnd);
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      if (IsIconic(hwnd)) UserRestoreWindow(hwnd);
+      SdlHostRestored(hwnd);
       break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_MOVED: {

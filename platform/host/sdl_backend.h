@@ -36,6 +36,11 @@ POINT SdlGlobalPointer();
 // The real window's client size and position as the virtual screen sees
 // them; false when `hwnd` has no real window.
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
+// The host minimised or restored a real window (a window manager, or a
+// bare display taking it off the screen and showing it again): the engine
+// follows in queue order, however many reports one pump brings.
+void SdlHostMinimised(HWND hwnd);
+void SdlHostRestored(HWND hwnd);
 // Presenting: a drawn rectangle is remembered and shown at the next flush:
 // at once when the last flush is a few milliseconds old, else before the
 // program waits or at the next input pump. A window the engine shows is

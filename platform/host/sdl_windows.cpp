@@ -21,6 +21,7 @@
 #include "platform/kernel/sjis.h"
 #include "platform/toolkit/menu.h"
 #include "platform/toolkit/nonclient_paint.h"
+#include "platform/windows/user_action.h"
 
 namespace {
 
@@ -53,6 +54,14 @@ struct RealWindow {
   POINT areaOrigin{0, 0};  // the area's top-left on the virtual screen
   bool framed = false, frameDirty = false;
   std::vector<DWORD> frame;
+  // The host's minimised state as it last reported it or was asked for,
+  // and how many of its reports wait in the queue for the engine to
+  // follow. The engine's state lags the reports: a window taken away and
+  // brought back within one pump is minimised and restored by the queue
+  // after the host shows it again, and neither step is asked back of the
+  // host.
+  bool hostIconic = false;
+  int hostQueued = 0;
 };
 
 std::map<HWND, RealWindow> Real;
@@ -339,12 +348,21 @@ void SdlSyncWindow(HWND hwnd) {
     if (!r.shown) SDL_ShowWindow(r.win);
     r.shown = true;
     r.showDue = false;
-    if (!r.minimised) SDL_MinimizeWindow(r.win);
+    if (!r.minimised && r.hostQueued > 0) {
+      r.hostQueued--;
+    } else if (!r.minimised) {
+      SDL_MinimizeWindow(r.win);
+      r.hostIconic = true;
+    }
     r.minimised = true;
     return;
   }
-  if (r.minimised) {
+  if (r.minimised && r.hostQueued > 0) {
+    r.hostQueued--;
+    r.minimised = false;
+  } else if (r.minimised) {
     SDL_RestoreWindow(r.win);
+    r.hostIconic = false;
     r.minimised = false;
   }
   int sw, sh;
@@ -402,6 +420,22 @@ void SdlSyncWindow(HWND hwnd) {
     r.showDue = true;
     r.showAsked = SDL_GetTicks();
   }
+}
+
+void SdlHostMinimised(HWND hwnd) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end() || it->second.hostIconic) return;
+  it->second.hostIconic = true;
+  it->second.hostQueued++;
+  UserMinimiseWindow(hwnd);
+}
+
+void SdlHostRestored(HWND hwnd) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end() || !it->second.hostIconic) return;
+  it->second.hostIconic = false;
+  it->second.hostQueued++;
+  UserRestoreWindow(hwnd);
 }
 
 void SdlSyncZOrder() {

@@ -5,6 +5,7 @@
 // after the game was minimised and restored arrives whole; a message box
 // taller than the screen keeps its button on it; the folder browser shows
 // its title; the settings sheet's selected tab joins its page.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ namespace {
 constexpr uint16_t OpWait = 8, OpBox = 51, OpChangeDisplay = 126, OpLet = 0x200, SystemMouse = 229,
                    OpInsertMenu = 31, OpDrawMenuBar = 37;
 constexpr int32_t HoldMs = 600000;
-constexpr uint32_t CaptionBlue = 0x0A246A;
+constexpr uint32_t CaptionBlue = 0x0A246A, CaptionGrey = 0x808080;
 
 class DesktopWindow : public xt::PlayerWindowTest {
  protected:
@@ -59,6 +60,16 @@ class DesktopWindow : public xt::PlayerWindowTest {
       }
     }
     return 0;
+  }
+  // A dialog's caption at (x, y), in the active or the inactive colour.
+  bool WaitForCaption(int x, int y, xt::Screenshot* shot) {
+    for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(50 * 1000)) {
+      std::string why;
+      if (!xt::Capture(&display, shot, &why)) continue;
+      uint32_t at = shot->At(x, y);
+      if (at == CaptionBlue || at == CaptionGrey) return true;
+    }
+    return false;
   }
   // The script's result box answered with Return.
   void AnswerBox(const std::vector<unsigned long>& known) {
@@ -128,10 +139,16 @@ TEST_P(FullScreenDialog, ShowsAboveTheGameAndTakesTheKeys) {
   unsigned long dlg = WaitForOther({main}, 1200, &dx, &dy, &dw, &dh);
   ASSERT_NE(dlg, 0u) << PlayerErrors();
   xt::Screenshot shot;
-  bool seen = WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot);
+  // Drawn above the game: its caption shows, lit or not (a bare display
+  // gives no window the keyboard by itself); given the keyboard, it is the
+  // active window.
+  bool seen = WaitForCaption(dx + dw - 40, dy + 10, &shot);
   Keep(shot, GetParam().opener.name);
   ASSERT_TRUE(seen) << std::hex << shot.At(dx + dw - 40, dy + 10) << " " << PlayerErrors();
-  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(dlg), "key", "Escape"}));
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(dlg)}));
+  seen = WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot);
+  ASSERT_TRUE(seen) << std::hex << shot.At(dx + dw - 40, dy + 10) << " " << PlayerErrors();
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "Escape"}));
   AnswerBox({main, dlg});
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForError("] closed ->")) << PlayerErrors();
@@ -156,9 +173,12 @@ namespace {
 // How a person puts the game away and brings it back: with a window
 // manager, minimised and activated again; on a bare display, whose
 // windows cannot be minimised, taken off the screen and shown again.
+// `busy`: the game takes no messages meanwhile (a long load or draw), so
+// it hears of the putting away and the bringing back at once.
 struct AwayCase {
   const char* name;
   bool manager;
+  bool busy;
 };
 
 class TypingAfterRestore : public DesktopWindow, public ::testing::WithParamInterface<AwayCase> {};
@@ -194,6 +214,9 @@ TEST_P(TypingAfterRestore, ArrivesWhole) {
   ASSERT_TRUE(focus());
   ASSERT_TRUE(xt::Xdotool(&display, {"type", "--delay", "50", "ab"}));
   for (int round = 0; round < 2; round++) {
+    if (GetParam().busy) {
+      ASSERT_EQ(kill(player, SIGSTOP), 0);
+    }
     if (GetParam().manager) {
       ASSERT_TRUE(xt::Xdotool(&display, {"windowminimize", "--sync", std::to_string(main)}));
       ASSERT_TRUE(xt::Xdotool(&display, {"windowactivate", "--sync", std::to_string(main)}));
@@ -203,8 +226,15 @@ TEST_P(TypingAfterRestore, ArrivesWhole) {
       ASSERT_TRUE(xt::Xdotool(&display, {"windowmap", "--sync", std::to_string(main)}));
       ASSERT_TRUE(xt::Xdotool(&display, {"windowmap", "--sync", std::to_string(dlg)}));
     }
-    ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
+    if (GetParam().busy) {
+      ASSERT_EQ(kill(player, SIGCONT), 0);
+    }
+    // Shown again, drawn whole: its caption is there, lit or not (on a
+    // bare display the keyboard went elsewhere with the unmapped window).
+    ASSERT_TRUE(WaitForCaption(dx + dw - 40, dy + 10, &shot)) << PlayerErrors();
     ASSERT_TRUE(focus());
+    // With the keyboard back, the dialog is the active window again.
+    ASSERT_TRUE(WaitForPixel(dx + dw - 40, dy + 10, CaptionBlue, StepMs, &shot)) << PlayerErrors();
     ASSERT_TRUE(xt::Xdotool(&display, {"type", "--delay", "50", round ? "ef" : "cd"}));
   }
   Keep(shot, GetParam().name);
@@ -216,7 +246,10 @@ TEST_P(TypingAfterRestore, ArrivesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TypingAfterRestore,
-                         ::testing::Values(AwayCase{"BareDisplay", false}, AwayCase{"UnderAWindowManager", true}),
+                         ::testing::Values(AwayCase{"BareDisplay", false, false},
+                                           AwayCase{"UnderAWindowManager", true, false},
+                                           AwayCase{"BareDisplayWhileBusy", false, true},
+                                           AwayCase{"UnderAWindowManagerWhileBusy", true, true}),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
 
 }  // namespace
