@@ -53,15 +53,20 @@ static int RunVirtualSlice() {
   uint32_t reach = ClockQueriesToReach(SliceDeadline);
   uint32_t owed = 0;
   for (;;) {
-    uint16_t code, length;
-    bool whole = ReadInstructionHeader(pc, code, length);
-    if (whole && IsQuickOpcode(code)) {
-      // A counting loop's passes run together, each as its instructions.
-      if (uint32_t ran = RunLoopPasses(pc, code, reach - owed - 1)) {
+    const InstrRecord* rec = FindRecord(pc);
+    if (rec && IsQuickOpcode(rec->code)) {
+      // A loop's passes run from its cycle, each instruction a reading.
+      if (rec->closer) {
+        uint32_t ran;
+        int32_t result = RunLoopCycle(*rec, pc, reach - owed - 1, ran);
         owed += ran;
-        continue;
+        if (result == -1) {
+          ClockChargeQueries(owed);
+          return -1;
+        }
+        if (ran) continue;
       }
-      int32_t result = RunInstruction(pc, code, length);
+      int32_t result = RunRecord(*rec, pc);
       if (result == -1 || result == 1) {
         ClockChargeQueries(owed);
         return result == -1 ? -1 : 0;
@@ -76,7 +81,7 @@ static int RunVirtualSlice() {
       ClockChargeQueries(owed);
       owed = 0;
     }
-    int32_t result = whole ? RunInstruction(pc, code, length) : BrokenInstruction(pc);
+    int32_t result = rec ? RunRecord(*rec, pc) : BrokenInstruction(pc);
     if (result == -1) return -1;
     if (result == 1) return 0;
     if (TimeReached(timeGetTime(), SliceDeadline)) return 0;
@@ -92,16 +97,18 @@ static int RunSlice(HWND hwnd) {
   int quick = 0;
   uint32_t pc = ScriptPc;
   for (;;) {
-    uint16_t code, length;
-    bool whole = ReadInstructionHeader(pc, code, length);
-    bool isQuick = whole && IsQuickOpcode(code);
-    if (isQuick) {
-      if (uint32_t ran = RunLoopPasses(pc, code, QuickRun - quick - 1)) {
+    const InstrRecord* rec = FindRecord(pc);
+    if (rec && rec->closer && IsQuickOpcode(rec->code)) {
+      uint32_t ran;
+      int32_t result = RunLoopCycle(*rec, pc, QuickRun - quick - 1, ran);
+      if (result == -1) return -1;
+      if (ran) {
         quick += ran;
         continue;
       }
     }
-    int32_t result = whole ? RunInstruction(pc, code, length) : BrokenInstruction(pc);
+    bool isQuick = rec && IsQuickOpcode(rec->code);
+    int32_t result = rec ? RunRecord(*rec, pc) : BrokenInstruction(pc);
     if (result == -1) return -1;
     if (result == 1) return 0;
     if (isQuick && ++quick < QuickRun) continue;

@@ -1,7 +1,6 @@
 // The script machine: a random text run as the main text for a bounded
 // number of instructions on the headless engine, in a build and with run
-// flags the first input byte picks (and whether whole passes of counting
-// loops run at once, as the run loop runs them). Files the text asks for
+// flags the first input byte picks. Files the text asks for
 // come from the harness's game folder. The opcodes that start processes,
 // remove the program or busy-wait on the host clock are skipped by their
 // length. A
@@ -64,15 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sb::RunText(std::vector<uint8_t>(data + 1, data + size));
   DWORD started = ClockNow();
-  // With bit 4, whole passes of counting loops run as the run loop runs them.
-  bool passes = (config >> 4) & 1;
-  for (int i = 0; i < StepLimit; i++) {
-    uint16_t code, length;
-    uint32_t pc = ScriptPc;
-    if (passes && ReadInstructionHeader(pc, code, length) && IsQuickOpcode(code) && RunLoopPasses(pc, code, 64))
-      continue;
+  for (int i = 0; i < StepLimit; i++)
     if (StepInstruction() == -1 || ClockNow() - started > RunBudgetMs) break;
-  }
   CloseCurrentFile();
   return 0;
 }

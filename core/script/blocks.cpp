@@ -11,7 +11,7 @@
 #include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
-#include "core/script/hot_statements.h"
+#include "core/script/records.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 
@@ -50,6 +50,7 @@ static const char MsgFor[] = "for と endfor の対応が異常です";
 
 // Operand bytes each closer needs for its cache.
 constexpr uint32_t EndSwitchCache = 5;
+constexpr uint32_t EndWhileCache = 4;
 constexpr uint32_t LoopCache = 4;
 constexpr uint32_t EndForCache = 16;
 
@@ -189,8 +190,7 @@ static int32_t EndSwitchStatement() {
 
 // case and default, reached in normal flow: the switch's statements of this
 // level are tried in text order from here on.
-static int32_t CaseStatement() {
-  uint32_t current = ScriptPc;
+int32_t CaseFrom(uint32_t current) {
   int64_t end = FindEndSwitch(After(current));
   if (end < 0) return CommandFatal(MsgSwitchNest);
   uint32_t endPos = (uint32_t)end;
@@ -220,6 +220,8 @@ static int32_t CaseStatement() {
   }
 }
 
+static int32_t CaseStatement() { return CaseFrom(ScriptPc); }
+
 static int32_t BreakStatement() {
   ScriptPc += 4;
   int64_t end = KeptScan(ScanBreak, ScriptPc);
@@ -230,113 +232,22 @@ static int32_t BreakStatement() {
 
 // --- while and do ... loop -----------------------------------------------
 
-// The endwhile a while found is remembered (hot_statements.h).
-WhileMemo WhileMemos[WhileMemoSize];
-
-// The steps of a body from `body` to the endwhile at `end` into `memo`,
-// when every instruction of it is a quick lone step (`PassStep`), and
-// the while and its endwhile are quick too (the run loop counts quick
-// instructions alone; see `RunWhilePasses`). A skipped instruction in the
-// body keeps it out: it leaves the run-ahead count as it is.
-static void KeepPassSteps(WhileMemo& memo, uint32_t start, uint32_t body, uint32_t end) {
-  memo.passLength = 0;
-  memo.stepCount = 0;
-  auto quick = [](uint16_t code) { return code >= FirstSkippedOpcode || CommandQuick[code]; };
-  uint16_t code = ReadWordAt(ScriptText + start);
-  if (!quick(code) || !quick(OpEndWhile) || CommandTable[OpEndWhile] != EndWhileStatement) return;
-  int count = 0;
-  uint16_t length;
-  for (uint32_t pos = body; pos < end; pos += length) {
-    if (!ReadHeader(pos, code, length) || length > end - pos || ++count > PassStepMax) return;
-    CommandHandler handler = code < FirstSkippedOpcode ? CommandTable[code] : nullptr;
-    if (!quick(code) || !handler || !DecodeLoneStep(ClassifyHandler(handler), pos, length, memo.steps[memo.stepCount])) return;
-    memo.stepCount++;
-  }
-  memo.passLength = (uint8_t)(count + 2);
-}
-
-// Keeps the pass of the while at `start` (its memo names its endwhile at
-// `end`): condition `p`, lone or not, the body and what follows the endwhile.
-static void KeepWhilePass(uint32_t start, const uint8_t* p, bool lone, uint32_t body, uint32_t end,
-                          uint32_t after) {
-  WhileMemo& memo = WhileMemoOf(start);
-  memo.writes = ScriptTextWrites;
-  memo.body = body;
-  memo.after = after;
-  memo.codeA = p[0];
-  memo.a = ReadDwordAt(p + 1);
-  memo.op = lone ? 0 : p[10];
-  memo.orders = ComparisonOrders(memo.op);
-  memo.codeB = lone ? 0 : p[5];
-  memo.b = lone ? 0 : ReadDwordAt(p + 6);
-  KeepPassSteps(memo, start, body, end);
-  memo.kept = true;
-  // What the kept pass holds: the while and its condition, the endwhile and
-  // the while it names, and the body when its steps are kept.
-  WatchTextBytes(start, body - start);
-  WatchTextBytes(end, 4 + EndWhileCache);
-  if (memo.passLength) WatchTextBytes(body, end - body);
-}
-
-int64_t RunWhileChecked(uint32_t start) {
-  const uint8_t* text = ScriptText;
-  uint32_t size = ScriptTextSize;
-  uint32_t at = start + 4;  // the condition; the header lies in the text
-  const uint8_t* p = text + at;
-  bool lone;
-  if (size - at >= 6 && p[5] == ExprEnd && IsExprOperand(p[0]))
-    lone = true;
-  else if (size - at >= 12 && p[11] == ExprEnd && IsExprOperand(p[0]) && IsExprOperand(p[5]) &&
-           IsExprBinary(p[10]))
-    lone = false;
-  else
-    return -1;
-  uint32_t body = at + (lone ? 6 : 12);
-  int64_t end = RememberedEndWhile(start, body);
-  if (end < 0) return -1;
-  uint32_t after = (uint32_t)end + ReadWordAt(text + end + 2);
-  KeepWhilePass(start, p, lone, body, (uint32_t)end, after);
-  ExprEntry a = ExprOperand(p);
-  int32_t condition = lone ? a.value : ExprBinary(p[10], a.value, a.index, ExprOperand(p + 5).value);
-  uint32_t next = condition != 0 ? body : after;
-  ScriptPc = next;
-  return next;
-}
-
-// The while with its condition evaluated and no endwhile remembered: scans
-// for it, remembers it and points its cache here.
-[[gnu::noinline]] static int32_t WhileScan(uint32_t start, uint32_t body, int32_t condition) {
-  int64_t end = ScanFor(ScanEndWhile, body, false);
-  if (end >= 0) {
-    WhileMemo& memo = WhileMemoOf(start);
-    memo = {};
-    memo.text = ScriptText;
-    memo.start = start;
-    memo.end = (uint32_t)end;
-  }
+static int32_t WhileStatement() {
+  uint32_t start = ScriptPc;
+  ScriptPc = start + 4;
+  int32_t condition = EvalExpr();
+  int64_t end = KeptScan(ScanEndWhile, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
   if (condition == 0) {
     ScriptPc = After((uint32_t)end);
     return 0;
   }
+  // The endwhile goes back to the while its cache names.
   if (CacheWord((uint32_t)end, 0) != start + 1) SetCacheWord((uint32_t)end, 0, start + 1);
   return 0;
 }
 
-// The dispatcher runs the common case itself (`RunWhileFast`) before it
-// calls this for any other.
-int32_t WhileStatement() {
-  uint32_t start = ScriptPc;
-  ScriptPc = start + 4;
-  int32_t condition = EvalExpr();
-  uint32_t body = ScriptPc;
-  int64_t end = RememberedEndWhile(start, body);
-  if (end < 0) return WhileScan(start, body, condition);
-  if (condition == 0) ScriptPc = After((uint32_t)end);
-  return 0;
-}
-
-int32_t EndWhileStatement() {
+static int32_t EndWhileStatement() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
   if (target == 0) return CommandFatal(MsgWhile);
@@ -355,7 +266,7 @@ static int32_t DoStatement() {
 static int32_t LoopStatement() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
-  int32_t condition = EvalExprHot();
+  int32_t condition = EvalExpr();
   if (target == 0) return CommandFatal(MsgDo);
   if (condition != 0) ScriptPc = target - 1;
   return 0;
@@ -363,11 +274,7 @@ static int32_t LoopStatement() {
 
 // --- if ... elseif ... else ... endif ------------------------------------
 
-static int32_t IfStatement() {
-  ScriptPc += 4;
-  if (EvalExprHot() != 0) return 0;
-  // The condition failed: the first branch of this level that applies.
-  uint32_t pos = ScriptPc;
+int32_t IfFailedFrom(uint32_t pos) {
   for (;;) {
     int64_t branch = KeptScan(ScanBranch, pos);
     if (branch < 0) return CommandFatal(MsgIf);
@@ -384,10 +291,15 @@ static int32_t IfStatement() {
   }
 }
 
-int64_t KeptEndIf(uint32_t pos) { return KeptScan(ScanEndIf, pos); }
+static int32_t IfStatement() {
+  ScriptPc += 4;
+  if (EvalExpr() != 0) return 0;
+  // The condition failed: the first branch of this level that applies.
+  return IfFailedFrom(ScriptPc);
+}
 
 // else and elseif reached at the end of a taken branch: on to the endif.
-int32_t ElseStatement() {
+static int32_t ElseStatement() {
   uint16_t code = CommandCode;
   ScriptPc += 4;
   if (code == OpElseIf || code == OpElseIf2) EvalExpr();
@@ -397,7 +309,7 @@ int32_t ElseStatement() {
   return 0;
 }
 
-int32_t EndIfStatement() {
+static int32_t EndIfStatement() {
   ScriptPc += 4;
   return 0;
 }
@@ -428,8 +340,7 @@ static int32_t ForStatement() {
   return 0;
 }
 
-// The dispatcher runs the common case itself (`RunEndForFast`).
-int32_t EndForStatement() {
+static int32_t EndForStatement() {
   ScriptPc += 4;
   uint32_t body = FetchDword();
   uint32_t counter = FetchDword();
@@ -445,6 +356,158 @@ int32_t EndForStatement() {
     SetVar(counter, (int32_t)((uint32_t)next - (uint32_t)step));
   }
   return 0;
+}
+
+// --- records ---------------------------------------------------------------
+
+// The record of a block statement (records.h): its operands and the partner
+// its handler scans for, found once.
+bool DecodeBlockRecord(InstrRecord& rec) {
+  uint32_t pc = rec.pc;
+  CommandHandler handler = rec.handler;
+  auto operand = [&](uint32_t at) { return DecodeRecordOperand(rec, at); };
+  switch (rec.code) {
+    case OpWhile:
+    case OpWhile2: {
+      if (handler != WhileStatement || !operand(pc + 4)) return false;
+      uint32_t body = rec.operands[0].end;
+      int64_t end = KeptScan(ScanEndWhile, body);
+      if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return false;
+      rec.kind = RecordWhile;
+      rec.next = body;
+      rec.target = (uint32_t)end;
+      rec.after = After((uint32_t)end);
+      return true;
+    }
+    case OpEndWhile:
+      if (handler != EndWhileStatement || rec.length < 4 + EndWhileCache) return false;
+      rec.kind = RecordEndWhile;
+      return true;
+    case OpDo: {
+      if (handler != DoStatement) return false;
+      int64_t end = KeptScan(ScanLoop, pc + 4);
+      if (end < 0 || !HasCache((uint32_t)end, LoopCache)) return false;
+      rec.kind = RecordDo;
+      rec.target = (uint32_t)end;
+      return true;
+    }
+    case OpLoop:
+    case OpLoop2:
+      // Its target word may lie past a short instruction, but not past the text.
+      if (handler != LoopStatement || ScriptTextSize - pc < 8 || !operand(pc + 8)) return false;
+      rec.kind = RecordLoop;
+      rec.next = rec.operands[0].end;
+      return true;
+    case OpIf:
+    case OpIf2: {
+      if (handler != IfStatement || !operand(pc + 4)) return false;
+      uint32_t body = rec.operands[0].end;
+      int64_t branch = KeptScan(ScanBranch, body);
+      if (branch < 0) return false;
+      uint16_t op = ReadWordAt(ScriptText + branch);
+      rec.kind = RecordIf;
+      rec.next = body;
+      rec.alt = op != OpEndIf && op != OpElse;
+      rec.after = After((uint32_t)branch);
+      return true;
+    }
+    case OpElse:
+    case OpElseIf:
+    case OpElseIf2: {
+      if (handler != ElseStatement) return false;
+      uint32_t from = pc + 4;
+      if (rec.code != OpElse) {
+        if (!operand(from)) return false;
+        from = rec.operands[0].end;
+      }
+      int64_t end = KeptScan(ScanEndIf, from);
+      if (end < 0) return false;
+      rec.kind = rec.code == OpElse ? RecordElse : RecordElseIf;
+      rec.after = After((uint32_t)end);
+      return true;
+    }
+    case OpEndIf:
+      if (handler != EndIfStatement) return false;
+      rec.kind = RecordEndIf;
+      return true;
+    case OpFor: {
+      if (handler != ForStatement) return false;
+      uint32_t at = pc + 4;
+      for (int i = 0; i < 4; i++) {
+        if (!operand(at)) return false;
+        at = rec.operands[i].end;
+      }
+      int64_t end = KeptScan(ScanEndFor, at);
+      if (end < 0 || !HasCache((uint32_t)end, EndForCache)) return false;
+      rec.kind = RecordFor;
+      rec.next = at;
+      rec.target = (uint32_t)end;
+      rec.after = After((uint32_t)end);
+      return true;
+    }
+    case OpEndFor:
+      if (handler != EndForStatement || rec.length < 4 + EndForCache) return false;
+      rec.kind = RecordEndFor;
+      return true;
+    case OpSwitch: {
+      if (handler != SwitchStatement || !operand(pc + 4)) return false;
+      int64_t end = FindEndSwitch(rec.operands[0].end);
+      if (end < 0) return false;
+      rec.kind = RecordSwitch;
+      rec.next = rec.operands[0].end;
+      rec.target = (uint32_t)end;
+      return true;
+    }
+    case OpCase:
+    case OpDefault: {
+      if (handler != CaseStatement) return false;
+      int64_t end = FindEndSwitch(After(pc));
+      int64_t next = KeptScan(ScanNextCase, After(pc));
+      if (end < 0 || next < 0) return false;
+      rec.alt = rec.code == OpDefault;
+      rec.next = pc + 4;
+      if (!rec.alt) {
+        if (!operand(pc + 4)) return false;
+        rec.next = rec.operands[0].end;
+      }
+      rec.kind = RecordCase;
+      rec.target = (uint32_t)end;
+      if (!rec.alt && rec.operands[0].form == OperandConst) {
+        // This case and the cases of constants after it of the same switch.
+        rec.caseValues[0] = (int32_t)rec.operands[0].word;
+        rec.caseNext[0] = rec.next;
+        rec.caseCount = 1;
+        while (rec.caseCount < RecordCaseMax && ReadWordAt(ScriptText + next) == OpCase) {
+          uint32_t at = (uint32_t)next;
+          ExprOp op;
+          uint32_t operandEnd;
+          if (DecodeExprOps(at + 4, &op, 1, operandEnd) != 1 || op.code != ExprConst) break;
+          int64_t following = KeptScan(ScanNextCase, After(at));
+          if (following < 0 || FindEndSwitch(After(at)) != end) break;
+          WatchTextBytes(at + 4, operandEnd - (at + 4));
+          rec.caseValues[rec.caseCount] = (int32_t)op.operand;
+          rec.caseNext[rec.caseCount++] = operandEnd;
+          next = following;
+        }
+      }
+      rec.after = (uint32_t)next;
+      rec.closerNext = ReadWordAt(ScriptText + next) == OpEndSwitch;
+      return true;
+    }
+    case OpBreak: {
+      if (handler != BreakStatement) return false;
+      int64_t end = KeptScan(ScanBreak, pc + 4);
+      if (end < 0) return false;
+      rec.kind = RecordBreak;
+      rec.after = After((uint32_t)end);
+      return true;
+    }
+    case OpEndSwitch:
+      if (handler != EndSwitchStatement || ScriptTextSize - pc < 4 + EndSwitchCache) return false;
+      rec.kind = RecordEndSwitch;
+      return true;
+  }
+  return false;
 }
 
 static const CommandEntry BlockStatements[] = {

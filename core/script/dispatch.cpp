@@ -14,7 +14,6 @@ int32_t RunAheadCount = 0;
 uint16_t CommandCode;
 uint16_t CommandLength;
 uint32_t CommandStart;
-HotEntry HotKinds[CommandTableSize];
 
 int32_t BrokenInstruction(uint32_t pc) {
   char text[64];

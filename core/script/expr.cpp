@@ -118,6 +118,50 @@ template <typename Next>
   return result;
 }
 
+int DecodeExprOps(uint32_t start, ExprOp* ops, int max, uint32_t& end) {
+  const uint8_t* text = ScriptText;
+  uint32_t size = ScriptTextSize;
+  int count = 0;
+  uint32_t pc = start;
+  while (pc < size) {
+    uint8_t code = text[pc++];
+    if (code == ExprEnd) {
+      end = pc;
+      return count;
+    }
+    bool operation = IsExprOperand(code) || (code >= ExprPlain && code <= ExprDeref) || IsExprBinary(code);
+    if (!operation) continue;
+    uint32_t operand = 0;
+    if (IsExprOperand(code)) {
+      if (size - pc < 4) return -1;
+      operand = ReadDwordAt(text + pc);
+      pc += 4;
+    }
+    // An operand and the binary operator right after it are one operation
+    // (the stack is far from full: the push is never dropped).
+    if (IsExprBinary(code) && count > 0 && ops[count - 1].with == 0 && IsExprOperand(ops[count - 1].code)) {
+      ops[count - 1].with = ops[count - 1].code;
+      ops[count - 1].code = code;
+      continue;
+    }
+    if (count == max) return -1;
+    ops[count++] = {code, 0, operand};
+  }
+  return -1;
+}
+
+ExprEntry RunExprOps(const ExprOp* ops, int count) {
+  int i = 0;
+  return RunOperations([&](uint8_t& code, uint32_t& operand, uint8_t& with) {
+    if (i == count) return false;
+    code = ops[i].code;
+    with = ops[i].with;
+    operand = ops[i].operand;
+    i++;
+    return true;
+  });
+}
+
 // Expressions are decoded once per text position: the operations an
 // expression's bytes hold (bytes passed over left out), kept while no byte
 // it was read from has changed (its bytes are watched, see
@@ -128,11 +172,9 @@ struct DecodedExpr {
   const uint8_t* text;
   uint64_t writes;
   uint32_t start;
-  uint32_t end;     // after the end byte
-  uint8_t count;    // operations; 0: not decoded
-  uint8_t codes[DecodedOperationsMax];
-  uint8_t with[DecodedOperationsMax];  // a binary operator's right operand
-  uint32_t operands[DecodedOperationsMax];
+  uint32_t end;   // after the end byte
+  int count;      // operations; 0: not decoded
+  ExprOp ops[DecodedOperationsMax];
 };
 constexpr int DecodedExprSize = 1024;
 static DecodedExpr DecodedExprs[DecodedExprSize];
@@ -140,72 +182,26 @@ static DecodedExpr DecodedExprs[DecodedExprSize];
 // The decoded expression at `start` (its entry); null when it is none of
 // the kept kind.
 static const DecodedExpr* DecodeExpr(uint32_t start) {
-  const uint8_t* text = ScriptText;
-  uint32_t size = ScriptTextSize;
   DecodedExpr& entry = DecodedExprs[(start * 0x9E3779B1u) >> 22];
-  if (entry.text == text && entry.start == start && entry.writes == ScriptTextWrites)
+  if (entry.text == ScriptText && entry.start == start && entry.writes == ScriptTextWrites)
     return entry.count ? &entry : nullptr;
-  DecodedExpr decoded;
-  decoded.count = 0;
-  uint32_t pc = start;
-  bool whole = false;
-  while (pc < size) {
-    uint8_t code = text[pc++];
-    if (code == ExprEnd) {
-      whole = true;
-      break;
-    }
-    bool operation = IsExprOperand(code) || (code >= ExprPlain && code <= ExprDeref) || IsExprBinary(code);
-    if (!operation) continue;
-    if (decoded.count == DecodedOperationsMax) break;
-    uint32_t operand = 0;
-    if (IsExprOperand(code)) {
-      if (size - pc < 4) break;
-      operand = ReadDwordAt(text + pc);
-      pc += 4;
-    }
-    // An operand and the binary operator right after it are one operation
-    // (the stack is far from full: the push is never dropped).
-    int last = decoded.count - 1;
-    if (IsExprBinary(code) && last >= 0 && decoded.with[last] == 0 && IsExprOperand(decoded.codes[last])) {
-      decoded.with[last] = decoded.codes[last];
-      decoded.codes[last] = code;
-      continue;
-    }
-    decoded.codes[decoded.count] = code;
-    decoded.with[decoded.count] = 0;
-    decoded.operands[decoded.count] = operand;
-    decoded.count++;
-  }
+  entry.text = ScriptText;
+  entry.writes = ScriptTextWrites;
+  entry.start = start;
   // An expression not kept is remembered as such until the text changes,
   // so it is not decoded again on every pass; nothing of it is watched,
   // since reading it as it comes is right whatever its bytes hold.
-  if (!whole || decoded.count == 0) {
-    entry = {text, ScriptTextWrites, start, 0, 0, {}, {}, {}};
-    return nullptr;
-  }
-  WatchTextBytes(start, pc - start);
-  decoded.text = text;
-  decoded.writes = ScriptTextWrites;
-  decoded.start = start;
-  decoded.end = pc;
-  entry = decoded;
+  int count = DecodeExprOps(start, entry.ops, DecodedOperationsMax, entry.end);
+  entry.count = count > 0 ? count : 0;
+  if (!entry.count) return nullptr;
+  WatchTextBytes(start, entry.end - start);
   return &entry;
 }
 
 static ExprEntry EvaluateDecoded() {
   const DecodedExpr* decoded = DecodeExpr(ScriptPc);
   if (!decoded) return Evaluate();
-  int i = 0;
-  const int count = decoded->count;
-  ExprEntry result = RunOperations([&](uint8_t& code, uint32_t& operand, uint8_t& with) {
-    if (i == count) return false;
-    code = decoded->codes[i];
-    with = decoded->with[i];
-    operand = decoded->operands[i];
-    i++;
-    return true;
-  });
+  ExprEntry result = RunExprOps(decoded->ops, decoded->count);
   ScriptPc = decoded->end;
   return result;
 }

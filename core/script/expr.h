@@ -50,6 +50,22 @@ struct ExprEntry {
   int32_t index;  // the variable the entry names; -1: none
 };
 
+// One decoded operation: a push (`code` ExprConst or ExprVar with its
+// `operand`), an operator, or a binary operator whose right operand comes
+// with it (`with`: that operand's code, 0 none).
+struct ExprOp {
+  uint8_t code;
+  uint8_t with;
+  uint32_t operand;
+};
+// Decodes the expression at `start` of the running text into at most `max`
+// operations (bytes passed over left out): their count, 0 for an empty one,
+// and in `end` the position after its end byte; -1 when the text's end cuts
+// it or it holds more operations.
+int DecodeExprOps(uint32_t start, ExprOp* ops, int max, uint32_t& end);
+// Runs decoded operations as the evaluator runs their bytes.
+ExprEntry RunExprOps(const ExprOp* ops, int count);
+
 inline bool IsExprBinary(uint8_t code) { return code >= ExprMul && code <= ExprAssign && code != 154; }
 inline bool IsExprOperand(uint8_t code) { return code == ExprConst || code == ExprVar; }
 
@@ -155,17 +171,6 @@ inline int32_t EvalExpr() {
   uint32_t operand;
   if (!SimpleOperand(code, operand)) return EvalExprFull();
   return code == ExprConst ? (int32_t)operand : GetVar(operand);
-}
-
-// EvalExpr with the two- and three-operand forms inline too, for the
-// statements that run on every pass of a loop (while, if, loop).
-inline int32_t EvalExprHot() {
-  uint8_t code;
-  uint32_t operand;
-  if (SimpleOperand(code, operand)) return code == ExprConst ? (int32_t)operand : GetVar(operand);
-  ExprEntry e;
-  if (PairOperands(&e) || TripleOperands(&e)) return e.value;
-  return EvalExprFull();
 }
 
 // The same, returning the top entry's variable number (-1: not a variable).

@@ -114,7 +114,7 @@ inline uint32_t FetchDword() {
 
 // A write that changes a watched byte discards what was kept; block
 // statements write their closers' cache words this way on every entry.
-inline void PutByte(uint32_t& pos, uint8_t value) {
+[[gnu::always_inline]] inline void PutByte(uint32_t& pos, uint8_t value) {
   if (pos < ScriptTextSize && ScriptText[pos] != value) {
     ScriptText[pos] = value;
     if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;

@@ -10,6 +10,7 @@
 #include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
+#include "core/script/records.h"
 #include "core/script/script_text.h"
 #include "core/base/script_vars.h"
 #include "core/base/strided.h"
@@ -42,6 +43,27 @@ static int32_t SumIndexWrite() {
   }
   SetVar(sum, (int32_t)last);
   return 0;
+}
+
+// Their records (records.h): every operand up to the instruction's end, as
+// the handlers read them.
+bool DecodeSumIndexRecord(InstrRecord& rec) {
+  bool read = rec.code == 0x214 && rec.handler == SumIndexRead;
+  bool write = rec.code == 0x215 && rec.handler == SumIndexWrite;
+  if (!read && !write) return false;
+  uint32_t end = rec.pc + rec.length;
+  uint32_t at = rec.pc + 4;
+  if (read) {
+    if (!DecodeRecordOperand(rec, at)) return false;
+    at = rec.operands[0].end;
+  }
+  while (at < end) {
+    if (!DecodeRecordOperand(rec, at)) return false;
+    at = rec.operands[rec.operandCount - 1].end;
+  }
+  rec.kind = read ? RecordSumRead : RecordSumWrite;
+  rec.next = at;
+  return true;
 }
 
 // --- string bases and bytes -------------------------------------------------
