@@ -1,6 +1,7 @@
 // The script machine: a random text run as the main text for a bounded
 // number of instructions on the headless engine, in a build and with run
-// flags the first input byte picks. Files the text asks for
+// flags the first input byte picks, one instruction at a time or through
+// the run loop. Files the text asks for
 // come from the harness's game folder. The opcodes that start processes,
 // remove the program or busy-wait on the host clock are skipped by their
 // length. A
@@ -15,7 +16,9 @@
 #include "core/script/command_frame.h"
 #include "core/script/command_table.h"
 #include "core/script/script_text.h"
+#include "core/base/quit_state.h"
 #include "core/base/script_vars.h"
+#include "core/base/wait_state.h"
 #include "app/timer_pass.h"
 #include "core/script/dispatch.h"
 #include "files/archive.h"
@@ -29,6 +32,7 @@
 
 // Instructions one run may take; texts that loop for ever stop here.
 static constexpr int StepLimit = 3000;
+static constexpr int SliceLimit = 200;
 static constexpr int Presses = 60;
 static constexpr DWORD RunBudgetMs = 120000;
 
@@ -63,8 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sb::RunText(std::vector<uint8_t>(data + 1, data + size));
   DWORD started = ClockNow();
-  for (int i = 0; i < StepLimit; i++)
+  // With bit 4 the run loop runs it slice by slice, as the player does
+  // (its loops pass after pass from their records), while it is running.
+  // A slice ends after some 1100 readings of the clock.
+  bool slices = (config >> 4) & 1;
+  ClearQuitFlag();
+  for (int i = 0, slice = 0; i < StepLimit; i++) {
+    if (slices && CurrentWaitState == WaitRun) {
+      TimerPass(0);
+      if (QuitFlag == 1 || ++slice == SliceLimit || ClockNow() - started > RunBudgetMs) break;
+      continue;
+    }
     if (StepInstruction() == -1 || ClockNow() - started > RunBudgetMs) break;
+  }
   CloseCurrentFile();
   return 0;
 }

@@ -511,6 +511,12 @@ enum CycleStepKind : uint8_t {
   StepEndIf,
   StepEndWhile,
   StepEndFor,
+  // In a cycle where no step writes the text, the closers' cache words stay
+  // as they are while it runs: read when it starts, not on every pass.
+  StepSteadyWhile,
+  StepSteadyWhileExpr,
+  StepSteadyEndWhile,
+  StepSteadyEndFor,
 };
 
 // An operand, then binary operators each with its right operand, or three
@@ -574,6 +580,14 @@ struct CycleStep {
   uint32_t after;  // an endif: its next; an endfor: after it
   int8_t caseIndex[RecordCaseMax];  // a case: the index of each case's next
   StepExpr a, b, c;
+  // A steady closer's cache as the cycle's run found it: where it jumps
+  // back to (an endfor: its body) and that record's index, and an endfor's
+  // counter, limit and step.
+  uint32_t back;
+  int8_t backIndex;
+  uint32_t counter;
+  int32_t limit;
+  uint32_t stride;
 };
 
 // The step form of a record's operand; false when it has none.
@@ -741,6 +755,12 @@ struct LoopCycle {
   // Where each record last went when not to the next one (-1: nowhere yet).
   int8_t jumps[CycleRecordMax];
   CycleStep steps[CycleRecordMax];
+  bool steady;         // no step writes the text
+  // A steady cycle of a loop's head (a while comparing a variable, or
+  // none), arithmetic on constants and variables and the closer: whole
+  // passes run as one.
+  bool straight;
+  uint32_t varCount;   // the variables the steps' reads were checked against
 };
 constexpr int LoopCycleCount = 128;
 static LoopCycle LoopCycles[LoopCycleCount];
@@ -786,13 +806,45 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
       if (cycle.pcs[j] == to) return (int8_t)j;
     return (int8_t)-1;
   };
+  // A variable past the array reads 0: its term is that constant, so the
+  // steps read the others unchecked.
+  cycle.varCount = ScriptVarCount;
+  auto checkReads = [&](StepExpr& e) {
+    if (e.count == StepProgram) return;
+    for (int k = 0; k < e.count; k++)
+      if ((e.vars >> k & 1) && e.words[k] >= cycle.varCount) {
+        e.vars &= (uint8_t)~(1 << k);
+        e.words[k] = 0;
+      }
+  };
+  cycle.steady = true;
   for (int i = 0; i < cycle.count; i++) {
     CycleStep& step = cycle.steps[i];
     step = StepOf(*cycle.records[i], pc);
     step.nextIndex = indexAt(step.next);
     step.afterIndex = indexAt(step.after);
     for (int k = 0; k < cycle.records[i]->caseCount; k++) step.caseIndex[k] = indexAt(cycle.records[i]->caseNext[k]);
+    checkReads(step.a);
+    checkReads(step.b);
+    checkReads(step.c);
+    if (step.kind == StepRunner || step.kind == StepSwitch || step.kind == StepCase) cycle.steady = false;
   }
+  if (cycle.steady)
+    for (int i = 0; i < cycle.count; i++) {
+      uint8_t& kind = cycle.steps[i].kind;
+      if (kind == StepWhile) kind = StepSteadyWhile;
+      else if (kind == StepWhileExpr) kind = StepSteadyWhileExpr;
+      else if (kind == StepEndWhile) kind = StepSteadyEndWhile;
+      else if (kind == StepEndFor) kind = StepSteadyEndFor;
+    }
+  const CycleStep* steps = cycle.steps;
+  int end = cycle.count - 1;
+  int first = end > 0 && steps[0].kind == StepSteadyWhile ? 1 : 0;
+  cycle.straight = cycle.steady && end >= 1 &&
+                   (steps[end].kind == StepSteadyEndFor || (first == 1 && steps[end].kind == StepSteadyEndWhile));
+  for (int i = first; i < end && cycle.straight; i++)
+    cycle.straight = steps[i].kind == StepArith && steps[i].nextIndex == i + 1;
+  if (first == 1) cycle.straight = cycle.straight && steps[0].nextIndex == 1 && steps[0].afterIndex < 0;
   cycle.writes = ScriptTextWrites;
 }
 
@@ -807,13 +859,48 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
   return -1;
 }
 
+// The cache words of a steady cycle's closers, read as the cycle starts; a
+// while runs from its step only when its endwhile names it. False when one
+// is not of the common case: the run loop runs them then.
+static bool ReadSteadyCaches(LoopCycle& cycle) {
+  auto indexAt = [&](uint32_t to) {
+    for (int j = 0; j < cycle.count; j++)
+      if (cycle.pcs[j] == to) return (int8_t)j;
+    return (int8_t)-1;
+  };
+  for (int i = 0; i < cycle.count; i++) {
+    CycleStep& step = cycle.steps[i];
+    const uint8_t* cache = ScriptText + cycle.pcs[i] + 4;
+    switch (step.kind) {
+      case StepSteadyWhile:
+      case StepSteadyWhileExpr:
+        if (ReadDwordAt(ScriptText + step.target + 4) != cycle.pcs[i] + 1) return false;
+        break;
+      case StepSteadyEndWhile:
+      case StepSteadyEndFor:
+        step.back = ReadDwordAt(cache);
+        if (step.back == 0) return false;
+        step.back--;
+        step.backIndex = indexAt(step.back);
+        if (step.kind == StepSteadyEndFor) {
+          step.counter = ReadDwordAt(cache + 4);
+          step.limit = (int32_t)ReadDwordAt(cache + 8);
+          step.stride = ReadDwordAt(cache + 12);
+          if (step.counter >= cycle.varCount) return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
 // The operations but addition and subtraction, out of the cycle's loop.
 [[gnu::noinline]] static uint32_t ApplyAway(uint8_t op, uint32_t a, uint32_t b) { return ArithApply(op, a, b); }
 
-// Branches on the step kinds, not a table: each step's branch is learnt by
-// where it stands, where one jump through a table mispredicts from step to step.
-[[gnu::optimize("no-jump-tables")]] int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, uint32_t budget,
-                                                         uint32_t& ran) {
+// Each step's jump to the next stays its own (see below): the passes that
+// would merge them are off here.
+[[gnu::optimize("no-crossjumping", "no-gcse")]] int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc,
+                                                                      uint32_t budget, uint32_t& ran) {
   ran = 0;
   const uint8_t kind = closer.kind;
   uint32_t target = CloserTarget(closer, pc);
@@ -838,7 +925,12 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
     }
     if (*rec->entry != rec->handler) return 0;
   }
+  if (cycle.varCount != ScriptVarCount) {
+    FindLoopCycle(cycle, kind, pc, head);
+    if (!cycle.count) return 0;
+  }
   const int count = cycle.count;
+  if (cycle.steady && !ReadSteadyCaches(cycle)) return 0;
   const InstrRecord* const* records = cycle.records;
   const uint32_t* pcs = cycle.pcs;
   int8_t* jumps = cycle.jumps;
@@ -847,7 +939,7 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
   const uint32_t varCount = ScriptVarCount;
   auto term = [&](const StepExpr& e, int k) __attribute__((always_inline)) {
     uint32_t word = e.words[k];
-    return !(e.vars >> k & 1) ? word : word < varCount ? (uint32_t)vars[word] : 0u;
+    return !(e.vars >> k & 1) ? word : (uint32_t)vars[word];
   };
   auto eval = [&](const StepExpr& e) __attribute__((always_inline)) {
     if (e.count == StepProgram) [[unlikely]] return (uint32_t)RunExprOps(e.program, e.programCount).value;
@@ -868,174 +960,251 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
   int32_t result = 0;
   uint32_t at = pc, n = 0;
   // Each step sets `at` to where it leaves the program counter and `i` to
-  // the index of the record there (-1: outside the cycle).
-  for (int i = count - 1;;) {
+  // the index of the record there (-1: outside the cycle), and jumps to the
+  // next step's code from its own end: each of those jumps learns the steps
+  // that follow its own, where one shared jump would mispredict from step
+  // to step.
+  static void* const Kinds[] = {&&runner,  &&arith,    &&arithExpr, &&loopWhile, &&whileExpr,
+                                &&testIf,  &&toSwitch, &&toCase,    &&sumRead,   &&sumWrite,
+                                &&jump,    &&jump,     &&endWhile,  &&endFor,    &&steadyWhile,
+                                &&steadyWhileExpr, &&steadyEndWhile, &&steadyEndFor};
+  static_assert(sizeof Kinds / sizeof Kinds[0] == StepSteadyEndFor + 1);
+  int i = count - 1;
+  const CycleStep* step;
+  if (cycle.straight && steps[i].backIndex == 0) {
+    // Whole passes: the closer, the head, the body, each counting as one.
+    const CycleStep& closer = steps[i];
+    const bool forLoop = closer.kind == StepSteadyEndFor;
+    const CycleStep* body = forLoop ? steps : steps + 1;
+    const int bodyCount = forLoop ? count - 1 : count - 2;
+    while (budget - n >= (uint32_t)count) {
+      if (forLoop) {
+        uint32_t now = (uint32_t)vars[closer.counter];
+        int32_t next = (int32_t)(now + closer.stride);
+        bool again = (int32_t)closer.stride < 0 ? next >= closer.limit : next <= closer.limit;
+        vars[closer.counter] = again ? next : (int32_t)now;
+        n++;
+        if (!again) {
+          at = closer.after;
+          i = closer.afterIndex;
+          goto done;
+        }
+      } else {
+        const CycleStep& head = steps[0];
+        int32_t a = (int32_t)term(head.a, 0), b = (int32_t)term(head.a, 1);
+        int order = (a > b) - (a < b) + 1;
+        n += 2;
+        if (!((head.a.ops[1] >> order) & 1)) {
+          at = head.after;
+          i = -1;
+          goto done;
+        }
+      }
+      for (int k = 0; k < bodyCount; k++) {
+        const CycleStep& arith = body[k];
+        uint32_t x = term(arith.a, 0), y = term(arith.b, 0);
+        uint32_t v = arith.op == ArithAdd ? x + y : arith.op == ArithSub ? x - y : ApplyAway(arith.op, x, y);
+        if (arith.target < varCount) vars[arith.target] = (int32_t)v;
+      }
+      n += bodyCount;
+    }
     if (n == budget) {
       at = pcs[i];
-      break;
+      goto done;
     }
-    const CycleStep& step = steps[i];
-    switch (step.kind) {
-      case StepArith: {
-        uint32_t a = term(step.a, 0), b = term(step.b, 0);
-        uint32_t v = step.op == ArithAdd ? a + b : step.op == ArithSub ? a - b : ApplyAway(step.op, a, b);
-        if (step.target < varCount) vars[step.target] = (int32_t)v;
-        at = step.next;
-        i = step.nextIndex;
-        break;
-      }
-      case StepWhile: {
-        // The endwhile goes back to the while its cache names: written by
-        // the runner when it does not.
-        if (ReadDwordAt(ScriptText + step.target + 4) != pcs[i] + 1) goto runner;
-        int32_t a = (int32_t)term(step.a, 0), b = (int32_t)term(step.a, 1);
-        int order = (a > b) - (a < b) + 1;
-        bool go = (step.a.ops[1] >> order) & 1;
-        at = go ? step.next : step.after;
-        i = go ? step.nextIndex : step.afterIndex;
-        break;
-      }
-      case StepEndWhile: {
-        uint32_t target = ReadDwordAt(ScriptText + pcs[i] + 4);
-        if (target == 0) {
-          at = pcs[i];
-          goto done;
-        }
-        at = target - 1;
-        i = at == pcs[0] ? 0 : indexOf(i, at);
-        break;
-      }
-      case StepArithExpr: {
-        uint32_t a = eval(step.a), b = eval(step.b);
-        uint32_t v = step.op == ArithAdd ? a + b : step.op == ArithSub ? a - b : ApplyAway(step.op, a, b);
-        if (step.target < varCount) vars[step.target] = (int32_t)v;
-        at = step.next;
-        i = step.nextIndex;
-        break;
-      }
-      case StepWhileExpr: {
-        if (ReadDwordAt(ScriptText + step.target + 4) != pcs[i] + 1) goto runner;
-        bool go = eval(step.a) != 0;
-        at = go ? step.next : step.after;
-        i = go ? step.nextIndex : step.afterIndex;
-        break;
-      }
-      case StepIf: {
-        bool go = eval(step.a) != 0;
-        at = go ? step.next : step.after;
-        i = go ? step.nextIndex : step.afterIndex;
-        break;
-      }
-      case StepSwitch: {
-        uint32_t flag = step.target + 8;
-        PutCacheWord(step.target + 4, eval(step.a));
-        PutByte(flag, 1);
-        at = step.next;
-        i = step.nextIndex;
-        if (ScriptTextWrites != writes) [[unlikely]] {
-          n++;
-          goto done;
-        }
-        break;
-      }
-      case StepCase: {
-        // As its runner, from the list of the cases of constants.
-        const InstrRecord& rec = *records[i];
-        uint32_t flagPos = rec.target + 8;
-        uint8_t flag = ScriptText[flagPos];
-        if (flag == 0) goto runner;
-        int32_t value = (int32_t)ReadDwordAt(ScriptText + rec.target + 4);
-        bool taken = flag == 2;
-        uint32_t to = rec.next;
-        int toIndex = step.caseIndex[0];
-        for (int k = 0; k < rec.caseCount && !taken; k++)
-          if (rec.caseValues[k] == value) {
-            taken = true;
-            to = rec.caseNext[k];
-            toIndex = step.caseIndex[k];
-          }
-        if (!taken) {
-          if (!rec.closerNext) goto runner;
-          at = step.after;
-          i = step.afterIndex;
-          break;
-        }
-        PutByte(flagPos, 2);
-        at = to;
-        i = toIndex;
-        if (ScriptTextWrites != writes) [[unlikely]] {
-          n++;
-          goto done;
-        }
-        break;
-      }
-      case StepSumRead: {
-        uint32_t sum = eval(step.a);
-        sum += eval(step.b);
-        if (step.target < varCount) vars[step.target] = sum < varCount ? vars[sum] : 0;
-        at = step.next;
-        i = step.nextIndex;
-        break;
-      }
-      case StepSumWrite: {
-        uint32_t sum = eval(step.a);
-        sum += eval(step.b);
-        uint32_t v = eval(step.c);
-        if (sum < varCount) vars[sum] = (int32_t)v;
-        at = step.next;
-        i = step.nextIndex;
-        break;
-      }
-      case StepJump:
-      case StepEndIf:
-        at = step.after;
-        i = step.afterIndex;
-        break;
-      case StepEndFor: {
-        // As its runner: the counter steps on while in range.
-        const uint8_t* p = ScriptText + pcs[i] + 4;
-        uint32_t body = ReadDwordAt(p);
-        if (body == 0) {
-          at = pcs[i];
-          goto done;
-        }
-        uint32_t counter = ReadDwordAt(p + 4);
-        int32_t limit = (int32_t)ReadDwordAt(p + 8);
-        uint32_t stride = ReadDwordAt(p + 12);
-        uint32_t now = counter < varCount ? (uint32_t)vars[counter] : 0u;
-        int32_t next = (int32_t)(now + stride);
-        bool again = (int32_t)stride < 0 ? next >= limit : next <= limit;
-        if (counter < varCount) vars[counter] = again ? next : (int32_t)now;
-        if (again) {
-          at = body - 1;
-          i = at == pcs[0] ? 0 : indexOf(i, at);
-        } else {
-          at = step.after;
-          i = step.afterIndex;
-        }
-        break;
-      }
-      default:
-      runner: {
-        const InstrRecord* rec = records[i];
-        uint64_t outcome = rec->run(*rec, pcs[i]);
-        result = (int32_t)(outcome >> 32);
-        if (result == RecordDeclined) {
-          result = 0;
-          at = pcs[i];
-          goto done;
-        }
-        at = (uint32_t)outcome;
-        if (result != 0 || ScriptTextWrites != writes) [[unlikely]] {
-          n++;
-          goto done;
-        }
-        i = indexOf(i, at);
-      }
-    }
-    n++;
-    if (i < 0) break;
   }
+  step = &steps[i];
+#define NEXT_STEP()                          \
+  do {                                       \
+    if (++n == budget || i < 0) goto done;   \
+    step = &steps[i];                        \
+    goto* Kinds[step->kind];                 \
+  } while (0)
+  goto* Kinds[step->kind];
+
+arith: {
+  uint32_t a = term(step->a, 0), b = term(step->b, 0);
+  uint32_t v = step->op == ArithAdd ? a + b : step->op == ArithSub ? a - b : ApplyAway(step->op, a, b);
+  if (step->target < varCount) vars[step->target] = (int32_t)v;
+  at = step->next;
+  i = step->nextIndex;
+  NEXT_STEP();
+}
+loopWhile: {
+  // The endwhile goes back to the while its cache names: written by the
+  // runner when it does not.
+  if (ReadDwordAt(ScriptText + step->target + 4) != pcs[i] + 1) goto runner;
+  int32_t a = (int32_t)term(step->a, 0), b = (int32_t)term(step->a, 1);
+  int order = (a > b) - (a < b) + 1;
+  bool go = (step->a.ops[1] >> order) & 1;
+  at = go ? step->next : step->after;
+  i = go ? step->nextIndex : step->afterIndex;
+  NEXT_STEP();
+}
+endWhile: {
+  uint32_t target = ReadDwordAt(ScriptText + pcs[i] + 4);
+  if (target == 0) {
+    at = pcs[i];
+    goto done;
+  }
+  at = target - 1;
+  i = at == pcs[0] ? 0 : indexOf(i, at);
+  NEXT_STEP();
+}
+arithExpr: {
+  uint32_t a = eval(step->a), b = eval(step->b);
+  uint32_t v = step->op == ArithAdd ? a + b : step->op == ArithSub ? a - b : ApplyAway(step->op, a, b);
+  if (step->target < varCount) vars[step->target] = (int32_t)v;
+  at = step->next;
+  i = step->nextIndex;
+  NEXT_STEP();
+}
+whileExpr: {
+  if (ReadDwordAt(ScriptText + step->target + 4) != pcs[i] + 1) goto runner;
+  bool go = eval(step->a) != 0;
+  at = go ? step->next : step->after;
+  i = go ? step->nextIndex : step->afterIndex;
+  NEXT_STEP();
+}
+testIf: {
+  bool go = eval(step->a) != 0;
+  at = go ? step->next : step->after;
+  i = go ? step->nextIndex : step->afterIndex;
+  NEXT_STEP();
+}
+toSwitch: {
+  uint32_t flag = step->target + 8;
+  PutCacheWord(step->target + 4, eval(step->a));
+  PutByte(flag, 1);
+  at = step->next;
+  i = step->nextIndex;
+  if (ScriptTextWrites != writes) [[unlikely]] {
+    n++;
+    goto done;
+  }
+  NEXT_STEP();
+}
+toCase: {
+  // As its runner, from the list of the cases of constants.
+  const InstrRecord& rec = *records[i];
+  uint32_t flagPos = rec.target + 8;
+  uint8_t flag = ScriptText[flagPos];
+  if (flag == 0) goto runner;
+  int32_t value = (int32_t)ReadDwordAt(ScriptText + rec.target + 4);
+  bool taken = flag == 2;
+  uint32_t to = rec.next;
+  int toIndex = step->caseIndex[0];
+  for (int k = 0; k < rec.caseCount && !taken; k++)
+    if (rec.caseValues[k] == value) {
+      taken = true;
+      to = rec.caseNext[k];
+      toIndex = step->caseIndex[k];
+    }
+  if (!taken) {
+    if (!rec.closerNext) goto runner;
+    at = step->after;
+    i = step->afterIndex;
+    NEXT_STEP();
+  }
+  PutByte(flagPos, 2);
+  at = to;
+  i = toIndex;
+  if (ScriptTextWrites != writes) [[unlikely]] {
+    n++;
+    goto done;
+  }
+  NEXT_STEP();
+}
+sumRead: {
+  uint32_t sum = eval(step->a);
+  sum += eval(step->b);
+  if (step->target < varCount) vars[step->target] = sum < varCount ? vars[sum] : 0;
+  at = step->next;
+  i = step->nextIndex;
+  NEXT_STEP();
+}
+sumWrite: {
+  uint32_t sum = eval(step->a);
+  sum += eval(step->b);
+  uint32_t v = eval(step->c);
+  if (sum < varCount) vars[sum] = (int32_t)v;
+  at = step->next;
+  i = step->nextIndex;
+  NEXT_STEP();
+}
+jump:
+  at = step->after;
+  i = step->afterIndex;
+  NEXT_STEP();
+endFor: {
+  // As its runner: the counter steps on while in range.
+  const uint8_t* p = ScriptText + pcs[i] + 4;
+  uint32_t body = ReadDwordAt(p);
+  if (body == 0) {
+    at = pcs[i];
+    goto done;
+  }
+  uint32_t counter = ReadDwordAt(p + 4);
+  int32_t limit = (int32_t)ReadDwordAt(p + 8);
+  uint32_t stride = ReadDwordAt(p + 12);
+  uint32_t now = counter < varCount ? (uint32_t)vars[counter] : 0u;
+  int32_t next = (int32_t)(now + stride);
+  bool again = (int32_t)stride < 0 ? next >= limit : next <= limit;
+  if (counter < varCount) vars[counter] = again ? next : (int32_t)now;
+  if (again) {
+    at = body - 1;
+    i = at == pcs[0] ? 0 : indexOf(i, at);
+  } else {
+    at = step->after;
+    i = step->afterIndex;
+  }
+  NEXT_STEP();
+}
+steadyWhile: {
+  int32_t a = (int32_t)term(step->a, 0), b = (int32_t)term(step->a, 1);
+  int order = (a > b) - (a < b) + 1;
+  bool go = (step->a.ops[1] >> order) & 1;
+  at = go ? step->next : step->after;
+  i = go ? step->nextIndex : step->afterIndex;
+  NEXT_STEP();
+}
+steadyWhileExpr: {
+  bool go = eval(step->a) != 0;
+  at = go ? step->next : step->after;
+  i = go ? step->nextIndex : step->afterIndex;
+  NEXT_STEP();
+}
+steadyEndWhile:
+  at = step->back;
+  i = step->backIndex;
+  NEXT_STEP();
+steadyEndFor: {
+  uint32_t now = (uint32_t)vars[step->counter];
+  int32_t next = (int32_t)(now + step->stride);
+  bool again = (int32_t)step->stride < 0 ? next >= step->limit : next <= step->limit;
+  vars[step->counter] = again ? next : (int32_t)now;
+  at = again ? step->back : step->after;
+  i = again ? step->backIndex : step->afterIndex;
+  NEXT_STEP();
+}
+runner: {
+  const InstrRecord* rec = records[i];
+  uint64_t outcome = rec->run(*rec, pcs[i]);
+  result = (int32_t)(outcome >> 32);
+  if (result == RecordDeclined) {
+    result = 0;
+    at = pcs[i];
+    goto done;
+  }
+  at = (uint32_t)outcome;
+  if (result != 0 || ScriptTextWrites != writes) [[unlikely]] {
+    n++;
+    goto done;
+  }
+  i = indexOf(i, at);
+  NEXT_STEP();
+}
+#undef NEXT_STEP
 done:
   pc = at;
   ran = n;

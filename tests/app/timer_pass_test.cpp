@@ -170,7 +170,8 @@ static std::vector<int64_t> ClockTrace(const std::vector<uint8_t>& text, uint32_
   return trace;
 }
 
-// Loops of the kind the run loop runs pass by pass, and ones it must not.
+// Loops of the kinds the run loop runs pass by pass from their records, and
+// ones it must run one instruction at a time.
 static std::vector<std::vector<uint8_t>> CountingLoops() {
   const uint32_t Outside = 0x7FFFFFF0;  // no such variable: reads 0, writes go nowhere
   auto finish = [](Script& s) {
@@ -270,12 +271,65 @@ static std::vector<std::vector<uint8_t>> CountingLoops() {
     s.Op(0x21B).LabelRef("sub");
     texts.push_back(finish(s));
   }
+  // Arrays and longer expressions: chains of four terms, a op (b op c), an
+  // assignment inside an expression, a division by zero, an index past the
+  // variables.
+  {
+    Script s;
+    s.Op(0x222).Value(Var(1) < 700);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x215).Value(200).Value(Var(1) & 15).Value(Var(1) * 3);
+    s.Op(0x214).Ref(2).Value(200).Value((Var(1) * 7) & 15);
+    s.Op(0x215).Value(Outside).Value(Var(1));
+    s.Op(0x214).Ref(7).Value(Outside).Value(Var(1));
+    s.Op(0x200).Ref(3).Value((Var(3) * 3 + Var(1)) % 1000003);
+    s.Op(0x200).Ref(4).Value(Var(4) + Var(3) / 7);
+    s.Op(0x200).Ref(5).Value(Var(5) - Var(1) % (Var(1) & 3));
+    s.Op(0x200).Ref(6).Value(Assign(Var(8), Var(1) & 5) + Var(6));
+    s.Op(0x20E).Ref(Outside).Value(Var(8) + 1).Value(3);
+    texts.push_back(finish(s));
+  }
+  {  // for loops counting down and up, chains in their bodies, an empty inner loop
+    Script s;
+    s.Op(0x222).Value(Var(7) == 0);
+    s.Op(0x22E).Ref(1).Value(500).Value(1).Value(-1);
+    s.Op(0x269).Ref(2).Value(Var(1) & 7);
+    s.Op(0x228).Value(Var(1) % 3 == 0);
+    s.Op(0x25C).Ref(3);
+    s.Op(0x22B).Value(Var(1) % 3 == 1);
+    s.Op(0x25C).Ref(4);
+    s.Op(0x22D);
+    s.Op(0x22E).Ref(5).Value(1).Value(Var(1) & 3).Value(1);
+    s.Op(0x269).Ref(6).Value(Var(5));
+    s.Op(0x22F).Dword(0).Dword(0).Dword(0).Dword(0);
+    s.Op(0x22F).Dword(0).Dword(0).Dword(0).Dword(0);
+    s.Op(0x200).Ref(7).Value(1);
+    texts.push_back(finish(s));
+  }
+  {  // a switch whose cases of constants stand around one of a variable
+    Script s;
+    s.Op(0x222).Value(Var(1) < 600);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x200).Ref(8).Value(2);
+    s.Op(0x21D).Value(Var(1) % 6);
+    const Expr values[] = {0, 1, Var(8), 3, 4};
+    for (int c = 0; c < 5; c++) {
+      s.Op(0x21F).Value(values[c]);
+      if (c == 3) continue;  // falls through to the next
+      s.Op(0x269).Ref(2 + (uint32_t)c).Value(1);
+      s.Op(0x221);
+    }
+    s.Op(0x220);
+    s.Op(0x25C).Ref(7);
+    s.Op(0x21E).Dword(0).Byte(0);
+    texts.push_back(finish(s));
+  }
   return texts;
 }
 
 TEST_F(TimerPassTest, QuickStatementsMoveTheClockAsOneReadingEach) {
   // The slice charges the readings of quick statements together, and runs
-  // whole passes of a counting loop at once; a handler that reads the
+  // loops pass after pass from their records; a handler that reads the
   // clock, the end of every slice and the time after it, the run-ahead count
   // and the variables must be exactly where one reading after each
   // statement, run one by one, puts them.
@@ -315,6 +369,38 @@ TEST_F(TimerPassTest, FastPathsLeaveTheTraceOfTheirHandlers) {
       EXPECT_EQ(fast, handlers) << "query cost " << cost;
       EXPECT_GT(fast.size(), 3u);
     }
+}
+
+// A loop's instruction that changes between slices (as a write into the
+// text changes it) runs as it now stands from the next slice on, whether
+// the loop ran from its records or one instruction at a time.
+TEST_F(TimerPassTest, AnInstructionChangedBetweenSlicesRunsAsItNowStands) {
+  auto run = [](bool forward) {
+    ResetWithTestHandlers(true);
+    if (forward) ForwardEveryHandler();
+    HeadlessSetQueryCost(50);
+    Script s;
+    s.Op(0x222).Value(Var(1) < 3000);
+    uint32_t changed = s.Here();
+    s.Op(0x25C).Ref(2);
+    s.Op(0x269).Ref(1).Value(1);
+    s.Op(0x224).Dword(0);
+    s.Op(OpStamp);
+    s.Op(OpWaitTime).Value(100000);
+    RunText(s.Build());
+    TimerPass(0);
+    std::vector<int64_t> trace = {GetVar(1), GetVar(2)};
+    PutByte(changed, 0x5D);  // 0x25C, the increment, becomes 0x25D, the decrement
+    for (int pass = 0; pass < 100 && CurrentWaitState == WaitRun; pass++) TimerPass(0);
+    for (int64_t v : {(int64_t)ClockNow(), (int64_t)GetVar(1), (int64_t)GetVar(2), (int64_t)CurrentWaitState})
+      trace.push_back(v);
+    return trace;
+  };
+  std::vector<int64_t> fast = run(false);
+  EXPECT_EQ(fast, run(true));
+  ASSERT_EQ(fast.size(), 6u);
+  EXPECT_GT(fast[1], 0);                // the first slice counted up
+  EXPECT_EQ(fast[4], 2 * fast[1] - 3000);  // the rest counted down
 }
 
 // The same loops on the host clock end where they end one by one.
