@@ -7,6 +7,7 @@
 // Every position is an offset in the running text: labels, the targets of
 // computed jumps and the return offsets on `SocStack` alike.
 #include "core/script/call_stack.h"
+#include "core/script/records.h"
 
 #include <cstdio>
 
@@ -197,6 +198,31 @@ static int32_t ConditionalGotoStatement() {
   int32_t condition = EvalExpr();
   if ((condition != 0) == WhenTrue) ScriptPc = label;
   return 0;
+}
+
+// Their records (records.h): the label, watched as the operands are, and
+// the condition.
+bool DecodeJumpRecord(InstrRecord& rec) {
+  bool jump = rec.code == 0x21A && rec.handler == GotoStatement;
+  bool whenTrue = rec.code == 0x24E && rec.handler == ConditionalGotoStatement<true>;
+  bool whenFalse = rec.code == 0x24F && rec.handler == ConditionalGotoStatement<false>;
+  if (!jump && !whenTrue && !whenFalse) return false;
+  uint32_t pc = rec.pc;
+  if (ScriptTextSize - pc < 8) return false;  // a label cut by the text's end
+  uint32_t label = ReadDwordAt(ScriptText + pc + 4);
+  WatchTextBytes(pc + 4, 4);
+  if (jump) {
+    rec.kind = RecordGoto;
+    rec.next = label;
+    return true;
+  }
+  if (!DecodeRecordOperand(rec, pc + 8)) return false;
+  uint32_t end = rec.operands[0].end;
+  rec.kind = RecordGotoIf;
+  rec.next = whenTrue ? label : end;
+  rec.after = whenTrue ? end : label;
+  rec.target = label;
+  return true;
 }
 
 static int32_t LabelValueStatement() {

@@ -407,6 +407,14 @@ static uint64_t RunEndSwitch(const InstrRecord&, uint32_t pc) {
   return RecordOutcome(0, pc + 9);
 }
 
+// --- gotos -----------------------------------------------------------------
+
+static uint64_t RunGoto(const InstrRecord& rec, uint32_t) { return RecordOutcome(0, rec.next); }
+
+static uint64_t RunGotoIf(const InstrRecord& rec, uint32_t) {
+  return RecordOutcome(0, OperandValue(rec, rec.operands[0]) != 0 ? rec.next : rec.after);
+}
+
 // --- handlers -------------------------------------------------------------
 
 int32_t RunRecordHandler(const InstrRecord& rec, uint32_t pc) {
@@ -447,6 +455,8 @@ void ChooseRecordRunner(InstrRecord& rec) {
     case RecordSwitch: rec.run = RunSwitch; break;
     case RecordCase: rec.run = RunCase; break;
     case RecordEndSwitch: rec.run = RunEndSwitch; break;
+    case RecordGoto: rec.run = RunGoto; break;
+    case RecordGotoIf: rec.run = RunGotoIf; break;
     default: rec.run = RunHandler; break;
   }
 }
@@ -476,13 +486,14 @@ const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc) {
   if (code >= FirstSkippedOpcode) {
     rec.kind = RecordSkipped;
   } else if ((rec.handler = *(rec.entry = &CommandTable[code]))) {
-    if (!DecodeArithRecord(rec) && !DecodeBlockRecord(rec) && !DecodeSumIndexRecord(rec)) {
+    if (!DecodeArithRecord(rec) && !DecodeBlockRecord(rec) && !DecodeSumIndexRecord(rec) && !DecodeJumpRecord(rec)) {
       rec.kind = RecordHandler;
       rec.operandCount = 0;
       rec.next = pc + length;
     }
   }
-  rec.closer = rec.kind == RecordEndWhile || rec.kind == RecordEndFor || rec.kind == RecordLoop;
+  bool back = (rec.kind == RecordGoto && rec.next < pc) || (rec.kind == RecordGotoIf && rec.target < pc);
+  rec.closer = rec.kind == RecordEndWhile || rec.kind == RecordEndFor || rec.kind == RecordLoop || back;
   ChooseRecordRunner(rec);
   WatchTextBytes(pc, 4);
   rec.writes = ScriptTextWrites;
@@ -701,7 +712,12 @@ static CycleStep StepOf(const InstrRecord& rec, uint32_t closer) {
       step.kind = step.a.count == 2 && step.a.vars & 1 && step.a.ways[1] == WayCompare ? StepWhile : StepWhileExpr;
       return step;
     case RecordIf:
+    case RecordGotoIf:
       if (!rec.alt && StepExprOf(rec, o[0], step.a)) step.kind = StepIf;
+      return step;
+    case RecordGoto:
+      step.kind = StepJump;
+      step.after = rec.next;
       return step;
     case RecordSwitch:
       if (StepExprOf(rec, o[0], step.a)) step.kind = StepSwitch;
@@ -768,6 +784,8 @@ static LoopCycle LoopCycles[LoopCycleCount];
 // Where the closer at `pc` jumps back to, read from its cache as its runner
 // reads it; 0: nowhere.
 static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
+  if (closer.kind == RecordGoto) return closer.next + 1;
+  if (closer.kind == RecordGotoIf) return closer.target + 1;
   uint32_t word = ReadDwordAt(ScriptText + pc + 4);
   return closer.kind == RecordEndFor || closer.kind == RecordEndWhile || closer.kind == RecordLoop ? word : 0;
 }
@@ -897,10 +915,14 @@ static bool ReadSteadyCaches(LoopCycle& cycle) {
 // The operations but addition and subtraction, out of the cycle's loop.
 [[gnu::noinline]] static uint32_t ApplyAway(uint8_t op, uint32_t a, uint32_t b) { return ArithApply(op, a, b); }
 
-// Each step's jump to the next stays its own (see below): the passes that
-// would merge them are off here.
-[[gnu::optimize("no-crossjumping", "no-gcse")]] int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc,
-                                                                      uint32_t budget, uint32_t& ran) {
+// Each step's jump to the next stays its own (see below): the passes of
+// GCC that would merge them are off here.
+#if defined(__clang__)
+#define KEEP_STEP_JUMPS
+#else
+#define KEEP_STEP_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#endif
+KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, uint32_t budget, uint32_t& ran) {
   ran = 0;
   const uint8_t kind = closer.kind;
   uint32_t target = CloserTarget(closer, pc);

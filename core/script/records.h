@@ -51,6 +51,8 @@ enum RecordKind : uint8_t {
   RecordCase,  // a case or default
   RecordBreak,
   RecordEndSwitch,
+  RecordGoto,
+  RecordGotoIf,  // a conditional goto: `next` where a true condition goes, `after` a false one
 };
 
 enum OperandForm : uint8_t {
@@ -96,7 +98,7 @@ struct InstrRecord {
   bool alt;         // if: its first branch is an elseif; case: a default
   bool closerNext;  // case: the endswitch follows it at `after`
   bool counted;     // it counts against the run-ahead count (a skipped opcode does not)
-  bool closer;      // an endwhile, endfor or loop: it may close a loop's cycle
+  bool closer;      // an endwhile, endfor or loop, or a goto back: it may close a loop's cycle
   RecordOperand operands[RecordOperandMax];
   ExprOp pool[RecordPoolMax];
   // A case of a constant and the cases of constants that follow it in its
@@ -132,6 +134,8 @@ bool DecodeRecordOperand(InstrRecord& rec, uint32_t at);
 // ones (var_statements.cpp); false: the handler runs the instruction.
 bool DecodeBlockRecord(InstrRecord& rec);
 bool DecodeSumIndexRecord(InstrRecord& rec);
+// The gotos' records (call_stack.cpp).
+bool DecodeJumpRecord(InstrRecord& rec);
 
 // The record's runner for its kind (records.cpp).
 void ChooseRecordRunner(InstrRecord& rec);

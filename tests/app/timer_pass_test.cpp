@@ -306,6 +306,22 @@ static std::vector<std::vector<uint8_t>> CountingLoops() {
     s.Op(0x200).Ref(7).Value(1);
     texts.push_back(finish(s));
   }
+  {  // loops of gotos back: a conditional one, and a goto past a test
+    Script s;
+    s.Op(0x222).Value(Var(7) == 0);
+    s.Label("top");
+    s.Op(0x25C).Ref(1);
+    s.Op(0x269).Ref(2).Value(Var(1) & 3);
+    s.Op(0x24E).LabelRef("top").Value(Var(1) < 900);
+    s.Label("again");
+    s.Op(0x25C).Ref(3);
+    s.Op(0x24F).LabelRef("out").Value(Var(3) < 700);
+    s.Op(0x269).Ref(4).Value(Var(3) * Var(3));
+    s.Op(0x21A).LabelRef("again");
+    s.Label("out");
+    s.Op(0x200).Ref(7).Value(1);
+    texts.push_back(finish(s));
+  }
   {  // a switch whose cases of constants stand around one of a variable
     Script s;
     s.Op(0x222).Value(Var(1) < 600);
