@@ -979,6 +979,26 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
     if (j >= 0 && pcs[j] == to) [[likely]] return j;
     return SearchCycle(cycle, from, to);
   };
+  // var[target] := op(a, b), addition and subtraction without a call.
+  auto storeArith = [&](const CycleStep& st, uint32_t a, uint32_t b) __attribute__((always_inline)) {
+    uint32_t v = st.op == ArithAdd ? a + b : st.op == ArithSub ? a - b : ApplyAway(st.op, a, b);
+    if (st.target < varCount) vars[st.target] = (int32_t)v;
+  };
+  // A variable compared with a lone operand, by the orders the comparison
+  // holds for.
+  auto compare = [&](const StepExpr& e) __attribute__((always_inline)) {
+    int32_t a = (int32_t)term(e, 0), b = (int32_t)term(e, 1);
+    return ((e.ops[1] >> ((a > b) - (a < b) + 1)) & 1) != 0;
+  };
+  // An endfor's counter steps on while in range; otherwise it keeps the
+  // last value the body ran with. Whether the body runs again.
+  auto stepFor = [&](uint32_t counter, int32_t limit, uint32_t stride) __attribute__((always_inline)) {
+    uint32_t now = counter < varCount ? (uint32_t)vars[counter] : 0u;
+    int32_t next = (int32_t)(now + stride);
+    bool again = (int32_t)stride < 0 ? next >= limit : next <= limit;
+    if (counter < varCount) vars[counter] = again ? next : (int32_t)now;
+    return again;
+  };
   int32_t result = 0;
   uint32_t at = pc, n = 0;
   // Each step sets `at` to where it leaves the program counter and `i` to
@@ -992,7 +1012,12 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
                                 &&steadyWhileExpr, &&steadyEndWhile, &&steadyEndFor};
   static_assert(sizeof Kinds / sizeof Kinds[0] == StepSteadyEndFor + 1);
   int i = count - 1;
-  const CycleStep* step;
+  const CycleStep* step = nullptr;
+  // Where a step that branches goes: its next, or its other way.
+  auto branch = [&](bool take) __attribute__((always_inline)) {
+    at = take ? step->next : step->after;
+    i = take ? step->nextIndex : step->afterIndex;
+  };
   if (cycle.straight && steps[i].backIndex == 0) {
     // Whole passes: the closer, the head, the body, each counting as one.
     const CycleStep& closer = steps[i];
@@ -1001,33 +1026,22 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
     const int bodyCount = forLoop ? count - 1 : count - 2;
     while (budget - n >= (uint32_t)count) {
       if (forLoop) {
-        uint32_t now = (uint32_t)vars[closer.counter];
-        int32_t next = (int32_t)(now + closer.stride);
-        bool again = (int32_t)closer.stride < 0 ? next >= closer.limit : next <= closer.limit;
-        vars[closer.counter] = again ? next : (int32_t)now;
         n++;
-        if (!again) {
+        if (!stepFor(closer.counter, closer.limit, closer.stride)) {
           at = closer.after;
           i = closer.afterIndex;
           goto done;
         }
       } else {
         const CycleStep& head = steps[0];
-        int32_t a = (int32_t)term(head.a, 0), b = (int32_t)term(head.a, 1);
-        int order = (a > b) - (a < b) + 1;
         n += 2;
-        if (!((head.a.ops[1] >> order) & 1)) {
+        if (!compare(head.a)) {
           at = head.after;
           i = -1;
           goto done;
         }
       }
-      for (int k = 0; k < bodyCount; k++) {
-        const CycleStep& arith = body[k];
-        uint32_t x = term(arith.a, 0), y = term(arith.b, 0);
-        uint32_t v = arith.op == ArithAdd ? x + y : arith.op == ArithSub ? x - y : ApplyAway(arith.op, x, y);
-        if (arith.target < varCount) vars[arith.target] = (int32_t)v;
-      }
+      for (int k = 0; k < bodyCount; k++) storeArith(body[k], term(body[k].a, 0), term(body[k].b, 0));
       n += bodyCount;
     }
     if (n == budget) {
@@ -1045,9 +1059,7 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
   goto* Kinds[step->kind];
 
 arith: {
-  uint32_t a = term(step->a, 0), b = term(step->b, 0);
-  uint32_t v = step->op == ArithAdd ? a + b : step->op == ArithSub ? a - b : ApplyAway(step->op, a, b);
-  if (step->target < varCount) vars[step->target] = (int32_t)v;
+  storeArith(*step, term(step->a, 0), term(step->b, 0));
   at = step->next;
   i = step->nextIndex;
   NEXT_STEP();
@@ -1056,11 +1068,7 @@ loopWhile: {
   // The endwhile goes back to the while its cache names: written by the
   // runner when it does not.
   if (ReadDwordAt(ScriptText + step->target + 4) != pcs[i] + 1) goto runner;
-  int32_t a = (int32_t)term(step->a, 0), b = (int32_t)term(step->a, 1);
-  int order = (a > b) - (a < b) + 1;
-  bool go = (step->a.ops[1] >> order) & 1;
-  at = go ? step->next : step->after;
-  i = go ? step->nextIndex : step->afterIndex;
+  branch(compare(step->a));
   NEXT_STEP();
 }
 endWhile: {
@@ -1074,26 +1082,20 @@ endWhile: {
   NEXT_STEP();
 }
 arithExpr: {
-  uint32_t a = eval(step->a), b = eval(step->b);
-  uint32_t v = step->op == ArithAdd ? a + b : step->op == ArithSub ? a - b : ApplyAway(step->op, a, b);
-  if (step->target < varCount) vars[step->target] = (int32_t)v;
+  uint32_t a = eval(step->a);
+  storeArith(*step, a, eval(step->b));
   at = step->next;
   i = step->nextIndex;
   NEXT_STEP();
 }
 whileExpr: {
   if (ReadDwordAt(ScriptText + step->target + 4) != pcs[i] + 1) goto runner;
-  bool go = eval(step->a) != 0;
-  at = go ? step->next : step->after;
-  i = go ? step->nextIndex : step->afterIndex;
+  branch(eval(step->a) != 0);
   NEXT_STEP();
 }
-testIf: {
-  bool go = eval(step->a) != 0;
-  at = go ? step->next : step->after;
-  i = go ? step->nextIndex : step->afterIndex;
+testIf:
+  branch(eval(step->a) != 0);
   NEXT_STEP();
-}
 toSwitch: {
   uint32_t flag = step->target + 8;
   PutCacheWord(step->target + 4, eval(step->a));
@@ -1159,21 +1161,13 @@ jump:
   i = step->afterIndex;
   NEXT_STEP();
 endFor: {
-  // As its runner: the counter steps on while in range.
   const uint8_t* p = ScriptText + pcs[i] + 4;
   uint32_t body = ReadDwordAt(p);
   if (body == 0) {
     at = pcs[i];
     goto done;
   }
-  uint32_t counter = ReadDwordAt(p + 4);
-  int32_t limit = (int32_t)ReadDwordAt(p + 8);
-  uint32_t stride = ReadDwordAt(p + 12);
-  uint32_t now = counter < varCount ? (uint32_t)vars[counter] : 0u;
-  int32_t next = (int32_t)(now + stride);
-  bool again = (int32_t)stride < 0 ? next >= limit : next <= limit;
-  if (counter < varCount) vars[counter] = again ? next : (int32_t)now;
-  if (again) {
+  if (stepFor(ReadDwordAt(p + 4), (int32_t)ReadDwordAt(p + 8), ReadDwordAt(p + 12))) {
     at = body - 1;
     i = at == pcs[0] ? 0 : indexOf(i, at);
   } else {
@@ -1182,29 +1176,18 @@ endFor: {
   }
   NEXT_STEP();
 }
-steadyWhile: {
-  int32_t a = (int32_t)term(step->a, 0), b = (int32_t)term(step->a, 1);
-  int order = (a > b) - (a < b) + 1;
-  bool go = (step->a.ops[1] >> order) & 1;
-  at = go ? step->next : step->after;
-  i = go ? step->nextIndex : step->afterIndex;
+steadyWhile:
+  branch(compare(step->a));
   NEXT_STEP();
-}
-steadyWhileExpr: {
-  bool go = eval(step->a) != 0;
-  at = go ? step->next : step->after;
-  i = go ? step->nextIndex : step->afterIndex;
+steadyWhileExpr:
+  branch(eval(step->a) != 0);
   NEXT_STEP();
-}
 steadyEndWhile:
   at = step->back;
   i = step->backIndex;
   NEXT_STEP();
 steadyEndFor: {
-  uint32_t now = (uint32_t)vars[step->counter];
-  int32_t next = (int32_t)(now + step->stride);
-  bool again = (int32_t)step->stride < 0 ? next >= step->limit : next <= step->limit;
-  vars[step->counter] = again ? next : (int32_t)now;
+  bool again = stepFor(step->counter, step->limit, step->stride);
   at = again ? step->back : step->after;
   i = again ? step->backIndex : step->afterIndex;
   NEXT_STEP();
