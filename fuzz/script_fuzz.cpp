@@ -69,11 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DWORD started = ClockNow();
   // With bit 4 the run loop runs it slice by slice, as the player does
   // (its loops pass after pass from their records), while it is running.
-  // A slice ends after some 1100 readings of the clock.
+  // A slice ends after some 1100 readings of the clock. A pass repeats its
+  // slices while the nonstop flag or the run-ahead count asks for more,
+  // which a random text may never stop doing: the flag stays off here, and
+  // a pass starts only with nothing run ahead.
   bool slices = (config >> 4) & 1;
+  if (slices) NonstopFlag = 0;
   ClearQuitFlag();
   for (int i = 0, slice = 0; i < StepLimit; i++) {
-    if (slices && CurrentWaitState == WaitRun) {
+    if (slices && CurrentWaitState == WaitRun && RunAheadCount <= 0) {
       TimerPass(0);
       if (QuitFlag == 1 || ++slice == SliceLimit || ClockNow() - started > RunBudgetMs) break;
       continue;

@@ -581,7 +581,10 @@ static uint8_t ComparisonOrders(uint8_t op) {
   }
 }
 
-struct CycleStep {
+// A power of two in size, so that finding the next step by its index takes
+// a shift.
+struct alignas(256) CycleStep {
+  void* code;  // where the cycle's loop runs its kind (set as it first runs)
   uint8_t kind;
   uint8_t op;  // the arithmetic operation
   // The indexes in the cycle of the records at `next` and `after`; -1 none.
@@ -772,6 +775,11 @@ struct LoopCycle {
   int8_t jumps[CycleRecordMax];
   CycleStep steps[CycleRecordMax];
   bool steady;         // no step writes the text
+  bool coded;          // the steps' `code` is set
+  // Arriving at step j, the loop may go on at step `skipTo[j]`, counting
+  // the `skips[j]` steps between that do nothing but jump.
+  uint8_t skips[CycleRecordMax];
+  int8_t skipTo[CycleRecordMax];
   // A steady cycle of a loop's head (a while comparing a variable, or
   // none), arithmetic on constants and variables and the closer: whole
   // passes run as one.
@@ -788,6 +796,31 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
   if (closer.kind == RecordGotoIf) return closer.target + 1;
   uint32_t word = ReadDwordAt(ScriptText + pc + 4);
   return closer.kind == RecordEndFor || closer.kind == RecordEndWhile || closer.kind == RecordLoop ? word : 0;
+}
+
+// Where runs of steps that do nothing but jump (an else, a break, an endif,
+// a steady endwhile) end: a run that goes round for ever is taken step by
+// step.
+static void ChainJumps(LoopCycle& cycle) {
+  for (int j = 0; j < cycle.count; j++) {
+    int at = j, k = 0;
+    while (k < cycle.count) {
+      const CycleStep& step = cycle.steps[at];
+      int to;
+      if (step.kind == StepJump || step.kind == StepEndIf)
+        to = step.afterIndex;
+      else if (step.kind == StepSteadyEndWhile)
+        to = step.backIndex;
+      else
+        break;
+      if (to < 0) break;
+      at = to;
+      k++;
+    }
+    if (k == cycle.count) at = j, k = 0;
+    cycle.skips[j] = (uint8_t)k;
+    cycle.skipTo[j] = (int8_t)at;
+  }
 }
 
 // The records from `head` up to the closer at `pc` in text order, when every
@@ -836,6 +869,7 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
       }
   };
   cycle.steady = true;
+  cycle.coded = false;
   for (int i = 0; i < cycle.count; i++) {
     CycleStep& step = cycle.steps[i];
     step = StepOf(*cycle.records[i], pc);
@@ -855,6 +889,7 @@ static uint32_t CloserTarget(const InstrRecord& closer, uint32_t pc) {
       else if (kind == StepEndWhile) kind = StepSteadyEndWhile;
       else if (kind == StepEndFor) kind = StepSteadyEndFor;
     }
+  ChainJumps(cycle);
   const CycleStep* steps = cycle.steps;
   int end = cycle.count - 1;
   int first = end > 0 && steps[0].kind == StepSteadyWhile ? 1 : 0;
@@ -909,6 +944,7 @@ static bool ReadSteadyCaches(LoopCycle& cycle) {
         break;
     }
   }
+  ChainJumps(cycle);
   return true;
 }
 
@@ -1012,6 +1048,8 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
                                 &&steadyWhileExpr, &&steadyEndWhile, &&steadyEndFor};
   static_assert(sizeof Kinds / sizeof Kinds[0] == StepSteadyEndFor + 1);
   int i = count - 1;
+  const uint8_t* skips = cycle.skips;
+  const int8_t* skipTo = cycle.skipTo;
   const CycleStep* step = nullptr;
   // Where a step that branches goes: its next, or its other way.
   auto branch = [&](bool take) __attribute__((always_inline)) {
@@ -1050,13 +1088,22 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
     }
   }
   step = &steps[i];
-#define NEXT_STEP()                          \
-  do {                                       \
-    if (++n == budget || i < 0) goto done;   \
-    step = &steps[i];                        \
-    goto* Kinds[step->kind];                 \
+  if (!cycle.coded) {
+    for (int k = 0; k < count; k++) cycle.steps[k].code = Kinds[steps[k].kind];
+    cycle.coded = true;
+  }
+#define NEXT_STEP()                                      \
+  do {                                                   \
+    if (++n == budget || i < 0) goto done;               \
+    if (uint32_t k = skips[i]; k && budget - n > k) {    \
+      n += k;                                            \
+      i = skipTo[i];                                     \
+      at = pcs[i];                                       \
+    }                                                    \
+    step = &steps[i];                                    \
+    goto* step->code;                                    \
   } while (0)
-  goto* Kinds[step->kind];
+  goto* step->code;
 
 arith: {
   storeArith(*step, term(step->a, 0), term(step->b, 0));
