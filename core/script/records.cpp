@@ -967,8 +967,11 @@ KEEP_STEP_JUMPS int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, ui
   const uint8_t* text = ScriptText;
   uint64_t writes = ScriptTextWrites;
   LoopCycle& cycle = LoopCycles[(pc >> 2) % LoopCycleCount];
-  if (cycle.text != text || cycle.writes != writes || cycle.closer != pc || cycle.head != head)
+  if (cycle.text != text || cycle.writes != writes || cycle.closer != pc || cycle.head != head) {
     FindLoopCycle(cycle, kind, pc, head);
+    // (finding it found the closer's record again, in the same slot)
+    if (!cycle.count) closer.closer = false;
+  }
   if (!cycle.count) return 0;
   // Records the run loop found since may have taken some of their slots; no
   // record is found and no handler runs while the cycle runs, so what holds

@@ -98,7 +98,10 @@ struct InstrRecord {
   bool alt;         // if: its first branch is an elseif; case: a default
   bool closerNext;  // case: the endswitch follows it at `after`
   bool counted;     // it counts against the run-ahead count (a skipped opcode does not)
-  bool closer;      // an endwhile, endfor or loop, or a goto back: it may close a loop's cycle
+  // An endwhile, endfor or loop, or a goto back: it may close a loop's
+  // cycle. Cleared once its loop was found to hold none, so that the run
+  // loop no longer asks while the record stands.
+  mutable bool closer;
   RecordOperand operands[RecordOperandMax];
   ExprOp pool[RecordPoolMax];
   // A case of a constant and the cases of constants that follow it in its
@@ -167,7 +170,17 @@ int32_t RunRecordHandler(const InstrRecord& rec, uint32_t pc);
 [[gnu::always_inline]] inline int32_t RunRecord(const InstrRecord& rec, uint32_t& pc) {
   bool counted = rec.counted;  // (a runner that finds another record may reuse this one's slot)
   int32_t result = RecordDeclined;
-  if (*rec.entry == rec.handler) [[likely]] {
+  CommandHandler handler = *rec.entry;
+  if (rec.kind == RecordHandler && handler) {
+    // The handler the table holds now, called here rather than through a
+    // runner: most commands run this way.
+    CommandCode = rec.code;
+    CommandLength = rec.length;
+    CommandStart = pc;
+    result = handler();
+    pc = ScriptPc;
+    if (result == RecordDeclined) result = 0;  // any other result goes on
+  } else if (handler == rec.handler) [[likely]] {
     uint64_t outcome = rec.run(rec, pc);
     result = (int32_t)(outcome >> 32);
     if (result != RecordDeclined) {
