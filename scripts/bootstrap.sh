@@ -17,6 +17,7 @@ PACKAGES=(
   clang libclang-rt-14-dev liblua5.4-dev
   libcdio-dev libfluidsynth-dev timgm6mb-soundfont
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev ffmpeg
+  stress-ng  # the CPU load the whole suite is run under before a landing
 )
 
 SUDO=""
