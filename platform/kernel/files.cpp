@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -159,6 +160,26 @@ int CreateTempSibling(const std::string& hostPath, std::string* tempPath) {
   int fd = mkostemp(buf.data(), O_CLOEXEC);
   if (fd >= 0) *tempPath = buf.data();
   return fd;
+}
+
+int LockHostFile(const std::string& lockPath) {
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
+void UnlockHostFile(int fd) {
+  if (fd >= 0) close(fd);  // releases the lock
+}
+
+std::string LockSiblingPath(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  std::string dir = ParentOf(hostPath);
+  // No "-PID-XXXXXX" tail: the sweep of stale temporaries leaves it alone.
+  return (dir == "/" ? "" : dir) + "/" + TempPrefix + base + ".lock";
 }
 
 void SyncParentFolder(const std::string& hostPath) {

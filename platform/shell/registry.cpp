@@ -5,7 +5,6 @@
 #include "platform/shell/registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <mutex>
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/files_host.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/report.h"
 #include "platform/shell/registry_store.h"
@@ -147,11 +147,7 @@ static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
   std::string folder = ConfigFolder();
   MakeFolder(folder);
   // Without a folder the store reads as unreadable below and nothing is written.
-  int lockFd = folder.empty() ? -1 : open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd >= 0) {
-    while (flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+  int lockFd = folder.empty() ? -1 : LockHostFile(folder + "/registry.lock");
   Refresh();
   bool changed = false;
   LONG result = change(&changed);
@@ -177,7 +173,7 @@ static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
       result = ERROR_CANTWRITE;
     }
   }
-  if (lockFd >= 0) close(lockFd);  // releases the lock
+  UnlockHostFile(lockFd);
   return result;
 }
 
