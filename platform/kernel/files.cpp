@@ -271,9 +271,7 @@ void ReportFileLineProblem(const char* what, const char* name, int line, const c
     ReportLine("%s %s: %s", what, host.c_str(), text.c_str());
 }
 
-// Why a write failed, in the user's terms; access refusals are told apart by
-// what refused them.
-static const char* WriteFailureReason(const std::string& host, DWORD error) {
+const char* WriteFailureReason(const std::string& host, DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
       return "the disk is full";

@@ -52,3 +52,7 @@ void UnlockHostFile(int fd);
 // The lock file beside `hostPath`, hidden from the game's listings as the
 // temporary siblings are.
 std::string LockSiblingPath(const std::string& hostPath);
+// Why a write to `hostPath` failed, in the user's terms ("the folder is
+// read-only", "the disk is full"...), from `error` (the last error of the
+// failed call) and the state of the file and its folder.
+const char* WriteFailureReason(const std::string& hostPath, DWORD error);

@@ -133,3 +133,83 @@ TEST_F(SharedHomeRun, TwoPlayersWritingAtOnceLoseNothing) {
   EXPECT_NE(first, std::string::npos);
   EXPECT_EQ(iniText.find("[Race]", first + 1), std::string::npos) << iniText;
 }
+
+// The registry store's troubles said on standard error beside the registry's
+// box: a damaged store kept whole aside before it is written anew (both
+// paths), a store that cannot be made because the home is closed to
+// writing, or because its own folder is (the path and the reason). The
+// runs that cannot write go as user nobody, as root writes anything.
+TEST_F(SharedHomeRun, RegistryStoreTroublesAreSaid) {
+  NEED_PLAYER();
+  Script s;
+  s.Op(OpRegWriteStr).Str("1:\\SOFTWARE\\Tarvi\\Name").Str("new");
+  s.Op(OpSet).Ref(100).Value(1);
+  s.Op(OpSaveVars).Ref(100).Value(1).Str("AFTER.DAT");
+  s.End();
+  std::filesystem::path dir = PutGame("g", s);
+  std::filesystem::path home = root / "home", open = root / "open";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(open / "config" / "tarvi");
+  OpenToEveryone(root.string(), dir.string());
+  OpenToEveryone(root.string(), (open / "data").string());
+  chmod(home.c_str(), 0555);
+  chmod((open / "config").c_str(), 0777);
+  chmod((open / "config" / "tarvi").c_str(), 0555);
+  const std::string damaged =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Tarvi]\n\"Kept\"=\"old\"\n\"Half\"=dword:12\nnoise\n";
+  std::string store = (config / "tarvi" / "registry.reg").string();
+  struct Case {
+    const char* what;
+    bool asNobody;
+    std::vector<std::string> env;
+    int code;
+    std::string line;  // the line said
+  } cases[] = {
+      {"damaged store", false, {"XDG_DATA_HOME=" + data.string(), "XDG_CONFIG_HOME=" + config.string()}, 0,
+       "navre: registry store " + store + ": damaged (2 lines could not be read); kept whole as " + store +
+           ".damaged and written anew without them\n"},
+      {"home closed to writing", true, {"HOME=" + home.string(), "XDG_DATA_HOME=" + (open / "data").string(),
+                                        "XDG_CONFIG_HOME="},
+       1,
+       "navre: registry store " + home.string() + "/.config/tarvi/registry.reg: not written: its folder " +
+           home.string() + "/.config/tarvi cannot be made (Permission denied)\n"},
+      {"store folder closed to writing", true,
+       {"HOME=" + home.string(), "XDG_DATA_HOME=" + (open / "data").string(),
+        "XDG_CONFIG_HOME=" + (open / "config").string()},
+       1,
+       "navre: registry store " + (open / "config" / "tarvi" / "registry.reg").string() +
+           ": not written: the folder is read-only\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "AFTER.DAT");
+    if (!c.asNobody) {
+      std::filesystem::create_directories(config / "tarvi");
+      std::ofstream(store, std::ios::binary) << damaged;
+    }
+    std::vector<std::string> args = {"--headless", "--game-dir", dir.string()};
+    if (c.code) {
+      // Retry once, then Cancel.
+      std::ofstream(dir / "answers", std::ios::binary) << "retry\ncancel\n";
+      chmod((dir / "answers").c_str(), 0644);
+      args.insert(args.end(), {"--box-answers", (dir / "answers").string()});
+    }
+    ProgramRunResult r = c.asNobody ? RunProgramUnprivileged(navre, args, c.env)
+                                    : RunProgramPlain(navre, args, c.env, 60000);
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << c.what << ": no line\n" << c.line << r.err;
+    // Said once, although the box asked twice where it asks.
+    EXPECT_EQ(r.err.find(c.line), r.err.rfind(c.line)) << c.what << "\n" << r.err;
+    if (c.code == 0) {
+      EXPECT_EQ(Read(store + ".damaged"), damaged) << c.what;
+      EXPECT_NE(Read(store).find("\"Kept\"=\"old\""), std::string::npos) << c.what;
+      EXPECT_NE(Read(store).find("\"Name\"=\"new\""), std::string::npos) << c.what;
+      EXPECT_TRUE(std::filesystem::exists(dir / "AFTER.DAT")) << c.what;
+    } else {
+      EXPECT_NE(r.err.find((const char*)u8"box [tarvi] RegCreateKeyExができません (INIT.SO4) -> cancel"),
+                std::string::npos)
+          << c.what << "\n" << r.err;
+      EXPECT_FALSE(std::filesystem::exists(dir / "AFTER.DAT")) << c.what << ": the game went on";
+    }
+  }
+}
