@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -283,11 +284,15 @@ const char* WriteFailureReason(const std::string& host, DWORD error) {
       break;
   }
   struct stat st;
-  if (stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "a folder has that name";
-    if (access(host.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR)) return "the file is read-only";
-  }
+  bool exists = stat(host.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return "a folder has that name";
   std::string parent = ParentOf(host);
+  // A file system mounted read-only refuses every write, whatever the
+  // file's and the folder's own modes say.
+  struct statvfs fs;
+  if (statvfs(exists ? host.c_str() : parent.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+    return "the file system is read-only";
+  if (exists && (access(host.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR))) return "the file is read-only";
   if (stat(parent.c_str(), &st) != 0) return "no such folder";
   if (access(parent.c_str(), W_OK) != 0) return "the folder is read-only";
   return error == ERROR_ACCESS_DENIED ? "access denied" : "the system refused the write";

@@ -411,7 +411,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   }
 
   // Archives: the player's table names NAVRE.DAT, .LST and .TAG; a data
-  // file that is missing is named with its folder.
+  // file that is missing is named with its folder, and only it.
   std::filesystem::remove_all(game);
   std::filesystem::create_directories(game);
   TestArchive a;
@@ -423,7 +423,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_NE(r.err.find("navre: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("navre: archive directory file " + dir + "/NAVRE.LST: found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("NAVRE.LST"), std::string::npos) << r.err;
 
   // The language: which variable chose it and what the engine needs.
   std::filesystem::remove_all(game);
