@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -103,37 +102,15 @@ ReachableProgram UnprivilegedProgram(const std::string& binary) {
   return program;
 }
 
-static std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 ProgramRunResult RunProgramUnprivileged(const std::string& binary, const std::vector<std::string>& args,
                                         const std::vector<std::string>& env, int timeoutMs) {
   ReachableProgram program = UnprivilegedProgram(binary);
-  std::string open = MakeTempFolder("tarvi-open");
-  if (program.binary.empty() || open.empty()) return {};
-  chmod(open.c_str(), 0777);
+  if (program.binary.empty()) return {};
   std::vector<std::string> all = env;
   all.insert(all.end(), program.env.begin(), program.env.end());
-  // The child hands its result back through files in the open folder.
-  RunUnprivileged([&] {
-    ScopedEnv temps("TARVI_TEST_FOLDERS", open);
-    ProgramRunResult r = RunProgramPlain(program.binary, args, all, timeoutMs);
-    std::ofstream(open + "/out", std::ios::binary) << r.out;
-    std::ofstream(open + "/err", std::ios::binary) << r.err;
-    std::ofstream(open + "/code") << r.code << " " << r.timedOut;
-    return 0;
-  });
-  ProgramRunResult result;
-  std::ifstream code(open + "/code");
-  int timedOut = 0;
-  if (!(code >> result.code >> timedOut)) result.code = -1;
-  result.timedOut = timedOut != 0;
-  result.out = ReadWhole(open + "/out");
-  result.err = ReadWhole(open + "/err");
-  RemoveTemp(open);
-  return result;
+  return RunProgramInChild(
+      [] { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }, program.binary, args, all,
+      timeoutMs);
 }
 
 }  // namespace sb

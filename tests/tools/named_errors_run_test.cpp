@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,7 +24,6 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/script_builder.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -55,49 +53,25 @@ bool HasLine(const std::string& err, const std::string& line) {
   return err.rfind(line + "\n", 0) == 0 || err.find("\n" + line + "\n") != std::string::npos;
 }
 
-std::string ReadWhole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs the program in a mount namespace of its own in which `folder` is
 // mounted read-only, as on a read-only medium; the run's result, or a
 // code of -2 when this machine gives no such namespace (it needs root).
 ProgramRunResult RunOnReadOnlyFolder(const std::string& binary, const std::vector<std::string>& args,
                                      const std::string& folder) {
-  TempFolder out("tarvi-ro-run");
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      _exit(77);
-    ProgramRunResult r = RunProgramPlain(binary, args, {}, 60000);
-    std::ofstream(out.path / "err", std::ios::binary) << r.err;
-    std::ofstream(out.path / "code") << r.code << " " << r.timedOut;
-    _exit(0);
-  }
-  ProgramRunResult result;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 77) {
-    result.code = -2;
-    return result;
-  }
-  std::ifstream code(out.path / "code");
-  int timedOut = 0;
-  if (!(code >> result.code >> timedOut)) result.code = -1;
-  result.timedOut = timedOut != 0;
-  result.err = ReadWhole(out.path / "err");
-  return result;
+  return RunProgramInChild(
+      [&] {
+        return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+      },
+      binary, args, {});
 }
 
 class NamedErrorsRun : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
   void PutLooseGame(Script& s, const ConfigLines& cfg = ConfigLines()) {
     Put("NAVRE.cfg", cfg.File());

@@ -53,9 +53,7 @@ class ProgramStartRun : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
 
   // The game as the program's own table finds it: its first script packed

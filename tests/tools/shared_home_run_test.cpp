@@ -42,9 +42,7 @@ class SharedHomeRun : public GameFolderTest {
 
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
     data = root / "data";
     config = root / "config";
   }
