@@ -22,7 +22,7 @@ namespace {
 using namespace sb;
 
 constexpr uint16_t OpExistFile = 45, OpSaveVars = 46, OpRegWriteStr = 55, OpWriteProfile = 199;
-constexpr uint16_t OpSet = 0x200, OpIncrement = 0x25C, OpWhile = 0x222, OpEndWhile = 0x224;
+constexpr uint16_t OpSet = 0x200, OpWhile = 0x222, OpEndWhile = 0x224;
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -69,15 +69,16 @@ class SharedHomeRun : public GameFolderTest {
 
 // Player `self` of two: marks itself ready on the shared drive C:, waits
 // for the other to be ready, then writes `count` win.ini keys and then as many
-// registry values of its own, one command each, and saves whether it saw the other.
+// registry values of its own, one command each, and marks its end.
 Script RacingScript(char self, char other, int count) {
   const std::string ready = std::string("C:\\") + self + ".RDY", otherReady = std::string("C:\\") + other + ".RDY";
-  constexpr uint32_t Seen = 100, Tries = 101;
+  constexpr uint32_t Seen = 100;
   Script s;
   s.Op(OpSaveVars).Ref(Seen).Value(1).Str(ready);
-  s.Op(OpWhile).Value(Var(Seen) == 0 && Var(Tries) < 2000000);
+  // However late the other starts: the run's time limit ends a wait for
+  // one that never does.
+  s.Op(OpWhile).Value(Var(Seen) == 0);
   s.Op(OpExistFile).Ref(Seen).Str(otherReady);
-  s.Op(OpIncrement).Ref(Tries);
   s.Op(OpEndWhile).Dword(0);
   for (int i = 0; i < count; i++)
     s.Op(OpWriteProfile).Str("Race").Str(self + std::to_string(i)).Str(std::to_string(i));
@@ -107,7 +108,7 @@ TEST_F(SharedHomeRun, TwoPlayersWritingAtOnceLoseNothing) {
     EXPECT_EQ(r->code, 0) << r->err;
     EXPECT_EQ(r->err, "");
   }
-  // Each saw the other ready before it wrote: the writes overlapped.
+  // Each waited for the other before it wrote, so the writes overlapped.
   for (const std::filesystem::path& g : {gameA, gameB}) EXPECT_EQ(Read(g / "SEEN.DAT"), std::string("\1\0\0\0", 4));
 
   std::filesystem::path ini;
