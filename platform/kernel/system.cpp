@@ -19,6 +19,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -172,10 +173,22 @@ int PlatformInit(int* argc, char** argv) {
   if (!Headless && !RealDisplayStart()) Headless = true;
   if (Headless) ScreenImagesKeep(false);
 
-  std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
+  // An empty value is a mistake (an unset shell variable), not the current folder.
+  if (gameDir && !*gameDir) {
+    ReportLine("--game-dir is empty: name the game folder, or leave the option out for the current folder");
+    return 0;
+  }
+  const char* given = gameDir ? gameDir : ".";
   struct stat st;
-  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    ReportLine("no game folder %s", gameDir ? gameDir : ".");
+  bool found = stat(given, &st) == 0;
+  if (!found || !S_ISDIR(st.st_mode)) {
+    const char* why = found ? "a file, not a folder" : errno == EACCES ? "not reachable" : "missing";
+    ReportLine("game folder %s: %s", given, why);
+    return 0;
+  }
+  std::string dir = Absolute(given);
+  if (dir.empty()) {
+    ReportLine("game folder %s: %s", given, strerror(errno));
     return 0;
   }
   GameDir = dir;

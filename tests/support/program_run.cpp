@@ -7,6 +7,7 @@
 #include <string.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
+
+void UseJapaneseLocale() {
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+}
 
 std::string ProgramBinary(const char* name) {
   char buf[PATH_MAX];
@@ -165,5 +173,44 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
   if (outFd >= 0) result.out = ReadBack(outFd);
   if (errFd >= 0) result.err = ReadBack(errFd);
   RemoveTemp(runtime);
+  return result;
+}
+
+static std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ProgramRunResult RunProgramInChild(const std::function<bool()>& prepare, const std::string& binary,
+                                   const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                   int timeoutMs) {
+  ProgramRunResult result;
+  std::string open = MakeTempFolder("tarvi-child-run");
+  if (open.empty()) return result;
+  chmod(open.c_str(), 0777);
+  constexpr int PrepareFailed = 77;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!prepare()) _exit(PrepareFailed);
+    setenv("TARVI_TEST_FOLDERS", open.c_str(), 1);
+    ProgramRunResult r = RunProgramPlain(binary, args, env, timeoutMs);
+    // The child hands its result back through files in the open folder.
+    std::ofstream(open + "/out", std::ios::binary) << r.out;
+    std::ofstream(open + "/err", std::ios::binary) << r.err;
+    std::ofstream(open + "/code") << r.code << " " << r.timedOut;
+    _exit(0);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == PrepareFailed) {
+    result.code = -2;
+  } else {
+    std::ifstream code(open + "/code");
+    int timedOut = 0;
+    if (!(code >> result.code >> timedOut)) result.code = -1;
+    result.timedOut = timedOut != 0;
+    result.out = ReadWhole(open + "/out");
+    result.err = ReadWhole(open + "/err");
+  }
+  RemoveTemp(open);
   return result;
 }

@@ -1,8 +1,13 @@
 // Running the built programs (navre, setup, peldrin) from tests, headless,
 // on a game folder, and waiting for them to end.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+// The locale the programs need, as a user starts them: LANG=ja_JP.UTF-8
+// and no LC_ALL or LC_MESSAGES naming another language (they are inherited).
+void UseJapaneseLocale();
 
 // The program binary beside the test binaries' build folder ("" when absent).
 std::string ProgramBinary(const char* name);
@@ -26,3 +31,10 @@ struct ProgramRunResult {
 };
 ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<std::string>& args,
                                  const std::vector<std::string>& env = {}, int timeoutMs = 30000);
+// RunProgramPlain in a forked child of the test that first calls `prepare`
+// (to give up root, to enter a namespace of its own); the child's
+// temporaries (the run's lock folder, its captured output) go in a folder
+// open to everyone. The run's result, or code -2 when `prepare` fails.
+ProgramRunResult RunProgramInChild(const std::function<bool()>& prepare, const std::string& binary,
+                                   const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                   int timeoutMs = 60000);

@@ -24,9 +24,7 @@ class AnswersFileRun : public GameFolderTest {
 
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
     // NAVRE.cfg's entries by id, written in the file's line order.
     const char* entry[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "",
                              "1632", "1204",  "",    "1632", "1204", "",      "tarvi",    "disc", "", "TARVI_ANSWERSRUN"};

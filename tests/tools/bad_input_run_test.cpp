@@ -54,9 +54,7 @@ class BadInputRun : public GameFolderTest {
 
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
 
   // NAVRE.cfg in the file's line order (1-8, 18, 9-17, 19).

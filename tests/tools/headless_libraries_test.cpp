@@ -60,9 +60,7 @@ class HeadlessLibraries : public GameFolderTest {
 
 TEST_F(HeadlessLibraries, LoadedOnlyWhenPlayed) {
   if (navre.empty()) GTEST_SKIP() << "the player is not built";
-  setenv("LANG", "ja_JP.UTF-8", 1);
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
+  UseJapaneseLocale();
   struct Case {
     const char* what;
     bool midi;

@@ -53,9 +53,7 @@ class ProgramStartRun : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
 
   // The game as the program's own table finds it: its first script packed
@@ -251,10 +249,7 @@ TEST_F(ProgramStartRun, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrNothin
   std::string data = (root / "data").string(), config = (root / "config").string();
   std::filesystem::create_directories(data);
   std::filesystem::create_directories(config);
-  // The run's own temporaries (its lock folder, its captured output) too.
-  std::string temps = (root / "temps").string();
-  std::filesystem::create_directories(temps);
-  for (const std::string& folder : {game.string(), data, config, temps}) OpenToEveryone(root.string(), folder);
+  for (const std::string& folder : {game.string(), data, config}) OpenToEveryone(root.string(), folder);
   chmod((game / "NAVRE.cfg").c_str(), 0666);
   chmod((game / "INIT.SO4").c_str(), 0666);
   std::string rootHome;
@@ -285,19 +280,12 @@ TEST_F(ProgramStartRun, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrNothin
   };
   for (const Case& c : cases) {
     std::filesystem::remove(game / "PROFILE.DAT");
-    std::filesystem::remove(game / "err.txt");
-    auto run = [&]() {
-      ProgramRunResult r = Play("navre", {}, c.env, 60000);
-      std::ofstream(game / "err.txt", std::ios::binary) << r.err;
-      return r.timedOut ? 200 : r.code;
-    };
-    int code = c.asNobody ? RunUnprivileged([&]() {
-      setenv("TARVI_TEST_FOLDERS", temps.c_str(), 1);
-      return run();
-    })
-                          : run();
-    std::string err = Get("err.txt");
-    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    ProgramRunResult r = c.asNobody ? RunProgramUnprivileged(ProgramBinary("navre"),
+                                                             {"--headless", "--game-dir", game.string()}, c.env)
+                                    : Play("navre", {}, c.env, 60000);
+    const std::string& err = r.err;
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << err;
     EXPECT_EQ(err, c.said) << c.what;
     if (c.code == 0) {
       std::vector<int32_t> v = Vars("PROFILE.DAT");
@@ -421,7 +409,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   }
 
   // Archives: the player's table names NAVRE.DAT, .LST and .TAG; a data
-  // file that is missing is named with its folder.
+  // file that is missing is named with its folder, and only it.
   std::filesystem::remove_all(game);
   std::filesystem::create_directories(game);
   TestArchive a;
@@ -433,7 +421,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_NE(r.err.find("navre: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("navre: archive directory file " + dir + "/NAVRE.LST: found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("NAVRE.LST"), std::string::npos) << r.err;
 
   // The language: which variable chose it and what the engine needs.
   std::filesystem::remove_all(game);
@@ -616,26 +604,14 @@ TEST_F(ProgramStartRun, SavesThatCannotBeWrittenAreSaid) {
       Put("SAVE.DAT", "old!");
       chmod((game / "SAVE.DAT").c_str(), 0444);
     }
-    std::string errFile = open + "/err.txt";
-    std::filesystem::remove(errFile);
-    int code = RunUnprivileged([&] {
-      // The child's own temporaries and per-user folders, where it may write.
-      setenv("TARVI_TEST_FOLDERS", open.c_str(), 1);
-      ProgramRunResult r = Play("navre", {},
-                                {"XDG_CONFIG_HOME=" + open + "/config", "XDG_DATA_HOME=" + open + "/data",
-                                 "HOME=" + open},
-                                60000);
-      FILE* f = fopen(errFile.c_str(), "w");
-      if (f) {
-        fwrite(r.err.data(), 1, r.err.size(), f);
-        fclose(f);
-      }
-      return r.timedOut ? 99 : r.code;
-    });
+    // The child's per-user folders, where it may write.
+    ProgramRunResult r = RunProgramUnprivileged(
+        ProgramBinary("navre"), {"--headless", "--game-dir", dir},
+        {"XDG_CONFIG_HOME=" + open + "/config", "XDG_DATA_HOME=" + open + "/data", "HOME=" + open});
     chmod(dir.c_str(), 0755);
-    std::ifstream in(errFile, std::ios::binary);
-    std::string err((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    const std::string& err = r.err;
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << err;
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.what << "\n" << err;
     if (!c.line.empty()) {
       EXPECT_NE(err.find(c.line), std::string::npos) << c.what << "\n" << err;
