@@ -360,19 +360,14 @@ MCIERROR Play(Device* d, MCIDEVICEID id, DWORD flags, MciParams* p, bool resume)
   if (from < d->disc.tracks[0].start || from > d->disc.leadout) from = d->disc.tracks[0].start;
   if ((flags & MCI_FROM) && !SectorOf(d, p->from, false, &from)) return MCIERR_OUTOFRANGE;
   if ((flags & MCI_TO) && !SectorOf(d, p->to, true, &to)) return MCIERR_OUTOFRANGE;
-  if (from > to) return MCIERR_OUTOFRANGE;
-  if (from < d->disc.leadout && !IsAudioSector(d->disc, from)) return MCIERR_HARDWARE;
+  // A stretch of nothing is refused like one that ends before it starts: a
+  // play that ended as it began would be played again by its own notice at
+  // once, over and over, and the queue of messages would never empty.
+  if (from >= to) return MCIERR_OUTOFRANGE;
+  if (!IsAudioSector(d->disc, from)) return MCIERR_HARDWARE;
   d->lastEnd = to;
-  if (flags & MCI_PLAY_QUEUED) {
-    if (from == to) return MCIERR_OUTOFRANGE;
-    return StreamQueue(id, from, to) ? 0 : MCIERR_NONAPPLICABLE_FUNCTION;
-  }
-  // A stretch of nothing ends at once.
+  if (flags & MCI_PLAY_QUEUED) return StreamQueue(id, from, to) ? 0 : MCIERR_NONAPPLICABLE_FUNCTION;
   StreamPlay(id, d->disc, from, to);
-  if (from == to) {
-    StreamHalt();
-    MciNotifyEnd(id, MCI_NOTIFY_SUCCESSFUL);
-  }
   return 0;
 }
 

@@ -185,6 +185,54 @@ TEST_F(CdDevice, StopAndCloseAbortTheNotice) {
   EXPECT_EQ(Notices[1].first, MCI_NOTIFY_ABORTED);
 }
 
+// A stretch that ends where it starts, however the two places are named, or
+// before it: the play is refused, a queued one too, and no notice comes;
+// the music that plays goes on.
+TEST_F(CdDevice, AStretchOfNothingIsRefused) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  MCIDEVICEID id = Open();
+  struct Case {
+    const char* what;
+    DWORD format, from, to;
+  } cases[] = {
+      {"a track's start", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0)},
+      {"inside a track", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 1, 7), MciMakeTmsf(2, 0, 1, 7)},
+      {"track 2's start as track 1 a second in", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 0, 0), MciMakeTmsf(1, 0, 1, 0)},
+      {"the lead-out", MCI_FORMAT_TMSF, MciMakeTmsf(3, 0, 1, 0), MciMakeTmsf(4, 0, 0, 0)},
+      {"reversed", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 1, 0), MciMakeTmsf(2, 0, 0, 0)},
+      {"one place in milliseconds", MCI_FORMAT_MILLISECONDS, 3000, 3000},
+      {"one place in frames", MCI_FORMAT_FRAMES, 300, 300},
+  };
+  MciParams music;
+  music.callback = window;
+  music.from = MciMakeTmsf(1, 0, 0, 0);
+  music.to = MciMakeTmsf(2, 0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Notices.clear();
+    Format(id, MCI_FORMAT_TMSF);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &music), 0u);
+    HeadlessAdvanceClock(100);
+    Format(id, c.format);
+    MciParams play;
+    play.callback = window;
+    play.from = c.from;
+    play.to = c.to;
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO | MCI_PLAY_QUEUED, &play),
+              MCIERR_OUTOFRANGE);
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), MCIERR_OUTOFRANGE);
+    HeadlessAdvanceClock(100);
+    Pump();
+    EXPECT_TRUE(Notices.empty());
+    DWORD mode = 0;
+    ASSERT_EQ(Status(id, MCI_STATUS_MODE, 0, &mode), 0u);
+    EXPECT_EQ(mode, MCI_MODE_PLAY);
+    ASSERT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, nullptr), 0u);
+    Pump();
+  }
+  EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, 0, nullptr), 0u);
+}
+
 TEST_F(CdDevice, DamagedImagesOfferNoDisc) {
   std::string good = CdImageSheet("disc.bin", tracks);
   WriteCdImage(dir, "disc", tracks);
