@@ -27,7 +27,6 @@ constexpr DWORD RiffNotifyStep = 524288;
 constexpr DWORD PackedChunkFrames = 1048576;  // 512 KB of each side's ADPCM
 constexpr DWORD PackedNotifyStep = 1048576;
 constexpr DWORD PackedThreshold = 4194304;
-constexpr DWORD StreamSpare = 1024;
 
 struct Stream {
   std::thread thread;
@@ -228,11 +227,14 @@ int StreamChannelFromFile(const char* name, int channel, int slot, DWORD playFla
     f = FormatOf(header);
     dataStart = base + 48;
   }
-  if (dataBytes == 0 || dataBytes > 0xFFFFFFFFu - StreamSpare) {
+  if (dataBytes == 0) {
     CloseHandle(file);
     return -1;
   }
-  SoundBuffer b = SoundBufferCreate(f, dataBytes + StreamSpare);
+  // The buffer holds the sound and nothing behind it: a looped sound goes
+  // from its last frame straight on to its first, and no refill writes past
+  // the last whole frame.
+  SoundBuffer b = SoundBufferCreate(f, dataBytes);
   if (!b) {
     CloseHandle(file);
     return -1;
