@@ -1,6 +1,7 @@
 // Sound files of each kind the channel loaders read: wave files of every
-// layout (the extensible fmt chunk too, of PCM, of float and cut short), packed sounds of each mode, and Ogg Vorbis files encoded here,
-// each loaded whole and streamed.
+// layout (the extensible fmt chunk too, of PCM, of float and cut short),
+// packed sounds of each mode, and Ogg Vorbis files encoded here, each loaded
+// whole and streamed.
 #include <cmath>
 #include <random>
 #include <string>

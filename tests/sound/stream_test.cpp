@@ -7,11 +7,10 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "files/archive.h"
 #include "sound/adpcm.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/sound_frames.h"
 #include "tests/sound/sound_fixture.h"
 
 using namespace snd;
@@ -146,16 +145,6 @@ TEST_F(Streaming, SizesThatStreamAndSizesThatDoNot) {
   EXPECT_EQ(StreamChannelFromFile("MISSING.WAV", 3, 0, 0, 0, 1, 0, 0), -1);
 }
 
-// The longest run of silent stereo frames in `out`.
-size_t LongestSilence(const std::vector<int16_t>& out) {
-  size_t best = 0, run = 0;
-  for (size_t i = 0; i + 1 < out.size(); i += 2) {
-    run = out[i] == 0 && out[i + 1] == 0 ? run + 1 : 0;
-    best = std::max(best, run);
-  }
-  return best;
-}
-
 // A looped streamed sound goes from its last whole frame straight on to its
 // first, seam after seam, as the same file loaded whole does: no spare room
 // behind the sound plays as silence. The samples never sound silent
@@ -218,13 +207,13 @@ TEST_F(Streaming, ALoopedStreamGoesFromItsEndStraightToItsStart) {
     while (wrong < streamed.size() / 2) {
       size_t k = wrong;
       DWORD at = (DWORD)((uint64_t)k * c.rate / 44100 % frames);
-      if ((uint64_t)k * c.rate % 44100 == 0 && (streamed[2 * k] != sample(at, 0) || streamed[2 * k + 1] != sample(at, 1)))
-        break;
+      bool onFrame = (uint64_t)k * c.rate % 44100 == 0;
+      if (onFrame && (streamed[2 * k] != sample(at, 0) || streamed[2 * k + 1] != sample(at, 1))) break;
       wrong++;
     }
-    EXPECT_EQ(wrong, streamed.size() / 2) << "output frame " << wrong << " (loop " << wrong / loopOut << ") is not frame "
-                                          << wrong * c.rate / 44100 % frames << " of the file";
-    EXPECT_EQ(LongestSilence(streamed), 0u) << "silent frames in a row";
+    EXPECT_EQ(wrong, streamed.size() / 2) << "output frame " << wrong << " (loop " << wrong / loopOut
+                                          << ") is not frame " << wrong * c.rate / 44100 % frames << " of the file";
+    EXPECT_EQ(LongestSilence(streamed.data(), streamed.size() / 2), 0u) << "silent frames in a row";
     // The same file loaded whole and looped is heard the same, frame for frame.
     Run(0);
     ASSERT_EQ(LoadChannelFromFile("LOOP.WAV", 0, 4), 0);

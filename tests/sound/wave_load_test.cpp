@@ -318,8 +318,8 @@ TEST_F(WaveLoad, ExtensibleWavesConvertAsPlainOnes) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
       SoundImage plain, extensible;
       ASSERT_EQ(Build(SeedRiff(channels, rate, 16, 700), &plain), 0);
-      ASSERT_EQ(Build(SeedRiffExtensible(channels, rate, 16, 700, {1, false, -1, channels == 2 ? 3u : 4u}), &extensible),
-                0);
+      SeedExtensible pcm{1, false, -1, channels == 2 ? 3u : 4u};
+      ASSERT_EQ(Build(SeedRiffExtensible(channels, rate, 16, 700, pcm), &extensible), 0);
       EXPECT_EQ(Le32(extensible.bytes, 24), 44100u);
       ASSERT_EQ(extensible.size, plain.size);
       EXPECT_EQ(std::memcmp(extensible.bytes.data(), plain.bytes.data(), plain.size), 0);

@@ -43,14 +43,10 @@ class CdLoopRun : public GameFolderTest {
     setenv("LANG", "ja_JP.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
-    // NAVRE.cfg in the file's line order (1-8, 18, 9-17, 19).
-    std::string entry[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "",
-                             "1632", "1204",  "",    "1632", "1204", "",      "tarvi",    "disc", "",
-                             "TARVI_CDLOOP_" + std::to_string(getpid())};
-    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
-    std::string text;
-    for (int id : order) text += entry[id] + "\r\n";
-    Put("NAVRE.cfg", text);
+    const std::string entry[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "",
+                                   "1632", "1204",  "",    "1632", "1204", "",      "tarvi",    "disc", "",
+                                   "TARVI_CDLOOP_" + std::to_string(getpid())};
+    Put("NAVRE.cfg", ConfigFileText(entry));
   }
   static void Play(Script& s, uint32_t result, Tmsf from, Tmsf to, int repeat) {
     s.Op(OpCddaPlay).Ref(result).Value(from.track).Value(from.minute).Value(from.second).Value(from.frame)

@@ -33,14 +33,7 @@ struct Case {
   uint32_t extensible = 0;  // the extensible fmt chunk's sub-format: 1 PCM, 3 float; 0 none
 };
 
-class WaveLayoutSound : public xt::PlayerWindowTest, public ::testing::WithParamInterface<Case> {
- protected:
-  void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    PlayerWindowTest::TearDown();
-  }
-};
+class WaveLayoutSound : public xt::PlayerWindowTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(WaveLayoutSound, TheToneIsHeardWithItsLength) {
   const Case& c = GetParam();
@@ -99,16 +92,10 @@ TEST_P(WaveLayoutSound, TheToneIsHeardWithItsLength) {
   s.Label("stale");
   s.Op(OpCreateDir).Str("STALE");
   s.End();
-  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-  std::string out = (root / "out.raw").string();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  StartPlayer();
-  ASSERT_EQ(WaitPlayer(4 * StepMs), 0) << PlayerErrors();
+  std::string bytes = PlayAndRecord(s.Build(), "out.raw");
+  if (HasFailure()) return;
   EXPECT_FALSE(std::filesystem::exists(Game() / "LENGTH")) << "the channel's length is not " << length;
   EXPECT_FALSE(std::filesystem::exists(Game() / "STALE")) << "a failed load kept the length of the sound before";
-  std::string bytes = xt::ReadFile(out);
   // The sine (12000 at its peak, 0.05 radians a sample, so 0.1 a stereo
   // frame) is there, loud, for most of its second, at its pitch.
   const int16_t* f = (const int16_t*)bytes.data();
