@@ -191,6 +191,7 @@ TEST_F(ProgramStartRun, EngineSwitchesAndBareWords) {
   s.End();
   PutLooseGame(s);
   const std::string g = game.string();
+  const std::string game8 = (const char*)u8"ゲーム";  // as a UTF-8 terminal gives it
   auto passedOver = [](const std::string& word) {
     return "navre: " + word + " means nothing and is passed over (--help lists the options)\n";
   };
@@ -211,7 +212,9 @@ TEST_F(ProgramStartRun, EngineSwitchesAndBareWords) {
       // Nothing inside a bare word acts: not a switch in it, nor a
       // character that would end the engine's reading of its switches.
       {{"--headless", "--game-dir", g, "my-dsn-game"}, 0, 1, passedOver("my-dsn-game")},
-      {{"--headless", "--game-dir", g, "ゲーム", "/DSN"}, 0, 0, passedOver("ゲーム")},
+      {{"--headless", "--game-dir", g, game8, "/DSN"}, 0, 0, passedOver(game8)},
+      // A switch word does end it.
+      {{"--headless", "--game-dir", g, "/\xC3\xA9", "/DSN"}, 0, 1, ""},
       {{"--headless", "--game-dir", g, "/DSN", "--xyz", "word"}, 1, -1,
        "navre: unknown option --xyz (--help lists the options)\n"},
   };
