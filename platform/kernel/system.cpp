@@ -131,10 +131,14 @@ int PlatformInit(int* argc, char** argv) {
       ReportLine("unknown option %s (--help lists the options)", argv[i]);
       return 0;
     }
-    // Nor does a bare word mean anything to the engine, which would skip it.
+    // A bare word means nothing: the engine reads switches only and skips
+    // the rest, so "/D S N" runs as "/D" does. It is said and left out, so
+    // nothing in it (a "-dsn" inside, a character that would end the
+    // engine's scan) acts behind the user's back.
     if (!used && argv[i][0] != '-' && argv[i][0] != '/') {
-      ReportLine("unknown argument %s (--help lists the options)", argv[i]);
-      return 0;
+      ReportLine("%s means nothing and is passed over (--help lists the options)", argv[i]);
+      i++;
+      continue;
     }
     if (used == 2 && i + 1 >= *argc) {
       ReportLine("%s needs a value", argv[i]);

@@ -25,10 +25,13 @@ TEST(PlatformInitTest, TakesItsOptionsOffTheCommandLine) {
   fputs("yes\n", f);
   fclose(f);
   std::string answersOpt = "--box-answers=" + answers;
-  char* argv[] = {(char*)"navre", (char*)"--headless", (char*)"/DSN", (char*)"--game-dir",
+  // A bare word is said and left out of what the engine gets.
+  char* argv[] = {(char*)"navre", (char*)"--headless", (char*)"/DSN", (char*)"x y", (char*)"--game-dir",
                   (char*)dir.c_str(), (char*)"/dC:\\My Games", (char*)answersOpt.c_str(), nullptr};
-  int argc = 7;
+  int argc = 8;
+  testing::internal::CaptureStderr();
   ASSERT_EQ(PlatformInit(&argc, argv), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "navre: x y means nothing and is passed over (--help lists the options)\n");
   ASSERT_EQ(argc, 3);
   EXPECT_STREQ(argv[1], "/DSN");
   EXPECT_STREQ(argv[2], "/dC:\\My Games");
@@ -54,9 +57,6 @@ TEST(PlatformInitTest, RefusesBadOptions) {
   char* unknown[] = {(char*)"navre", (char*)"--headles", nullptr};
   argc = 2;
   EXPECT_EQ(PlatformInit(&argc, unknown), 0);
-  char* bare[] = {(char*)"navre", (char*)"--headless", (char*)"x y", nullptr};
-  argc = 3;
-  EXPECT_EQ(PlatformInit(&argc, bare), 0);
 }
 
 // --help and --version end the start with nothing more to do (-1); as the

@@ -118,6 +118,22 @@ int PlayerWindowTest::WaitPlayer(int ms) {
   return -1;
 }
 
+std::string PlayerWindowTest::PlayAndRecord(const std::vector<uint8_t>& script, const char* raw,
+                                            const std::vector<std::string>& args) {
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", PackedScript(script));
+  fs::path out = root / raw;
+  // The player takes the environment when it starts; later tests get their own.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  StartPlayer("navre", args);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  int code = WaitPlayer(4 * StepMs);
+  EXPECT_EQ(code, 0) << PlayerErrors();
+  return ReadFile(out);
+}
+
 std::string PackedScript(const std::vector<uint8_t>& text) {
   std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
   DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());

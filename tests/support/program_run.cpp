@@ -26,6 +26,13 @@ void UseJapaneseLocale() {
   unsetenv("LC_MESSAGES");
 }
 
+std::string ConfigFileText(const std::string (&entry)[20], const char* lineEnd) {
+  static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+  std::string text;
+  for (int id : order) text += entry[id] + lineEnd;
+  return text;
+}
+
 std::string ProgramBinary(const char* name) {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

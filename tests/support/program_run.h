@@ -9,6 +9,10 @@
 // and no LC_ALL or LC_MESSAGES naming another language (they are inherited).
 void UseJapaneseLocale();
 
+// The text of a configuration file (NAVRE.cfg): `entry[id]` for entries
+// 1-19 (entry[0] unused), in the file's line order (1-8, 18, 9-17, 19).
+std::string ConfigFileText(const std::string (&entry)[20], const char* lineEnd = "\r\n");
+
 // The program binary beside the test binaries' build folder ("" when absent).
 std::string ProgramBinary(const char* name);
 // Runs it with --headless --game-dir `gameDir` and `args`; the exit status,
