@@ -131,15 +131,13 @@ int PlatformInit(int* argc, char** argv) {
       ReportLine("unknown option %s (--help lists the options)", argv[i]);
       return 0;
     }
-    // A bare word means nothing: the engine reads switches only and skips
-    // the rest, so "/D S N" runs as "/D" does. It is said and left out, so
-    // nothing in it (a "-dsn" inside, a character that would end the
-    // engine's scan) acts behind the user's back.
-    if (!used && argv[i][0] != '-' && argv[i][0] != '/') {
-      ReportLine("%s means nothing and is passed over (--help lists the options)", argv[i]);
-      i++;
-      continue;
-    }
+    // A bare word is no option of ours; it is said, and it reaches the
+    // engine as it stands, whose scan skips what is not a switch, so
+    // "/D S N" runs as "/D" does.
+    if (!used && argv[i][0] != '-' && argv[i][0] != '/')
+      ReportLine("%s is not an option; the engine passes over it unless it holds the switch /DSN "
+                 "(--help lists the options)",
+                 argv[i]);
     if (used == 2 && i + 1 >= *argc) {
       ReportLine("%s needs a value", argv[i]);
       return 0;

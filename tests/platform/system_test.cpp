@@ -25,17 +25,18 @@ TEST(PlatformInitTest, TakesItsOptionsOffTheCommandLine) {
   fputs("yes\n", f);
   fclose(f);
   std::string answersOpt = "--box-answers=" + answers;
-  // A bare word is said and left out of what the engine gets.
+  // A bare word is said and reaches the engine as it stands.
   char* argv[] = {(char*)"navre", (char*)"--headless", (char*)"/DSN", (char*)"x y", (char*)"--game-dir",
                   (char*)dir.c_str(), (char*)"/dC:\\My Games", (char*)answersOpt.c_str(), nullptr};
   int argc = 8;
   testing::internal::CaptureStderr();
   ASSERT_EQ(PlatformInit(&argc, argv), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "navre: x y means nothing and is passed over (--help lists the options)\n");
-  ASSERT_EQ(argc, 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "navre: x y is not an option; the engine passes over it unless it holds the switch /DSN (--help lists the options)\n");
+  ASSERT_EQ(argc, 4);
   EXPECT_STREQ(argv[1], "/DSN");
-  EXPECT_STREQ(argv[2], "/dC:\\My Games");
-  EXPECT_EQ(argv[3], nullptr);
+  EXPECT_STREQ(argv[2], "x y");
+  EXPECT_STREQ(argv[3], "/dC:\\My Games");
+  EXPECT_EQ(argv[4], nullptr);
   char real[PATH_MAX];
   ASSERT_NE(realpath(dir.c_str(), real), nullptr);
   EXPECT_STREQ(PlatformGameDir(), real);

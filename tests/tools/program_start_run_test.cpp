@@ -191,7 +191,7 @@ TEST_F(ProgramStartRun, EngineSwitchesAndBareWords) {
   const std::string g = game.string();
   const std::string game8 = (const char*)u8"ゲーム";  // as a UTF-8 terminal gives it
   auto passedOver = [](const std::string& word) {
-    return "navre: " + word + " means nothing and is passed over (--help lists the options)\n";
+    return "navre: " + word + " is not an option; the engine passes over it unless it holds the switch /DSN (--help lists the options)\n";
   };
   struct Case {
     std::vector<std::string> args;
@@ -207,10 +207,11 @@ TEST_F(ProgramStartRun, EngineSwitchesAndBareWords) {
       {{"--headless", "/D", "S", "N", "--game-dir", g}, 0, 1, passedOver("S") + passedOver("N")},
       {{"game", "--headless", "--game-dir", g}, 0, 1, passedOver("game")},
       {{"--game-dir", g, "extra", "/DSN", "--headless"}, 0, 0, passedOver("extra")},
-      // Nothing inside a bare word acts: not a switch in it, nor a
-      // character that would end the engine's reading of its switches.
-      {{"--headless", "--game-dir", g, "my-dsn-game"}, 0, 1, passedOver("my-dsn-game")},
-      {{"--headless", "--game-dir", g, game8, "/DSN"}, 0, 0, passedOver(game8)},
+      // A bare word reaches the engine as it stands: a switch inside it
+      // acts, and a character outside ASCII ends the engine's reading of
+      // its switches.
+      {{"--headless", "--game-dir", g, "my-dsn-game"}, 0, 0, passedOver("my-dsn-game")},
+      {{"--headless", "--game-dir", g, game8, "/DSN"}, 0, 1, passedOver(game8)},
       // A switch word does end it.
       {{"--headless", "--game-dir", g, "/\xC3\xA9", "/DSN"}, 0, 1, ""},
       {{"--headless", "--game-dir", g, "/DSN", "--xyz", "word"}, 1, -1,
@@ -240,7 +241,7 @@ TEST_F(ProgramStartRun, EngineSwitchesAndBareWords) {
                   s);
     ProgramRunResult r = Play(program, {"/D", "S"});
     ExpectCleanEnd(r, program);
-    EXPECT_EQ(r.err, std::string(program) + ": S means nothing and is passed over (--help lists the options)\n");
+    EXPECT_EQ(r.err, std::string(program) + ": S is not an option; the engine passes over it unless it holds the switch /DSN (--help lists the options)\n");
     std::vector<int32_t> v = Vars("RAN.DAT");
     ASSERT_EQ(v.size(), 2u) << program;
     EXPECT_EQ(v[0], 7) << program;
