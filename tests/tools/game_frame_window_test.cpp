@@ -1,13 +1,20 @@
 // The game's main window and what a person does to its frame, in real
 // windows on a virtual X display: keys reach the game after it was put
-// away and brought back, however that was done.
+// away and brought back, however that was done; a switch to a full-screen
+// mode shows the game's picture at the screen's top-left, scaled into the
+// screen with equal bars, on a bare display and under a window manager.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "tests/support/player_window.h"
+#include "tests/support/script_builder.h"
+
+using namespace sb;
 
 namespace {
 
@@ -114,5 +121,74 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeysAfterRestore,
                                            AwayCase{"BareDisplayWhileBusy", false, true},
                                            AwayCase{"UnderAWindowManagerWhileBusy", true, true}),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
+
+// A game that fills its window with one colour and switches to a
+// full-screen mode: the real window covers the screen from its top-left,
+// and the mode's screen is scaled into it with bars of equal height above
+// and below (Xvfb's 1280 x 1024 has room for 1280 x 960 of a 4:3 mode), so
+// the game's 800 x 600 picture starts at the mode's top-left, on the
+// screen's row 32.
+struct FullScreenCase {
+  int w, h;
+  bool manager;
+};
+
+class FullScreenOrigin : public GameFrame, public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenOrigin, ThePictureStandsAtTheScreensTopLeft) {
+  constexpr uint16_t OpWait = 8, OpChangeDisplay = 126, OpLet = 0x200, OpSetPalette = 0x101,
+                     OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115;
+  constexpr uint32_t VarFadeStep = 1004, Green = 0x00FF00;
+  constexpr int ScreenW = 1280, ScreenH = 1024, GameW = 800, GameH = 600;
+  if (GetParam().manager && !Manager()) GTEST_SKIP() << "no window manager";
+  Script s;
+  // Colour 0, all of the window's surface, in green.
+  s.Op(OpLet).Ref(VarFadeStep).Value(Const(0));
+  s.Op(OpSetPaletteFlag).Value(Const(0)).Value(Const(1));
+  s.Op(OpSetPaletteLevel).Value(Const(256));
+  s.Op(OpSetPalette).Value(Const(0)).Value(Const(0)).Value(Const(255)).Value(Const(0));
+  s.Op(OpChangeDisplay).Value(Const(GetParam().w)).Value(Const(GetParam().h)).Value(Const(32)).Value(Const(0)).Value(
+      Const(0));
+  s.Op(OpWait).Value(Const(600000));
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+  StartPlayer();
+  main = WaitForWindow("tarvi sample", ScreenW, ScreenH, StepMs, &x, &y, &w, &h);
+  if (!main) main = WaitForWindow("tarvi sample", 0, 0, StepMs, &x, &y, &w, &h);
+  ASSERT_NE(main, 0u) << PlayerErrors();
+  double scale = std::min((double)ScreenW / GetParam().w, (double)ScreenH / GetParam().h);
+  int top = (int)std::lround((ScreenH - GetParam().h * scale) / 2);
+  int bottom = top + (int)std::lround(GameH * scale), right = (int)std::lround(GameW * scale);
+  // The picture's first and last rows and its right end where the bars put
+  // them, and black beyond them.
+  auto placed = [&](const xt::Screenshot& shot) {
+    return shot.At(right / 2, top - 1) == 0 && shot.At(right / 2, top) == Green && shot.At(0, top) == Green &&
+           shot.At(right / 2, bottom - 1) == Green && shot.At(right / 2, bottom) == 0 &&
+           shot.At(right - 1, top + 10) == Green && (right == ScreenW || shot.At(right, top + 10) == 0);
+  };
+  xt::Screenshot shot;
+  bool seen = false;
+  for (int64_t end = xt::NowMs() + StepMs; !seen && xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string why;
+    seen = xt::Capture(&display, &shot, &why) && placed(shot);
+  }
+  Keep(shot, GetParam().manager ? "full-managed" : "full-bare");
+  ASSERT_TRUE(xt::WindowRect(&display, main, &x, &y, &w, &h));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0) << PlayerErrors();
+  EXPECT_EQ(w, ScreenW);
+  EXPECT_EQ(h, ScreenH);
+  EXPECT_TRUE(seen) << "rows " << top - 1 << ", " << top << ", " << bottom - 1 << ", " << bottom << ": " << std::hex
+                    << shot.At(right / 2, top - 1) << " " << shot.At(right / 2, top) << " "
+                    << shot.At(right / 2, bottom - 1) << " " << shot.At(right / 2, bottom) << PlayerErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullScreenOrigin,
+                         ::testing::Values(FullScreenCase{800, 600, false}, FullScreenCase{1024, 768, false},
+                                           FullScreenCase{800, 600, true}, FullScreenCase{1024, 768, true}),
+                         [](const ::testing::TestParamInfo<FullScreenCase>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
+                                  (info.param.manager ? "UnderAWindowManager" : "BareDisplay");
+                         });
 
 }  // namespace
