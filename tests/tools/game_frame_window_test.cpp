@@ -192,3 +192,113 @@ INSTANTIATE_TEST_SUITE_P(Modes, FullScreenOrigin,
                          });
 
 }  // namespace
+
+namespace {
+
+// The window manager's maximise, three ways a person asks for it: the
+// maximise button on the frame's title bar, a double click on the title
+// bar, a task bar's request. Each reaches the script's menu event as id
+// 0xFFFD, and the window keeps its size and place.
+enum class Maximise { Button, CaptionDoubleClick, TaskBar };
+
+class MaximiseRequest : public GameFrame, public ::testing::WithParamInterface<Maximise> {};
+
+TEST_P(MaximiseRequest, ReachesTheScriptAndTheWindowKeepsItsSize) {
+  constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43, OpMessageBox = 51,
+                     OpJump = 0x21A;
+  if (!Manager()) GTEST_SKIP() << "no window manager";
+  Script s;
+  s.Op(OpSetMenuEvent).LabelRef("menu");
+  s.Label("idle");
+  s.Op(OpWait).Value(Const(300));
+  s.Op(OpJump).LabelRef("idle");
+  s.Label("menu");
+  s.Op(OpGetMenuId).Ref(20);
+  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
+  s.Op(OpEventReturn);
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+  StartPlayer();
+  main = WaitForWindow("tarvi sample", 800, 600, StepMs, &x, &y, &w, &h);
+  ASSERT_NE(main, 0u) << PlayerErrors();
+  ASSERT_TRUE(WaitForFocus());
+  const int left = x, top = y;
+  // The title bar stands above the client area; with the manager's
+  // default theme its buttons are minimise, maximise and close at its
+  // right end, the maximise button's middle 23 pixels left of the frame's
+  // inner right edge and 9 above the client area.
+  switch (GetParam()) {
+    case Maximise::Button:
+      ASSERT_TRUE(xt::MovePointer(&display, x + w - 23, y - 9));
+      ASSERT_TRUE(xt::Xdotool(&display, {"click", "1"}));
+      break;
+    case Maximise::CaptionDoubleClick:
+      ASSERT_TRUE(xt::MovePointer(&display, x + w / 2, y - 9));
+      ASSERT_TRUE(xt::Xdotool(&display, {"click", "--repeat", "2", "--delay", "80", "1"}));
+      break;
+    case Maximise::TaskBar:
+      ASSERT_TRUE(xt::RequestMaximise(&display, main));
+      break;
+  }
+  int bx, by, bw, bh;
+  unsigned long box = 0;
+  for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end;) {
+    unsigned long id = WaitForWindow("tarvi sample", -700, 0, 500, &bx, &by, &bw, &bh);
+    if (id && id != main) box = id;
+  }
+  ASSERT_NE(box, 0u) << "no menu event\n" << PlayerErrors();
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(box), "key", "Return"}));
+  EXPECT_TRUE(WaitForError("] menu 65533 ->")) << PlayerErrors();
+  // The window as it was: the host's maximised window was put back.
+  int64_t end = xt::NowMs() + StepMs;
+  while (xt::NowMs() < end && !(xt::WindowRect(&display, main, &x, &y, &w, &h) && w == 800 && h == 600 &&
+                                x == left && y == top))
+    usleep(50 * 1000);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(x, left);
+  EXPECT_EQ(y, top);
+  // One request, one event.
+  std::string err = PlayerErrors();
+  EXPECT_EQ(err.find("] menu "), err.rfind("] menu ")) << err;
+}
+
+// A window that can be maximised can be sized by the manager too, which
+// offers maximising to no other. Dragged by the frame's corner grip, the
+// game keeps its size rules: whole percents of its 800 x 600 area, never
+// below it.
+TEST_F(GameFrame, ASizingDragUnderAWindowManagerKeepsTheGamesSizeRules) {
+  if (!Manager()) GTEST_SKIP() << "no window manager";
+  ASSERT_NO_FATAL_FAILURE(StartSample());
+  struct {
+    int dx, dy, w, h;
+  } drags[] = {{203, 151, 1000, 750}, {-300, -250, 800, 600}};
+  for (const auto& d : drags) {
+    ASSERT_TRUE(xt::WindowRect(&display, main, &x, &y, &w, &h));
+    // The grip: the right end of the handle below the client area.
+    int gx = x + w - 12, gy = y + h + 2;
+    ASSERT_TRUE(xt::MovePointer(&display, gx, gy));
+    ASSERT_TRUE(xt::Xdotool(&display, {"mousedown", "1"}));
+    ASSERT_TRUE(xt::MovePointer(&display, gx + d.dx / 2, gy + d.dy / 2));
+    ASSERT_TRUE(xt::MovePointer(&display, gx + d.dx, gy + d.dy));
+    ASSERT_TRUE(xt::Xdotool(&display, {"mouseup", "1"}));
+    for (int64_t end = xt::NowMs() + StepMs;
+         xt::NowMs() < end && !(xt::WindowRect(&display, main, &x, &y, &w, &h) && w == d.w && h == d.h);)
+      usleep(50 * 1000);
+    EXPECT_EQ(w, d.w) << d.dx;
+    EXPECT_EQ(h, d.h) << d.dy;
+  }
+  // The picture follows: the faded red fills the client area to its corner.
+  xt::Screenshot shot;
+  EXPECT_TRUE(WaitForPixel(x + w - 2, y + h - 2, FadedRed, StepMs, &shot)) << std::hex << shot.At(x + w - 2, y + h - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MaximiseRequest,
+                         ::testing::Values(Maximise::Button, Maximise::CaptionDoubleClick, Maximise::TaskBar),
+                         [](const ::testing::TestParamInfo<Maximise>& info) {
+                           return std::string(info.param == Maximise::Button               ? "Button"
+                                              : info.param == Maximise::CaptionDoubleClick ? "CaptionDoubleClick"
+                                                                                             : "TaskBar");
+                         });
+
+}  // namespace
