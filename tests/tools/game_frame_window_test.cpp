@@ -39,20 +39,7 @@ class GameFrame : public xt::PlayerWindowTest {
     StartPlayer();
     main = WaitForWindow("tarvi sample", 800, 600, StepMs, &x, &y, &w, &h);
     ASSERT_NE(main, 0u) << PlayerErrors();
-    ASSERT_TRUE(WaitForMessage(true)) << PlayerErrors();
-  }
-  // White text in the sample's text area (40, 480, 720, 96), or none.
-  bool WaitForMessage(bool shown) {
-    std::string why;
-    for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(50 * 1000)) {
-      xt::Screenshot shot;
-      if (!xt::WindowRect(&display, main, &x, &y, &w, &h) || !xt::Capture(&display, &shot, &why)) continue;
-      int white = 0;
-      for (int j = 480; j < 576; j++)
-        for (int i = 40; i < 760; i++) white += shot.At(x + i, y + j) == 0xFFFFFFu;
-      if ((white > 50) == shown) return true;
-    }
-    return false;
+    ASSERT_TRUE(WaitForSampleMessage(main)) << PlayerErrors();
   }
   // The client's middle shows `colour`.
   bool WaitForMiddle(uint32_t colour) {
@@ -109,10 +96,74 @@ TEST_P(KeysAfterRestore, ReachTheGame) {
   ASSERT_NO_FATAL_FAILURE(StartSample());
   ASSERT_NO_FATAL_FAILURE(AwayAndBack());
   ASSERT_TRUE(xt::Xdotool(&display, {"key", "Return"}));
-  ASSERT_TRUE(WaitForMessage(false)) << "Return did not reach the game\n" << PlayerErrors();
+  ASSERT_TRUE(WaitForSampleMessage(main, false)) << "Return did not reach the game\n" << PlayerErrors();
   ASSERT_NO_FATAL_FAILURE(AwayAndBack());
   ASSERT_TRUE(xt::Xdotool(&display, {"key", "space"}));
   EXPECT_TRUE(WaitForMiddle(FadedGreen)) << "Space did not reach the game\n" << PlayerErrors();
+}
+
+// A game that shows a box while it is minimised: the person brings the
+// game back, answers the box, and the game takes the keys again (the box
+// holds back the game's input, not its coming back).
+TEST_F(GameFrame, KeysReachTheGameAfterABoxShownWhileItWasMinimised) {
+  constexpr uint16_t OpWait = 8, OpMessageBox = 51, OpJump = 0x21A, OpIf = 0x24E, OpSetKeyEvent = 168,
+                     OpSetKeyMode = 172, OpEventReturn = 43, OpLet = 0x200, OpSetPalette = 0x101,
+                     OpSetPaletteLevel = 0x103, OpSetPaletteFlag = 0x115, SystemStatus = 226;
+  constexpr uint8_t GetActive = 10;
+  constexpr uint32_t VarFadeStep = 1004, Active = 30, Red = 0xFF0000, Green = 0x00FF00;
+  if (!Manager()) GTEST_SKIP() << "no window manager";
+  Script s;
+  s.Op(OpLet).Ref(VarFadeStep).Value(Const(0));
+  s.Op(OpSetPaletteFlag).Value(Const(0)).Value(Const(1));
+  s.Op(OpSetPaletteLevel).Value(Const(256));
+  s.Op(OpSetPalette).Value(Const(0)).Value(Const(255)).Value(Const(0)).Value(Const(0));
+  s.Op(OpSetKeyEvent).LabelRef("key");
+  s.Op(OpSetKeyMode).Value(Const(0x20)).Value(Const(1));
+  // Once the game is no longer the active program, a box.
+  s.Label("watch");
+  s.Op(OpWait).Value(Const(100));
+  s.Op(SystemStatus).Byte(GetActive).Ref(Active);
+  s.Op(OpIf).LabelRef("watch").Value(Var(Active) == Const(1));
+  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("away");
+  s.Label("idle");
+  s.Op(OpWait).Value(Const(300));
+  s.Op(OpJump).LabelRef("idle");
+  s.Label("key");
+  s.Op(OpSetPalette).Value(Const(0)).Value(Const(0)).Value(Const(255)).Value(Const(0));
+  s.Op(OpEventReturn);
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+  StartPlayer();
+  main = WaitForWindow("tarvi sample", 800, 600, StepMs, &x, &y, &w, &h);
+  ASSERT_NE(main, 0u) << PlayerErrors();
+  ASSERT_TRUE(WaitForMiddle(Red)) << PlayerErrors();
+  ASSERT_TRUE(WaitForFocus());
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowminimize", "--sync", std::to_string(main)}));
+  // The box, shown or not while its owner is away.
+  unsigned long box = 0;
+  for (int64_t end = xt::NowMs() + StepMs; !box && xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string out;
+    if (!xt::Xdotool(&display, {"search", "--pid", std::to_string(player), "--name", "^tarvi sample$"}, &out)) continue;
+    for (size_t at = 0; at < out.size();) {
+      size_t nl = out.find('\n', at);
+      if (nl == std::string::npos) nl = out.size();
+      unsigned long id = strtoul(out.substr(at, nl - at).c_str(), nullptr, 10);
+      at = nl + 1;
+      int bx, by, bw, bh;
+      if (id && id != main && xt::WindowRect(&display, id, &bx, &by, &bw, &bh) && bw > 60 && bw < 700) box = id;
+    }
+  }
+  ASSERT_NE(box, 0u) << "no box\n" << PlayerErrors();
+  // Brought back: the manager may hand the activation on to the box.
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowactivate", std::to_string(main)}));
+  ASSERT_EQ(WaitForWindow("tarvi sample", 800, 600, StepMs, &x, &y, &w, &h), main) << PlayerErrors();
+  int bx, by, bw, bh;
+  ASSERT_NE(WaitForWindow("tarvi sample", -700, 0, StepMs, &bx, &by, &bw, &bh), 0u) << PlayerErrors();
+  ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(box), "key", "Return"}));
+  ASSERT_TRUE(WaitForError("] away -> ok")) << PlayerErrors();
+  ASSERT_TRUE(WaitForFocus());
+  ASSERT_TRUE(xt::Xdotool(&display, {"key", "space"}));
+  EXPECT_TRUE(WaitForMiddle(Green)) << "Space did not reach the game\n" << PlayerErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, KeysAfterRestore,
