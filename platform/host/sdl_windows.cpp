@@ -54,14 +54,14 @@ struct RealWindow {
   POINT areaOrigin{0, 0};  // the area's top-left on the virtual screen
   bool framed = false, frameDirty = false;
   std::vector<DWORD> frame;
-  // The host's minimised state as it last reported it or was asked for,
-  // and how many of its reports wait in the queue for the engine to
-  // follow. The engine's state lags the reports: a window taken away and
+  // The host's minimised state as it last reported it or was asked for.
+  // The engine's state lags the host's reports: a window taken away and
   // brought back within one pump is minimised and restored by the queue
   // after the host shows it again, and neither step is asked back of the
-  // host.
+  // host. Only a change the engine makes while no minimise or restore of
+  // the window waits in the queue is its own; a report the program took
+  // and did not follow leaves nothing behind.
   bool hostIconic = false;
-  int hostQueued = 0;
   // A window with a maximise box but no sizing border. The host offers
   // maximising only to a window it may size, so the host window may be
   // sized, down to the smallest size the window's own position rules
@@ -376,27 +376,18 @@ void SdlSyncWindow(HWND hwnd) {
     r.title = utf8;
     SDL_SetWindowTitle(r.win, utf8.c_str());
   }
-  if (iconic) {
-    if (!r.shown) SDL_ShowWindow(r.win);
+  if (iconic && !r.shown) {
+    SDL_ShowWindow(r.win);
     r.shown = true;
     r.showDue = false;
-    if (!r.minimised && r.hostQueued > 0) {
-      r.hostQueued--;
-    } else if (!r.minimised) {
-      SDL_MinimizeWindow(r.win);
-      r.hostIconic = true;
-    }
-    r.minimised = true;
-    return;
   }
-  if (r.minimised && r.hostQueued > 0) {
-    r.hostQueued--;
-    r.minimised = false;
-  } else if (r.minimised) {
-    SDL_RestoreWindow(r.win);
-    r.hostIconic = false;
-    r.minimised = false;
+  if (iconic != r.minimised && iconic != r.hostIconic && !UserShowCommandWaiting(hwnd)) {
+    if (iconic) SDL_MinimizeWindow(r.win);
+    else SDL_RestoreWindow(r.win);
+    r.hostIconic = iconic;
   }
+  r.minimised = iconic;
+  if (iconic) return;
   int sw, sh;
   ScreenGetSize(&sw, &sh);
   Mapping m = CurrentMapping();
@@ -478,7 +469,6 @@ void SdlHostMinimised(HWND hwnd) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || it->second.hostIconic) return;
   it->second.hostIconic = true;
-  it->second.hostQueued++;
   UserMinimiseWindow(hwnd);
 }
 
@@ -486,7 +476,6 @@ void SdlHostRestored(HWND hwnd) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || !it->second.hostIconic) return;
   it->second.hostIconic = false;
-  it->second.hostQueued++;
   UserRestoreWindow(hwnd);
 }
 
