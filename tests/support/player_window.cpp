@@ -153,6 +153,20 @@ bool PlayerWindowTest::WaitForError(const std::string& text) {
   return false;
 }
 
+bool PlayerWindowTest::WaitForSampleMessage(unsigned long window, bool shown) {
+  std::string why;
+  for (int64_t end = NowMs() + StepMs; NowMs() < end; usleep(50 * 1000)) {
+    int x, y, w, h;
+    Screenshot shot;
+    if (!WindowRect(&display, window, &x, &y, &w, &h) || !Capture(&display, &shot, &why)) continue;
+    int white = 0;
+    for (int j = 480; j < 576; j++)
+      for (int i = 40; i < 760; i++) white += shot.At(x + i, y + j) == 0xFFFFFFu;
+    if ((white > 50) == shown) return true;
+  }
+  return false;
+}
+
 void PlayerWindowTest::Keep(const Screenshot& shot, const char* name) const {
   const char* dir = getenv("TARVI_SHOTS");
   if (!dir) return;

@@ -52,6 +52,11 @@ class PlayerWindowTest : public ::testing::Test {
   bool WaitForPixel(int x, int y, uint32_t colour, int ms, Screenshot* shot);
   // True once the player's standard error holds `text`, within StepMs.
   bool WaitForError(const std::string& text);
+  // The held sample's first message in `window` (white text in its text
+  // area, 40, 480, 720 x 96 of the client), or with `shown` false its
+  // going, within StepMs. The sample has set its key and menu events by
+  // the time the message shows: a close or a key from then on is heard.
+  bool WaitForSampleMessage(unsigned long window, bool shown = true);
   // Keeps a screenshot for a person to look at when TARVI_SHOTS names a folder.
   void Keep(const Screenshot& shot, const char* name) const;
 };
