@@ -40,7 +40,7 @@ TEST(PlatformInitTest, TakesItsOptionsOffTheCommandLine) {
   char real[PATH_MAX];
   ASSERT_NE(realpath(dir.c_str(), real), nullptr);
   EXPECT_STREQ(PlatformGameDir(), real);
-  EXPECT_STREQ(PlatformCommandLine(), "/DSN \"/dC:\\My Games\"");
+  EXPECT_STREQ(PlatformCommandLine(), "/DSN \"x y\" \"/dC:\\My Games\"");
   EXPECT_TRUE(PlatformIsHeadless());
   EXPECT_EQ(BoxAnswersLeft(), 1);
 }
