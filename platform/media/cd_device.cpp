@@ -147,8 +147,14 @@ bool Fill(int16_t* out, int frames, void*) {
       done += (int)(take / 2);
       S.cv.notify_all();
       if (S.frame >= S.end && S.queued && !continued) {
-        // The seam: the ring already holds the queued play's sectors next
-        // (or the reader is about to read them).
+        // The seam: the ring holds the queued play's sectors next, or the
+        // reader, having read all of the running play, has not yet gone on
+        // into them. It is then given them here as its own stretch, since
+        // once the queue is empty it would take itself for done.
+        if (!S.readerInQueued) {
+          S.next = S.queuedFrom;
+          S.endSector = S.queuedTo;
+        }
         S.queued = false;
         S.readerInQueued = false;
         S.frame = (uint64_t)S.queuedFrom * CdFramesPerSector;
@@ -218,13 +224,19 @@ bool StreamQueue(MCIDEVICEID id, uint32_t from, uint32_t to) {
     }
   }
   // The reader has ended (the running play is all in the ring); it exits
-  // without touching the stream again, so a new one can take over.
+  // without touching the stream again, so a new one can take over. A mix
+  // on another thread may cross the seam meanwhile, giving the queued
+  // play's sectors to the reader that is not there: it is started for them
+  // all the same.
   if (S.reader.joinable()) S.reader.join();
   std::lock_guard<std::mutex> lock(S.lock);
-  if (!S.playing || !S.queued) return true;
-  S.next = S.queuedFrom;
-  S.endSector = S.queuedTo;
-  S.readerInQueued = true;
+  if (!S.playing) return true;
+  if (S.queued) {
+    S.next = S.queuedFrom;
+    S.endSector = S.queuedTo;
+    S.readerInQueued = true;
+  }
+  if (S.next >= S.endSector) return true;
   S.readerDone = false;
   S.reader = std::thread(ReaderMain);
   return true;

@@ -588,3 +588,49 @@ TEST_F(CdDevice, ARefusedSheetSaysWhyWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A play with a repeat queued behind it, the mix run on at once so that it
+// keeps up with the drive's reader: however the two threads take turns at
+// the seam, the repeat is heard whole and ends with its own notice. The
+// mix used to cross the seam now and then before the reader had gone on
+// into the repeat, which the reader then never read: the drive played on
+// in silence for ever.
+TEST_F(CdDevice, ARepeatIsHeardHoweverTheReaderKeepsPaceWithTheMix) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  MCIDEVICEID id = Open();
+  // Ten sectors of track 1, well inside one read of the reader: its read of
+  // the play is always its last.
+  Format(id, MCI_FORMAT_FRAMES);
+  MciParams play;
+  play.callback = window;
+  play.from = 150;
+  play.to = 160;
+  constexpr size_t Frames = 10 * 588;
+  int silent = 0;
+  constexpr int Rounds = 1000;
+  for (int round = 0; round < Rounds; round++) {
+    Notices.clear();
+    AudioCaptureEnable(true);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), 0u);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO | MCI_PLAY_QUEUED, &play), 0u);
+    HeadlessAdvanceClock(300);
+    Pump();
+    std::vector<int16_t> mix;
+    AudioCaptureTake(&mix);
+    AudioCaptureEnable(false);
+    size_t loud = 0;
+    for (size_t i = 0; i < mix.size() / 2; i++) loud += mix[2 * i] != 0;
+    if (Notices.size() != 2 || loud != 2 * Frames) {
+      if (!silent) ADD_FAILURE() << "round " << round << ": " << Notices.size() << " notices, " << loud << " frames";
+      silent++;
+    }
+    ASSERT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, nullptr), 0u);
+    Pump();
+  }
+  EXPECT_EQ(silent, 0) << "of " << Rounds << " repeats";
+  mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+}
+
+}  // namespace
