@@ -138,6 +138,16 @@ static void Refresh() {
 
 std::string DamagedRegistryFilePath() { return RegistryFilePath() + ".damaged"; }
 
+// Where a damaged store is kept: the first of the kept name and its
+// numbered forms that is free, so that a store damaged again never
+// replaces what was kept of the one before.
+static std::string FreeDamagedPath() {
+  std::string first = DamagedRegistryFilePath(), path = first;
+  struct stat st;
+  for (int n = 2; lstat(path.c_str(), &st) == 0 && n < 1000; n++) path = first + "." + std::to_string(n);
+  return path;
+}
+
 // Makes the folder and those above it; 0, or the errno of the first step
 // that failed when it is still missing.
 static int MakeFolder(const std::string& path) {
@@ -176,7 +186,7 @@ static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
     result = ERROR_CANTWRITE;
   } else if (result == ERROR_SUCCESS && changed) {
     std::string text = FormatRegText(Roots);
-    std::string path = RegistryFilePath(), aside = DamagedRegistryFilePath();
+    std::string path = RegistryFilePath(), aside = DamagedText.empty() ? std::string() : FreeDamagedPath();
     struct stat st;
     // The rewrite drops what the reader skipped: the damaged store is kept
     // whole beside it first, or nothing is written.

@@ -347,6 +347,19 @@ TEST_F(RegistryTest, DamagedStoreIsKeptAsideWhenRewritten) {
   EXPECT_FALSE(std::filesystem::exists(DamagedRegistryFilePath()));
   EXPECT_EQ(Bytes("\x10\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Name"));
   EXPECT_EQ(Bytes("\x04\0\0\0", 4), Query(HKEY_CURRENT_USER, "Software\\Kept", "Third"));
+  // Damaged twice over: what was kept the first time stays, the second
+  // goes beside it.
+  const std::string again = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kept]\n\"Name\"=dword:00000020\nmore noise\n";
+  for (const std::string& text : {damaged, again}) {
+    std::ofstream(config / "tarvi/registry.reg", std::ios::binary) << text;
+    key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+    EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Fourth", 5));
+    RegCloseKey(key);
+  }
+  std::ifstream first(DamagedRegistryFilePath(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(first)), {}), damaged);
+  std::ifstream second(DamagedRegistryFilePath() + ".2", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(second)), {}), again);
 }
 
 TEST_F(RegistryTest, KeysNestAtMost512Deep) {
