@@ -13,6 +13,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/files_host.h"
 #include "platform/kernel/path.h"
+#include "platform/kernel/report.h"
 #include "platform/kernel/sjis.h"
 
 std::string ProfilePath() {
@@ -34,8 +35,11 @@ static bool ReadLines(const std::string& host, std::vector<std::string>* lines) 
   lines->clear();
   std::string data;
   if (!ReadHostFile(host, &data)) {
+    int why = errno;
     struct stat st;
-    return stat(host.c_str(), &st) != 0 && errno == ENOENT;
+    if (stat(host.c_str(), &st) != 0 && errno == ENOENT) return true;
+    errno = why;  // for the line that says why
+    return false;
   }
   size_t start = 0;
   while (start < data.size()) {
@@ -72,7 +76,10 @@ static int HostProfile(std::string* host) { return WinPathToHost(ProfilePath().c
 // The read, the change and the write of one profile write.
 static BOOL WriteProfileLocked(const std::string& host, const char* section, const char* key, const char* value) {
   std::vector<std::string> lines;
-  if (!ReadLines(host, &lines)) return FALSE;  // the last error says why
+  if (!ReadLines(host, &lines)) {
+    ReportLine("win.ini %s: not readable (%s); nothing is written over it", host.c_str(), strerror(errno));
+    return FALSE;
+  }
 
   // The section's header line and the end of its body.
   size_t head = lines.size(), end = lines.size();
@@ -117,7 +124,13 @@ static BOOL WriteProfileLocked(const std::string& host, const char* section, con
   }
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
-  return WriteHostFileAtomic(host, text.data(), text.size()) ? TRUE : FALSE;
+  if (WriteHostFileAtomic(host, text.data(), text.size())) return TRUE;
+  // The box only says that win.ini could not be written; this says which
+  // file on the host and why.
+  DWORD why = GetLastError();
+  ReportLine("win.ini %s: not written: %s", host.c_str(), WriteFailureReason(host, why));
+  SetLastError(why);
+  return FALSE;
 }
 
 BOOL WriteProfileStringA(const char* section, const char* key, const char* value) {

@@ -47,13 +47,38 @@ TEST_F(ProfileTest, AnUnreadableFileIsNeverReplaced) {
   std::string before = Ini();
   sb::OpenToEveryone(root.string(), std::filesystem::path(host).parent_path().string());
   ASSERT_EQ(chmod(host.c_str(), 0), 0);
+  testing::internal::CaptureStderr();
   int status = sb::RunUnprivileged([] { return WriteProfileStringA("Other", "A", "1") ? 1 : 0; });
+  std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 0) << "the write is refused";
+  EXPECT_NE(said.find("win.ini " + host + ": not readable (Permission denied); nothing is written over it\n"),
+            std::string::npos)
+      << said;
   chmod(host.c_str(), 0600);
   EXPECT_EQ(Ini(), before);
   // Readable again, it takes writes again.
   ASSERT_TRUE(WriteProfileStringA("Other", "A", "1"));
   EXPECT_EQ(Read("Game", "Path"), "G:\\GAME\\");
+}
+
+// A win.ini that cannot be written is named with the reason, beside the
+// box that only says it could not be.
+TEST_F(ProfileTest, AFailedWriteNamesTheFileAndWhy) {
+  ASSERT_TRUE(WriteProfileStringA("Game", "Path", "G:\\GAME\\"));
+  std::string host;
+  ASSERT_TRUE(WinPathToHost(ProfilePath().c_str(), &host, ResolveNewLeaf));
+  std::string before = Ini();
+  std::string folder = std::filesystem::path(host).parent_path().string();
+  sb::OpenToEveryone(root.string(), folder);
+  ASSERT_EQ(chmod(host.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  testing::internal::CaptureStderr();
+  int status = sb::RunUnprivileged([] { return WriteProfileStringA("Other", "A", "1") ? 1 : 0; });
+  std::string said = testing::internal::GetCapturedStderr();
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(status, 0) << "the write is refused";
+  EXPECT_NE(said.find("win.ini " + host + ": not written: the folder is read-only\n"), std::string::npos) << said;
+  EXPECT_EQ(Ini(), before);
 }
 
 }  // namespace
