@@ -36,8 +36,8 @@ void FreeScriptVars();
 // Every string n back at variable 7000 + 64n.
 void ResetStringBases();
 
-inline int32_t GetVar(uint32_t n) { return n < ScriptVarCount ? ScriptVars[n] : 0; }
-inline void SetVar(uint32_t n, int32_t value) {
+[[gnu::always_inline]] inline int32_t GetVar(uint32_t n) { return n < ScriptVarCount ? ScriptVars[n] : 0; }
+[[gnu::always_inline]] inline void SetVar(uint32_t n, int32_t value) {
   if (n < ScriptVarCount) ScriptVars[n] = value;
 }
 

@@ -121,3 +121,11 @@ inline uint32_t FetchDword() {
   }
   pos++;
 }
+
+// A cache word of a block's closer at `pos`, written as `PutByte` writes
+// (a byte past the text's end is dropped), and not at all where the text
+// holds it already: a loop writes its closer's cache on every entry.
+[[gnu::always_inline]] inline void PutCacheWord(uint32_t pos, uint32_t value) {
+  if (pos < ScriptTextSize && ScriptTextSize - pos >= 4 && ReadDwordAt(ScriptText + pos) == value) return;
+  for (int i = 0; i < 4; i++) PutByte(pos, (uint8_t)(value >> (8 * i)));
+}

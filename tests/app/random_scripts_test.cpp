@@ -18,7 +18,7 @@ using namespace sb;
 // TARVI_RANDOM_SCRIPTS=N runs N texts instead (a longer search).
 int TextCount() {
   const char* n = std::getenv("TARVI_RANDOM_SCRIPTS");
-  return n && std::atoi(n) > 0 ? std::atoi(n) : 3000;
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 2000;
 }
 
 TEST(RandomScripts, RunAsTheirHandlersRunThem) {

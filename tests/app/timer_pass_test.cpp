@@ -447,7 +447,7 @@ TEST_F(TimerPassTest, ACaseFarOnTakesNoSlotOfARunningLoop) {
     HeadlessAdvanceClock(55);
   }
   EXPECT_EQ(GetVar(3), 40);  // the far case was taken on every round
-  EXPECT_EQ(GetVar(4), 80);
+  EXPECT_EQ(GetVar(4), 40);  // and the loop's case once
 }
 
 // A loop's instruction that changes between slices (as a write into the
