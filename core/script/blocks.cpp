@@ -122,7 +122,8 @@ static int64_t ScanFor(ScanKind kind, uint32_t pos, bool watch) {
 // (see `ScriptTextWrites`), in the text it was found in.
 struct KeptScanEntry {
   const uint8_t* text;
-  uint64_t writes;
+  uint64_t writes;  // when it was last found to hold
+  uint64_t made;    // when it was found
   uint32_t pos;
   uint32_t found;
   ScanKind kind;
@@ -132,15 +133,26 @@ static KeptScanEntry KeptScans[KeptScanSize];
 
 // The scan itself stays out of line: a kept answer is found on every pass.
 [[gnu::noinline]] static int64_t ScanAndKeep(KeptScanEntry& entry, ScanKind kind, uint32_t pos) {
+  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind &&
+      TextRangeHolds(pos, entry.found + 4, entry.made)) {
+    entry.writes = ScriptTextWrites;
+    NoteTextSpan(pos, entry.found + 4);
+    return entry.found;
+  }
   int64_t found = ScanFor(kind, pos, true);
-  if (found >= 0) entry = {ScriptText, ScriptTextWrites, pos, (uint32_t)found, kind};
+  if (found >= 0) entry = {ScriptText, ScriptTextWrites, ScriptTextWrites, pos, (uint32_t)found, kind};
   return found;
 }
 
+// The answer, and the stretch it was read from noted for a record decoded
+// from it.
 [[gnu::always_inline]] static inline int64_t KeptScan(ScanKind kind, uint32_t pos) {
   KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
   if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
-    [[likely]] return entry.found;
+      [[likely]] {
+    NoteTextSpan(pos, entry.found + 4);
+    return entry.found;
+  }
   return ScanAndKeep(entry, kind, pos);
 }
 

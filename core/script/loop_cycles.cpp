@@ -154,8 +154,9 @@ using StepArithRun = void (*)(const CycleStep& step, const int32_t* vars);
 // A power of two in size, so that finding a step by its index takes a
 // shift.
 struct alignas(256) CycleStep {
-  void* code;  // where the cycle's loop runs its kind (set as it first runs)
+  void* code;      // where the cycle's loop runs its kind (set as it first runs)
   StepArithRun arith;
+  uint8_t passArith;  // lone operands: how whole passes run it (`PassArith`)
   uint8_t kind;
   // The indexes in the cycle of the records at `next` and `after`; -1 none.
   int8_t nextIndex, afterIndex;
@@ -189,6 +190,16 @@ template <uint8_t Form, uint8_t Op>
       Op, [&] { return st.target; }, [&] { return StepValue(st.terms[0], vars); },
       [&] { return StepValue(st.terms[1], vars); });
 }
+// The commonest arithmetic of whole passes, counting up, which they run
+// inline; any other through the step's instantiation.
+enum PassArith : uint8_t { PassCall, PassValueAdd, PassInPlaceAdd, PassIncrement };
+static uint8_t PassArithOf(uint8_t form, uint8_t op) {
+  if (form == ArithValue && op == ArithAdd) return PassValueAdd;
+  if (form == ArithInPlace && op == ArithAdd) return PassInPlaceAdd;
+  if (form == ArithUpdate && op == ArithIncrement) return PassIncrement;
+  return PassCall;
+}
+
 constexpr int ArithOps = ArithModS + 1;
 template <bool Lone, int... I>
 constexpr std::array<StepArithRun, sizeof...(I)> ArithRunTable(std::integer_sequence<int, I...>) {
@@ -281,6 +292,7 @@ static CycleStep StepOf(const InstrRecord& rec, uint32_t last) {
       }
       step.kind = lone ? StepArith : rec.form == ArithAssign && rec.op == ArithIdentity ? StepAssign : StepArithExpr;
       step.arith = (lone ? LoneArithRuns : ArithRuns)[rec.form * ArithOps + rec.op];
+      if (lone) step.passArith = PassArithOf(rec.form, rec.op);
       return step;
     }
     case RecordWhile: {
@@ -342,6 +354,7 @@ struct LoopCycle {
   uint32_t first;  // where it jumps back to
   int count;
   const InstrRecord* records[CycleRecordMax];
+  uint64_t mades[CycleRecordMax];  // when each was read
   uint32_t pcs[CycleRecordMax];
   // Where each record last went when not to the next one (-1: nowhere yet).
   int8_t jumps[CycleRecordMax];
@@ -441,6 +454,7 @@ static int8_t IndexAt(const LoopCycle& cycle, uint32_t to) {
   cycle.cachesFixed = true;
   cycle.coded = false;
   for (int i = 0; i < cycle.count; i++) {
+    cycle.mades[i] = cycle.records[i]->made;
     CycleStep& step = cycle.steps[i];
     step = StepOf(*cycle.records[i], pc);
     step.nextIndex = IndexAt(cycle, step.next);
@@ -468,6 +482,18 @@ static int8_t IndexAt(const LoopCycle& cycle, uint32_t to) {
     cycle.wholePasses = steps[i].kind == StepArith && steps[i].nextIndex == i + 1;
   if (head == 1) cycle.wholePasses = cycle.wholePasses && steps[0].nextIndex == 1 && steps[0].afterIndex < 0;
   cycle.writes = ScriptTextWrites;
+}
+
+// Whether the records a cycle lists still hold, after a write changed
+// something read from a text: each is the one it listed, untouched.
+[[gnu::noinline]] static bool CycleHolds(LoopCycle& cycle) {
+  if (!cycle.count) return false;  // the loop may have one now
+  for (int k = 0; k < cycle.count; k++) {
+    const InstrRecord* rec = FindRecord(cycle.pcs[k]);
+    if (rec != cycle.records[k] || rec->made != cycle.mades[k]) return false;
+  }
+  cycle.writes = ScriptTextWrites;
+  return true;
 }
 
 // The index of the record at `to` in the cycle, remembered as where record
@@ -531,7 +557,8 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
   const uint8_t* text = ScriptText;
   uint64_t writes = ScriptTextWrites;
   LoopCycle& cycle = LoopCycles[(pc >> 2) % LoopCycleCount];
-  if (cycle.text != text || cycle.writes != writes || cycle.last != pc || cycle.first != first) {
+  if (cycle.text != text || cycle.last != pc || cycle.first != first ||
+      (cycle.writes != writes && !CycleHolds(cycle))) {
     FindLoopCycle(cycle, kind, pc, first);
     // (finding it found the last instruction's record again, in the same slot)
     if (!cycle.count) last.jumpsBack = false;
@@ -569,6 +596,17 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
     int j = jumps[from];
     if (j >= 0 && pcs[j] == to) [[likely]] return j;
     return SearchCycle(cycle, from, to);
+  };
+  // An arithmetic step of lone operands in a whole pass: the commonest,
+  // counting up, inline.
+  auto passArith = [&](const CycleStep& st) __attribute__((always_inline)) {
+    auto r = [&] { return st.target; };
+    auto a = [&] { return term(st.terms[0], 0); };
+    auto b = [&] { return term(st.terms[1], 0); };
+    if (st.passArith == PassValueAdd) ArithStatement<ArithValue>(ArithAdd, r, a, b);
+    else if (st.passArith == PassInPlaceAdd) ArithStatement<ArithInPlace>(ArithAdd, r, a, b);
+    else if (st.passArith == PassIncrement) ArithStatement<ArithUpdate>(ArithIncrement, r, a, b);
+    else st.arith(st, vars);
   };
   // A variable compared with a lone operand, by the orders the comparison
   // holds for.
@@ -618,7 +656,7 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
           goto done;
         }
       }
-      for (int k = 0; k < bodyCount; k++) body[k].arith(body[k], vars);
+      for (int k = 0; k < bodyCount; k++) passArith(body[k]);
       n += bodyCount;
     }
     if (n == budget) {

@@ -394,13 +394,15 @@ void ChooseRecordRunner(InstrRecord& rec) {
   }
 }
 
-const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc) {
+// Decodes the instruction at `pc` into `slot`.
+static const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc) {
   slot.text = nullptr;
   uint32_t size = ScriptTextSize;
   if ((uint64_t)pc + 4 > size) return nullptr;
   uint16_t code = ReadWordAt(ScriptText + pc);
   uint16_t length = ReadWordAt(ScriptText + pc + 2);
   if (length < 4 || (uint64_t)pc + length > size) return nullptr;
+  BeginTextSpan(pc, pc + 4);
   InstrRecord& rec = slot;
   rec.pc = pc;
   rec.code = code;
@@ -426,10 +428,24 @@ const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc) {
     }
   }
   bool back = (rec.kind == RecordGoto && rec.next < pc) || (rec.kind == RecordGotoIf && rec.target < pc);
-  rec.jumpsBack = rec.kind == RecordEndWhile || rec.kind == RecordEndFor || rec.kind == RecordLoop || back;
+  rec.mayJumpBack = rec.kind == RecordEndWhile || rec.kind == RecordEndFor || rec.kind == RecordLoop || back;
+  rec.jumpsBack = rec.mayJumpBack;
   ChooseRecordRunner(rec);
   WatchTextBytes(pc, 4);
-  rec.writes = ScriptTextWrites;
+  rec.from = TextSpanFrom;
+  rec.to = TextSpanTo;
+  rec.made = rec.writes = ScriptTextWrites;
   rec.text = ScriptText;
   return &rec;
+}
+
+const InstrRecord* FindRecordAgain(InstrRecord& slot, uint32_t pc) {
+  if (slot.pc == pc && slot.text == ScriptText && TextRangeHolds(slot.from, slot.to, slot.made)) {
+    slot.writes = ScriptTextWrites;
+    // Its loop may have changed elsewhere: the run loop asks for its cycle
+    // again.
+    slot.jumpsBack = slot.mayJumpBack;
+    return &slot;
+  }
+  return DecodeRecord(slot, pc);
 }

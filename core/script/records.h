@@ -9,9 +9,12 @@
 // A record holds while no byte it was read from has changed: the header,
 // the operands and the headers a partner's scan passed over are watched
 // (`WatchTextBytes`), and a write that changes one of them moves
-// `ScriptTextWrites` on. The cache words the block statements write on
-// every entry are read when the record runs and never watched, so a loop's
-// records stay through its passes.
+// `ScriptTextWrites` on. Once the count has moved, a record is asked
+// whether the stretch of text it was read from is untouched
+// (`TextRangeHolds`) and stays when it is, so a write drops only the
+// records read from around it. The cache words the block statements write
+// on every entry are read when the record runs and never watched, so a
+// loop's records stay through its passes.
 //
 // A record's statement does exactly what its handler does with the same
 // bytes; a case it does not decode (an operand cut by the text's end or of
@@ -81,7 +84,9 @@ using RecordRunner = uint64_t (*)(const InstrRecord& rec, uint32_t pc);
 struct InstrRecord {
   RecordRunner run;
   const uint8_t* text;  // the text it was read from
-  uint64_t writes;      // `ScriptTextWrites` when it was read
+  uint64_t writes;      // `ScriptTextWrites` when it was last found to hold
+  uint64_t made;        // `ScriptTextWrites` when it was read
+  uint32_t from, to;    // the stretch of text it was read from
   // The table's entry for its opcode, and the handler it held: a record
   // runs while the entry holds it still (tests and tools store their own).
   const CommandHandler* entry;
@@ -104,6 +109,7 @@ struct InstrRecord {
   // Cleared once the loop was found to have none, so that the run loop no
   // longer asks while the record stands.
   mutable bool jumpsBack;
+  bool mayJumpBack;  // what `jumpsBack` was decoded as
   RecordOperand operands[RecordOperandMax];
   ExprOp pool[RecordPoolMax];
   // A case of a constant and the cases of constants that follow it in its
@@ -119,9 +125,10 @@ struct InstrRecord {
 constexpr uint32_t InstrRecordCount = 8192;
 extern InstrRecord InstrRecords[InstrRecordCount];
 
-// Decodes the instruction at `pc` into `slot`; null when its header is
+// The record in `slot` when it is of the instruction at `pc` and holds
+// still, the instruction decoded into it otherwise; null when its header is
 // broken (cut by the text's end, a length below 4 or past the end).
-const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc);
+const InstrRecord* FindRecordAgain(InstrRecord& slot, uint32_t pc);
 
 // The record of the instruction at `pc` of the running text.
 [[gnu::always_inline]] inline const InstrRecord* FindRecord(uint32_t pc) {
@@ -129,7 +136,7 @@ const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc);
   InstrRecord& slot = InstrRecords[((pc >> 2) + (uint32_t)((uintptr_t)text >> 6)) & (InstrRecordCount - 1)];
   if (slot.pc == pc && slot.text == text && slot.writes == ScriptTextWrites) [[likely]]
     return &slot;
-  return DecodeRecord(slot, pc);
+  return FindRecordAgain(slot, pc);
 }
 
 // For the decoders of the statement families: the operand at `at` as the

@@ -17,6 +17,11 @@ static uint8_t EmptyText[ScriptTextGuard];
 uint8_t* ScriptText = EmptyText;
 uint32_t ScriptTextSize = 0;
 uint8_t* ScriptTextWatch = nullptr;
+// The running text's data, while a level holds it.
+static ScriptTextData* RunningText = nullptr;
+// Nothing kept before this count holds (the command table was refilled).
+static uint64_t KeptSince = 0;
+uint32_t TextSpanFrom = 0, TextSpanTo = 0;
 
 ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
   if (bytes.size() > 0x7FFFFFFFu) return nullptr;
@@ -25,7 +30,7 @@ ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
   text->size = (uint32_t)bytes.size();
   text->bytes = std::move(bytes);
   text->bytes.resize((size_t)text->size + ScriptTextGuard, 0);
-  ScriptTextWrites++;
+  text->born = ++ScriptTextWrites;
   return text;
 }
 
@@ -34,34 +39,79 @@ void SelectTextLevel(int level) {
   GosubTextLevel = level;
   const ScriptTextRef& text = GosubTextStack[level].text;
   if (text) {
+    RunningText = text.get();
     ScriptText = text->bytes.data();
     ScriptTextSize = text->size;
     ScriptTextWatch = text->watched.empty() ? nullptr : text->watched.data();
   } else {
+    RunningText = nullptr;
     ScriptText = EmptyText;
     ScriptTextSize = 0;
     ScriptTextWatch = nullptr;
   }
 }
 
+void BeginTextSpan(uint32_t from, uint32_t to) {
+  TextSpanFrom = from;
+  TextSpanTo = to;
+}
+
+void NoteTextSpan(uint32_t from, uint32_t to) {
+  if (from < TextSpanFrom) TextSpanFrom = from;
+  if (to > TextSpanTo) TextSpanTo = to;
+}
+
 void WatchTextBytes(uint32_t pos, uint32_t count) {
   if (pos >= ScriptTextSize) return;
+  uint32_t end = ScriptTextSize - pos < count ? ScriptTextSize : pos + count;
+  NoteTextSpan(pos, end);
   if (!ScriptTextWatch) {
-    const ScriptTextRef& text = GosubTextStack[GosubTextLevel].text;
+    ScriptTextData* text = RunningText;
     if (!text || text->bytes.data() != ScriptText) return;
     text->watched.assign(text->size, 0);
+    text->fineStamps.assign(((size_t)text->size >> TextStampFineShift) + 1, 0);
+    text->coarseStamps.assign(((size_t)text->size >> TextStampCoarseShift) + 1, 0);
     ScriptTextWatch = text->watched.data();
   }
-  uint32_t end = ScriptTextSize - pos < count ? ScriptTextSize : pos + count;
   for (uint32_t i = pos; i < end; i++) ScriptTextWatch[i] = 1;
 }
+
+void MarkTextChanged(uint32_t pos) {
+  ScriptTextWrites++;
+  ScriptTextData* text = RunningText;
+  if (!text || text->fineStamps.empty()) return;
+  text->fineStamps[pos >> TextStampFineShift] = ScriptTextWrites;
+  text->coarseStamps[pos >> TextStampCoarseShift] = ScriptTextWrites;
+}
+
+bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made) {
+  const ScriptTextData* text = RunningText;
+  if (!text || text->bytes.data() != ScriptText || made < text->born || made < KeptSince) return false;
+  if (text->fineStamps.empty() || from >= to) return true;
+  if (to > text->size) to = text->size;
+  if (from >= to) return true;
+  const uint64_t* fine = text->fineStamps.data();
+  const uint64_t* coarse = text->coarseStamps.data();
+  uint32_t last = to - 1;
+  for (uint32_t block = from >> TextStampCoarseShift; block <= last >> TextStampCoarseShift; block++) {
+    if (coarse[block] <= made) continue;
+    // Something in this stretch changed since: where?
+    uint32_t lo = block << TextStampCoarseShift > from ? block << TextStampCoarseShift : from;
+    uint32_t hi = ((block + 1) << TextStampCoarseShift) - 1 < last ? ((block + 1) << TextStampCoarseShift) - 1 : last;
+    for (uint32_t chunk = lo >> TextStampFineShift; chunk <= hi >> TextStampFineShift; chunk++)
+      if (fine[chunk] > made) return false;
+  }
+  return true;
+}
+
+void DropKeptTextReads() { KeptSince = ++ScriptTextWrites; }
 
 // A write of `value` at `pos` (inside the text) changes what was kept when
 // the byte is watched and differs.
 static inline void WriteTextByte(uint32_t pos, uint8_t value) {
   if (ScriptText[pos] == value) return;
   ScriptText[pos] = value;
-  if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;
+  if (ScriptTextWatch && ScriptTextWatch[pos]) MarkTextChanged(pos);
 }
 
 void SetMainText(ScriptTextRef text) {

@@ -22,11 +22,20 @@ constexpr uint32_t ScriptTextGuard = 8; // zero bytes kept after every text
 struct ScriptTextData {
   std::vector<uint8_t> bytes;
   uint32_t size = 0;
+  // `ScriptTextWrites` once the text was made: nothing kept before then was
+  // read from it.
+  uint64_t born = 0;
   // One byte per text byte, non-zero where something the engine keeps
-  // (a block's partner, a loop's kept pass) was read from it; made on the
-  // first mark.
+  // (an instruction's record, a block's partner) was read from it; made on
+  // the first mark.
   std::vector<uint8_t> watched;
+  // Where watched bytes changed: for each stretch of `TextStampFine` bytes,
+  // and of `TextStampCoarse` bytes, the `ScriptTextWrites` of the last
+  // change inside it (0: none). Made with `watched`.
+  std::vector<uint64_t> fineStamps, coarseStamps;
 };
+constexpr uint32_t TextStampFineShift = 6;     // 64 bytes
+constexpr uint32_t TextStampCoarseShift = 12;  // 4 KB
 // Levels share a library slot's text with the slot, so replacing or freeing
 // the slot while one of its calls runs cannot pull the text from under it.
 using ScriptTextRef = std::shared_ptr<ScriptTextData>;
@@ -44,17 +53,38 @@ extern GosubTextEntry GosubTextStack[GosubTextLevels];
 extern int GosubTextLevel;                  // the current level, 0 = the main text
 extern ScriptTextRef LibTable[LibSlotCount];
 
-// Counts the texts made and the writes (by the three writers below) that
-// change a watched byte of a text. What was read from a text and kept, its
-// bytes watched (`WatchTextBytes`), is still there while the count stands
-// where it was: no watched byte changed, and no other text can have taken
-// the place of one that was released. A write into bytes nothing kept was
-// read from (a block's own cache words, as a rule) leaves the count alone,
-// so the loops around it keep what they read.
+// Counts the texts made, the refills of the command table and the writes
+// (by the three writers below) that change a watched byte of a text. What
+// was read from a text and kept, its bytes watched (`WatchTextBytes`), is
+// still there while the count stands where it was: no watched byte changed,
+// and no other text can have taken the place of one that was released. A
+// write into bytes nothing kept was read from (a block's own cache words,
+// as a rule) leaves the count alone, so the loops around it keep what they
+// read.
+//
+// When the count has moved, what was kept is asked whether it still holds
+// (`TextRangeHolds`): a write drops only what was read from the bytes
+// around the one it changed, in the text it changed.
 extern uint64_t ScriptTextWrites;
 // Marks `count` bytes of the running text from `pos` (as far as the text
 // reaches) as read into something kept.
 void WatchTextBytes(uint32_t pos, uint32_t count);
+// Whether what was read from bytes `from` to `to` of the running text and
+// kept when the count stood at `made` still holds: the text is the one it
+// was read from, the command table has not been refilled since, and no
+// watched byte near those bytes has changed.
+bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made);
+// Drops everything kept from every text (the command table was refilled:
+// what was decoded for the old one is stale).
+void DropKeptTextReads();
+// The stretch of the running text that every mark and every kept answer
+// found since `BeginTextSpan` read from (what a record is decoded from).
+void BeginTextSpan(uint32_t from, uint32_t to);
+void NoteTextSpan(uint32_t from, uint32_t to);
+extern uint32_t TextSpanFrom, TextSpanTo;
+// A write changed watched byte `pos` of the running text (the writers
+// below).
+void MarkTextChanged(uint32_t pos);
 
 extern uint32_t ScriptPc;        // offset of the current byte in the running text
 extern uint8_t* ScriptText;      // the running text (never null; empty when none)
@@ -117,7 +147,7 @@ inline uint32_t FetchDword() {
 [[gnu::always_inline]] inline void PutByte(uint32_t& pos, uint8_t value) {
   if (pos < ScriptTextSize && ScriptText[pos] != value) {
     ScriptText[pos] = value;
-    if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;
+    if (ScriptTextWatch && ScriptTextWatch[pos]) MarkTextChanged(pos);
   }
   pos++;
 }
