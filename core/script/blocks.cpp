@@ -103,7 +103,7 @@ static int64_t ScanFor(ScanKind kind, uint32_t pos, bool watch) {
   int depth = 0;
   uint16_t op, len;
   while (ReadHeader(pos, op, len) && op != OpTextEnd) {
-    if (watch) WatchTextBytes(pos, 4);
+    if (watch) WatchTextHeader(pos);
     int role = Role(kind, op);
     if (role == 1) {
       depth++;
@@ -119,7 +119,8 @@ static int64_t ScanFor(ScanKind kind, uint32_t pos, bool watch) {
 }
 
 // Kept scans: an answer holds while no header it passed over has changed
-// (see `ScriptTextWrites`), in the text it was found in.
+// (see `ScriptTextWrites`), in the text it was found in: it read nothing
+// but headers.
 struct KeptScanEntry {
   const uint8_t* text;
   uint64_t writes;  // when it was last found to hold
@@ -134,9 +135,9 @@ static KeptScanEntry KeptScans[KeptScanSize];
 // The scan itself stays out of line: a kept answer is found on every pass.
 [[gnu::noinline]] static int64_t ScanAndKeep(KeptScanEntry& entry, ScanKind kind, uint32_t pos) {
   if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind &&
-      TextRangeHolds(pos, entry.found + 4, entry.made)) {
+      TextRangeHolds(pos, entry.found + 4, entry.made, true)) {
     entry.writes = ScriptTextWrites;
-    NoteTextSpan(pos, entry.found + 4);
+    NoteHeaderSpan(pos, entry.found + 4);
     return entry.found;
   }
   int64_t found = ScanFor(kind, pos, true);
@@ -144,13 +145,13 @@ static KeptScanEntry KeptScans[KeptScanSize];
   return found;
 }
 
-// The answer, and the stretch it was read from noted for a record decoded
-// from it.
+// The answer, and the stretch of headers it was read from noted for a
+// record decoded from it.
 [[gnu::always_inline]] static inline int64_t KeptScan(ScanKind kind, uint32_t pos) {
   KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
   if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
       [[likely]] {
-    NoteTextSpan(pos, entry.found + 4);
+    NoteHeaderSpan(pos, entry.found + 4);
     return entry.found;
   }
   return ScanAndKeep(entry, kind, pos);

@@ -367,6 +367,14 @@ struct LoopCycle {
   int8_t jumpRunEnd[CycleRecordMax];
   bool wholePasses;
   uint32_t varCount;  // the variables the steps' reads were checked against
+  // A loop found to have no cycle, and why: an instruction that cannot be
+  // a step (`stop`, its record read at `stopMade`), or more instructions
+  // than a cycle lists; `found` is when that was found. While those stand
+  // the loop still has none.
+  enum : uint8_t { NoneOther, NoneStopped, NoneTooLong } none;
+  uint32_t stop;
+  uint64_t stopMade;
+  uint64_t found;
 };
 constexpr int LoopCycleCount = 128;
 static LoopCycle LoopCycles[LoopCycleCount];
@@ -418,16 +426,22 @@ static int8_t IndexAt(const LoopCycle& cycle, uint32_t to) {
   cycle.last = pc;
   cycle.first = first;
   cycle.count = 0;
+  cycle.found = ScriptTextWrites;
+  cycle.none = LoopCycle::NoneOther;
   int count = 0;
   uint32_t at = first;
   while (at < pc && count < CycleRecordMax - 1) {
     const InstrRecord* rec = FindRecord(at);
-    if (!rec || rec->kind <= RecordSkipped || !CommandQuick[rec->code]) break;
+    if (!rec || rec->kind <= RecordSkipped || !CommandQuick[rec->code]) {
+      if (rec) cycle.none = LoopCycle::NoneStopped, cycle.stop = at, cycle.stopMade = rec->made;
+      break;
+    }
     cycle.records[count] = rec;
     cycle.jumps[count] = -1;
     cycle.pcs[count++] = at;
     at += rec->length;
   }
+  if (at < pc && count == CycleRecordMax - 1) cycle.none = LoopCycle::NoneTooLong;
   // The last instruction last, whatever came before: finding the others
   // may have taken its slot, and the run loop goes on with its record.
   const InstrRecord* last = FindRecord(pc);
@@ -486,14 +500,26 @@ static int8_t IndexAt(const LoopCycle& cycle, uint32_t to) {
 
 // Whether the records a cycle lists still hold, after a write changed
 // something read from a text: each is the one it listed, untouched.
+// A loop found to have none still has none when the instructions up to
+// the one that stopped it (or up to its end) are the same, as far as their
+// headers go, and that one's record stands as it was read. The last
+// instruction's record is found again last: the run loop goes on with it.
 [[gnu::noinline]] static bool CycleHolds(LoopCycle& cycle) {
-  if (!cycle.count) return false;  // the loop may have one now
-  for (int k = 0; k < cycle.count; k++) {
-    const InstrRecord* rec = FindRecord(cycle.pcs[k]);
-    if (rec != cycle.records[k] || rec->made != cycle.mades[k]) return false;
+  bool holds = true;
+  if (cycle.count) {
+    for (int k = 0; k < cycle.count && holds; k++) {
+      const InstrRecord* rec = FindRecord(cycle.pcs[k]);
+      holds = rec == cycle.records[k] && rec->made == cycle.mades[k];
+    }
+  } else if (cycle.none == LoopCycle::NoneStopped) {
+    const InstrRecord* rec = FindRecord(cycle.stop);
+    holds = rec && rec->made == cycle.stopMade && TextRangeHolds(cycle.first, cycle.stop + 4, cycle.found, true);
+    FindRecord(cycle.last);
+  } else {
+    holds = cycle.none == LoopCycle::NoneTooLong && TextRangeHolds(cycle.first, cycle.last + 4, cycle.found, true);
   }
-  cycle.writes = ScriptTextWrites;
-  return true;
+  if (holds) cycle.writes = ScriptTextWrites;
+  return holds;
 }
 
 // The index of the record at `to` in the cycle, remembered as where record
@@ -559,11 +585,14 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
   LoopCycle& cycle = LoopCycles[(pc >> 2) % LoopCycleCount];
   if (cycle.text != text || cycle.last != pc || cycle.first != first ||
       (cycle.writes != writes && !CycleHolds(cycle))) {
+    // (finding it finds the last instruction's record again, in the same
+    // slot)
     FindLoopCycle(cycle, kind, pc, first);
-    // (finding it found the last instruction's record again, in the same slot)
-    if (!cycle.count) last.jumpsBack = false;
   }
-  if (!cycle.count) return 0;
+  if (!cycle.count) {
+    last.jumpsBack = false;
+    return 0;
+  }
   // Records the run loop found since may have taken some of their slots; no
   // record is found and no handler runs while the cycle runs, so what holds
   // now holds through it.

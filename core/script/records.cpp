@@ -402,7 +402,7 @@ static const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc) {
   uint16_t code = ReadWordAt(ScriptText + pc);
   uint16_t length = ReadWordAt(ScriptText + pc + 2);
   if (length < 4 || (uint64_t)pc + length > size) return nullptr;
-  BeginTextSpan(pc, pc + 4);
+  BeginTextSpans(pc, pc + 4);
   InstrRecord& rec = slot;
   rec.pc = pc;
   rec.code = code;
@@ -431,16 +431,17 @@ static const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc) {
   rec.mayJumpBack = rec.kind == RecordEndWhile || rec.kind == RecordEndFor || rec.kind == RecordLoop || back;
   rec.jumpsBack = rec.mayJumpBack;
   ChooseRecordRunner(rec);
-  WatchTextBytes(pc, 4);
-  rec.from = TextSpanFrom;
-  rec.to = TextSpanTo;
+  WatchTextHeader(pc);
+  rec.read = ReadSpan;
+  rec.headers = HeaderSpan;
   rec.made = rec.writes = ScriptTextWrites;
   rec.text = ScriptText;
   return &rec;
 }
 
 const InstrRecord* FindRecordAgain(InstrRecord& slot, uint32_t pc) {
-  if (slot.pc == pc && slot.text == ScriptText && TextRangeHolds(slot.from, slot.to, slot.made)) {
+  if (slot.pc == pc && slot.text == ScriptText && TextRangeHolds(slot.read.from, slot.read.to, slot.made) &&
+      TextRangeHolds(slot.headers.from, slot.headers.to, slot.made, true)) {
     slot.writes = ScriptTextWrites;
     // Its loop may have changed elsewhere: the run loop asks for its cycle
     // again.

@@ -86,7 +86,9 @@ struct InstrRecord {
   const uint8_t* text;  // the text it was read from
   uint64_t writes;      // `ScriptTextWrites` when it was last found to hold
   uint64_t made;        // `ScriptTextWrites` when it was read
-  uint32_t from, to;    // the stretch of text it was read from
+  // The stretch of text it was read from, and the stretch whose headers
+  // alone its partner's scans read.
+  TextSpan read, headers;
   // The table's entry for its opcode, and the handler it held: a record
   // runs while the entry holds it still (tests and tools store their own).
   const CommandHandler* entry;

@@ -21,7 +21,7 @@ uint8_t* ScriptTextWatch = nullptr;
 static ScriptTextData* RunningText = nullptr;
 // Nothing kept before this count holds (the command table was refilled).
 static uint64_t KeptSince = 0;
-uint32_t TextSpanFrom = 0, TextSpanTo = 0;
+TextSpan ReadSpan, HeaderSpan;
 
 ScriptTextRef MakeScriptText(std::vector<uint8_t>&& bytes) {
   if (bytes.size() > 0x7FFFFFFFu) return nullptr;
@@ -51,47 +51,82 @@ void SelectTextLevel(int level) {
   }
 }
 
-void BeginTextSpan(uint32_t from, uint32_t to) {
-  TextSpanFrom = from;
-  TextSpanTo = to;
+void BeginTextSpans(uint32_t from, uint32_t to) {
+  ReadSpan = {from, to};
+  HeaderSpan = {UINT32_MAX, 0};
 }
 
-void NoteTextSpan(uint32_t from, uint32_t to) {
-  if (from < TextSpanFrom) TextSpanFrom = from;
-  if (to > TextSpanTo) TextSpanTo = to;
+static void Extend(TextSpan& span, uint32_t from, uint32_t to) {
+  if (from < span.from) span.from = from;
+  if (to > span.to) span.to = to;
+}
+
+void NoteHeaderSpan(uint32_t from, uint32_t to) { Extend(HeaderSpan, from, to); }
+
+// Marks bytes `pos` to `end` (inside the text) with `mark`.
+static void Watch(uint32_t pos, uint32_t end, uint8_t mark) {
+  if (!ScriptTextWatch) {
+    ScriptTextData* text = RunningText;
+    if (!text || text->bytes.data() != ScriptText) return;
+    text->watched.assign(text->size, 0);
+    size_t fine = ((size_t)text->size >> TextStampFineShift) + 1;
+    size_t coarse = ((size_t)text->size >> TextStampCoarseShift) + 1;
+    text->fineStamps.assign(fine, 0);
+    text->coarseStamps.assign(coarse, 0);
+    text->headerFineStamps.assign(fine, 0);
+    text->headerCoarseStamps.assign(coarse, 0);
+    ScriptTextWatch = text->watched.data();
+  }
+  for (uint32_t i = pos; i < end; i++) ScriptTextWatch[i] |= mark;
 }
 
 void WatchTextBytes(uint32_t pos, uint32_t count) {
   if (pos >= ScriptTextSize) return;
   uint32_t end = ScriptTextSize - pos < count ? ScriptTextSize : pos + count;
-  NoteTextSpan(pos, end);
-  if (!ScriptTextWatch) {
-    ScriptTextData* text = RunningText;
-    if (!text || text->bytes.data() != ScriptText) return;
-    text->watched.assign(text->size, 0);
-    text->fineStamps.assign(((size_t)text->size >> TextStampFineShift) + 1, 0);
-    text->coarseStamps.assign(((size_t)text->size >> TextStampCoarseShift) + 1, 0);
-    ScriptTextWatch = text->watched.data();
-  }
-  for (uint32_t i = pos; i < end; i++) ScriptTextWatch[i] = 1;
+  Extend(ReadSpan, pos, end);
+  Watch(pos, end, TextWatched);
 }
 
+void WatchTextHeader(uint32_t pos) {
+  if (pos >= ScriptTextSize) return;
+  uint32_t end = ScriptTextSize - pos < 4 ? ScriptTextSize : pos + 4;
+  Extend(HeaderSpan, pos, end);
+  Watch(pos, end, TextWatched | TextWatchedHeader);
+}
+
+// The stamps say what the change drops: everything read from bytes of its
+// stretch, and when the byte was read as a header, every scan over the
+// stretch too. The marks of what is dropped go with it (what is read again
+// marks its bytes again), so a byte nothing reads any longer can change
+// without dropping anything.
 void MarkTextChanged(uint32_t pos) {
   ScriptTextWrites++;
   ScriptTextData* text = RunningText;
   if (!text || text->fineStamps.empty()) return;
-  text->fineStamps[pos >> TextStampFineShift] = ScriptTextWrites;
+  uint32_t chunk = pos >> TextStampFineShift;
+  text->fineStamps[chunk] = ScriptTextWrites;
   text->coarseStamps[pos >> TextStampCoarseShift] = ScriptTextWrites;
+  text->lastChange = ScriptTextWrites;
+  bool header = text->watched[pos] & TextWatchedHeader;
+  if (header) {
+    text->headerFineStamps[chunk] = ScriptTextWrites;
+    text->headerCoarseStamps[pos >> TextStampCoarseShift] = ScriptTextWrites;
+    text->lastHeaderChange = ScriptTextWrites;
+  }
+  uint32_t from = chunk << TextStampFineShift;
+  uint32_t to = text->size - from < (1u << TextStampFineShift) ? text->size : from + (1u << TextStampFineShift);
+  for (uint32_t i = from; i < to; i++)
+    if (header || !(text->watched[i] & TextWatchedHeader)) text->watched[i] = 0;
 }
 
-bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made) {
+bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made, bool headers) {
   const ScriptTextData* text = RunningText;
   if (!text || text->bytes.data() != ScriptText || made < text->born || made < KeptSince) return false;
-  if (text->fineStamps.empty() || from >= to) return true;
+  if ((headers ? text->lastHeaderChange : text->lastChange) <= made || from >= to) return true;
   if (to > text->size) to = text->size;
   if (from >= to) return true;
-  const uint64_t* fine = text->fineStamps.data();
-  const uint64_t* coarse = text->coarseStamps.data();
+  const uint64_t* fine = headers ? text->headerFineStamps.data() : text->fineStamps.data();
+  const uint64_t* coarse = headers ? text->headerCoarseStamps.data() : text->coarseStamps.data();
   uint32_t last = to - 1;
   for (uint32_t block = from >> TextStampCoarseShift; block <= last >> TextStampCoarseShift; block++) {
     if (coarse[block] <= made) continue;

@@ -26,14 +26,20 @@ struct ScriptTextData {
   // read from it.
   uint64_t born = 0;
   // One byte per text byte, non-zero where something the engine keeps
-  // (an instruction's record, a block's partner) was read from it; made on
-  // the first mark.
+  // (an instruction's record, a block's partner) was read from it
+  // (`TextWatched`), with `TextWatchedHeader` where it was read as an
+  // instruction's header; made on the first mark.
   std::vector<uint8_t> watched;
-  // Where watched bytes changed: for each stretch of `TextStampFine` bytes,
-  // and of `TextStampCoarse` bytes, the `ScriptTextWrites` of the last
-  // change inside it (0: none). Made with `watched`.
+  // Where watched bytes changed: for each stretch of 2^`TextStampFineShift`
+  // bytes, and of 2^`TextStampCoarseShift` bytes, the `ScriptTextWrites` of
+  // the last change inside it (0: none); and the same for the bytes read as
+  // headers. Made with `watched`.
   std::vector<uint64_t> fineStamps, coarseStamps;
+  std::vector<uint64_t> headerFineStamps, headerCoarseStamps;
+  uint64_t lastChange = 0, lastHeaderChange = 0;  // the last of each
 };
+constexpr uint8_t TextWatched = 1;
+constexpr uint8_t TextWatchedHeader = 2;
 constexpr uint32_t TextStampFineShift = 6;     // 64 bytes
 constexpr uint32_t TextStampCoarseShift = 12;  // 4 KB
 // Levels share a library slot's text with the slot, so replacing or freeing
@@ -67,21 +73,29 @@ extern ScriptTextRef LibTable[LibSlotCount];
 // around the one it changed, in the text it changed.
 extern uint64_t ScriptTextWrites;
 // Marks `count` bytes of the running text from `pos` (as far as the text
-// reaches) as read into something kept.
+// reaches) as read into something kept; the header of the instruction at
+// `pos` as read as such.
 void WatchTextBytes(uint32_t pos, uint32_t count);
-// Whether what was read from bytes `from` to `to` of the running text and
-// kept when the count stood at `made` still holds: the text is the one it
-// was read from, the command table has not been refilled since, and no
-// watched byte near those bytes has changed.
-bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made);
+void WatchTextHeader(uint32_t pos);
+// Whether what was read from bytes `from` to `to` of the running text (with
+// `headers`, only the headers of the instructions there) and kept when the
+// count stood at `made` still holds: the text is the one it was read from,
+// the command table has not been refilled since, and no watched byte near
+// those bytes (read as a header) has changed.
+bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made, bool headers = false);
 // Drops everything kept from every text (the command table was refilled:
 // what was decoded for the old one is stale).
 void DropKeptTextReads();
-// The stretch of the running text that every mark and every kept answer
-// found since `BeginTextSpan` read from (what a record is decoded from).
-void BeginTextSpan(uint32_t from, uint32_t to);
-void NoteTextSpan(uint32_t from, uint32_t to);
-extern uint32_t TextSpanFrom, TextSpanTo;
+// The stretches of the running text read since `BeginTextSpans` (what a
+// record is decoded from): every byte marked, and apart from them the
+// stretches whose headers alone were read by scans (a kept answer's
+// included).
+struct TextSpan {
+  uint32_t from, to;  // empty: from >= to
+};
+extern TextSpan ReadSpan, HeaderSpan;
+void BeginTextSpans(uint32_t from, uint32_t to);
+void NoteHeaderSpan(uint32_t from, uint32_t to);
 // A write changed watched byte `pos` of the running text (the writers
 // below).
 void MarkTextChanged(uint32_t pos);

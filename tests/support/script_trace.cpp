@@ -97,7 +97,7 @@ std::string TraceDifference(const ScriptTrace& a, const ScriptTrace& b) {
 }
 
 ScriptTrace TraceTimerPasses(const std::vector<uint8_t>& text, bool handlersOnly, uint32_t queryCost,
-                             int passLimit) {
+                             int passLimit, void (*between)(int pass)) {
   ResetScriptEngine();
   ClearQuitFlag();
   SeedRandom(1);
@@ -110,6 +110,7 @@ ScriptTrace TraceTimerPasses(const std::vector<uint8_t>& text, bool handlersOnly
   for (int pass = 0; pass < passLimit && QuitFlag == 0; pass++) {
     TimerPass(0);
     trace.Step();
+    if (between) between(pass);
     // A wait lasts until a later timer message, as in the player.
     if (CurrentWaitState != WaitRun) HeadlessAdvanceClock(MainTimerInterval);
   }

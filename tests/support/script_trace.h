@@ -49,7 +49,9 @@ std::string TraceDifference(const ScriptTrace& a, const ScriptTrace& b);
 // clock, each clock query costing `queryCost` µs, until the script ends or
 // `passLimit` passes have run. A pass that leaves the script waiting is
 // followed by the next timer message's, one interval later. With `handlersOnly`, through the forwarder.
+// `between`, when given, runs after each pass (with its number, from 0),
+// as the player's other messages would between two.
 ScriptTrace TraceTimerPasses(const std::vector<uint8_t>& text, bool handlersOnly, uint32_t queryCost,
-                             int passLimit);
+                             int passLimit, void (*between)(int pass) = nullptr);
 
 }  // namespace sb
