@@ -11,11 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "app/timer_pass.h"
+#include "bench/support/thread_time.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/command_table.h"
@@ -30,12 +30,6 @@ using namespace sb;
 
 constexpr int32_t Rounds = 200000;
 constexpr uint32_t VarRound = 40, VarDone = 50;
-
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
 
 // With `rewritten`, the first for's endfor holds code in its cache words
 // (an increment and a return) that the start calls; otherwise the start
@@ -105,9 +99,9 @@ bool RunProgram(const std::vector<uint8_t>& text, double* seconds, int32_t* answ
   ClearRunAhead();
   for (uint32_t v = 0; v <= VarDone; v++) SetVar(v, 0);
   SetMainText(MakeScriptText(std::vector<uint8_t>(text)));
-  double start = Now();
+  double start = ThreadSeconds();
   while (GetVar(VarDone) != 1 && CurrentWaitState == WaitRun) TimerPass(0);
-  *seconds += Now() - start;
+  *seconds += ThreadSeconds() - start;
   *answer = GetVar(1) ^ GetVar(2) ^ GetVar(3) ^ GetVar(8) ^ GetVar(10) ^ GetVar(11) ^ GetVar(20);
   return GetVar(VarDone) == 1 && GetVar(20) == 1;
 }

@@ -648,9 +648,10 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
   // Each step sets `at` to where it leaves the program counter and `i` to
   // the index of the record there (-1: outside the cycle), and jumps to the
   // next step's code from its own end.
-  static void* const Kinds[] = {&&runner,   &&arith,     &&arith,  &&assign,  &&loopWhile,   &&whileExpr,      &&testIf,
-                                &&toSwitch, &&toCase,    &&sumRead,    &&sumWrite,    &&jump,           &&jump,
-                                &&endWhile, &&endFor,    &&whileFixed, &&whileExprFixed, &&endWhileFixed, &&endForFixed};
+  static void* const Kinds[] = {&&runner,     &&arith,           &&arith,         &&assign,     &&loopWhile,
+                                &&whileExpr,  &&testIf,          &&toSwitch,      &&toCase,     &&sumRead,
+                                &&sumWrite,   &&jump,            &&jump,          &&endWhile,   &&endFor,
+                                &&whileFixed, &&whileExprFixed,  &&endWhileFixed, &&endForFixed};
   static_assert(sizeof Kinds / sizeof Kinds[0] == StepEndForFixed + 1);
   int i = count - 1;
   const uint8_t* jumpRunLength = cycle.jumpRunLength;
