@@ -149,7 +149,7 @@ static uint8_t ComparisonOrders(uint8_t op) {
 struct CycleStep;
 // An arithmetic step, run by the instantiation of its form and operation,
 // so that neither is looked at as it runs.
-using StepArithRun = void (*)(const CycleStep& step, const int32_t* vars);
+using StepArithRun = void (*)(const CycleStep& step, ScriptVarView vars);
 
 // A power of two in size, so that finding a step by its index takes a
 // shift.
@@ -179,20 +179,24 @@ struct alignas(256) CycleStep {
 
 // Lone operands: a constant, or a variable.
 template <uint8_t Form, uint8_t Op>
-[[gnu::flatten]] static void RunLoneArith(const CycleStep& st, const int32_t* vars) {
+[[gnu::flatten]] static void RunLoneArith(const CycleStep& st, ScriptVarView vars) {
   ArithStatement<Form>(
-      Op, [&] { return st.target; }, [&] { return StepTerm(st.terms[0], 0, vars); },
-      [&] { return StepTerm(st.terms[1], 0, vars); });
+      Op, [&] { return st.target; }, [&] { return StepTerm(st.terms[0], 0, vars.vars); },
+      [&] { return StepTerm(st.terms[1], 0, vars.vars); }, vars);
 }
 template <uint8_t Form, uint8_t Op>
-[[gnu::flatten]] static void RunArith(const CycleStep& st, const int32_t* vars) {
+[[gnu::flatten]] static void RunArith(const CycleStep& st, ScriptVarView vars) {
   ArithStatement<Form>(
-      Op, [&] { return st.target; }, [&] { return StepValue(st.terms[0], vars); },
-      [&] { return StepValue(st.terms[1], vars); });
+      Op, [&] { return st.target; }, [&] { return StepValue(st.terms[0], vars.vars); },
+      [&] { return StepValue(st.terms[1], vars.vars); }, vars);
 }
 // The commonest arithmetic of whole passes, counting up, which they run
 // inline; any other through the step's instantiation.
 enum PassArith : uint8_t { PassCall, PassValueAdd, PassInPlaceAdd, PassIncrement };
+template <uint8_t F, uint8_t O>
+struct ArithTag {
+  static constexpr uint8_t Form = F, Op = O;
+};
 static uint8_t PassArithOf(uint8_t form, uint8_t op) {
   if (form == ArithValue && op == ArithAdd) return PassValueAdd;
   if (form == ArithInPlace && op == ArithAdd) return PassInPlaceAdd;
@@ -366,6 +370,7 @@ struct LoopCycle {
   uint8_t jumpRunLength[CycleRecordMax];
   int8_t jumpRunEnd[CycleRecordMax];
   bool wholePasses;
+  uint8_t passArith;  // of every step of a whole pass when all have the same, `PassCall` else
   uint32_t varCount;  // the variables the steps' reads were checked against
   // A loop found to have no cycle, and why: an instruction that cannot be
   // a step (`stop`, its record read at `stopMade`), or more instructions
@@ -495,6 +500,9 @@ static int8_t IndexAt(const LoopCycle& cycle, uint32_t to) {
   for (int i = head; i < end && cycle.wholePasses; i++)
     cycle.wholePasses = steps[i].kind == StepArith && steps[i].nextIndex == i + 1;
   if (head == 1) cycle.wholePasses = cycle.wholePasses && steps[0].nextIndex == 1 && steps[0].afterIndex < 0;
+  cycle.passArith = head < end ? steps[head].passArith : (uint8_t)PassCall;
+  for (int i = head; i < end; i++)
+    if (steps[i].passArith != cycle.passArith) cycle.passArith = PassCall;
   cycle.writes = ScriptTextWrites;
 }
 
@@ -616,7 +624,8 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
   const uint32_t* pcs = cycle.pcs;
   int8_t* jumps = cycle.jumps;
   const CycleStep* steps = cycle.steps;
-  int32_t* const vars = ScriptVars;
+  const ScriptVarView view = CurrentScriptVars();
+  const int32_t* const vars = view.vars;
   auto term = [&](const StepExpr& e, int k) __attribute__((always_inline)) { return StepTerm(e, k, vars); };
   auto eval = [&](const StepExpr& e) __attribute__((always_inline)) { return StepValue(e, vars); };
   // The index of the record at `to` after record `from` went there; -1
@@ -626,16 +635,20 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
     if (j >= 0 && pcs[j] == to) [[likely]] return j;
     return SearchCycle(cycle, from, to);
   };
-  // An arithmetic step of lone operands in a whole pass: the commonest,
+  // An arithmetic step of lone operands in a whole pass, of the form and
+  // operation `tag` says.
+  auto passStatement = [&](const CycleStep& st, auto tag) __attribute__((always_inline)) {
+    ArithStatement<decltype(tag)::Form>(
+        decltype(tag)::Op, [&] { return st.target; }, [&] { return term(st.terms[0], 0); },
+        [&] { return term(st.terms[1], 0); }, view);
+  };
+  // Any arithmetic step of lone operands in a whole pass: the commonest,
   // counting up, inline.
   auto passArith = [&](const CycleStep& st) __attribute__((always_inline)) {
-    auto r = [&] { return st.target; };
-    auto a = [&] { return term(st.terms[0], 0); };
-    auto b = [&] { return term(st.terms[1], 0); };
-    if (st.passArith == PassValueAdd) ArithStatement<ArithValue>(ArithAdd, r, a, b);
-    else if (st.passArith == PassInPlaceAdd) ArithStatement<ArithInPlace>(ArithAdd, r, a, b);
-    else if (st.passArith == PassIncrement) ArithStatement<ArithUpdate>(ArithIncrement, r, a, b);
-    else st.arith(st, vars);
+    if (st.passArith == PassValueAdd) passStatement(st, ArithTag<ArithValue, ArithAdd>());
+    else if (st.passArith == PassInPlaceAdd) passStatement(st, ArithTag<ArithInPlace, ArithAdd>());
+    else if (st.passArith == PassIncrement) passStatement(st, ArithTag<ArithUpdate, ArithIncrement>());
+    else st.arith(st, view);
   };
   // A variable compared with a lone operand, by the orders the comparison
   // holds for.
@@ -672,7 +685,7 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
     while (budget - n >= (uint32_t)count) {
       if (forLoop) {
         n++;
-        if (!EndForStatement(end.counter, end.limit, end.stride)) {
+        if (!EndForStatement(end.counter, end.limit, end.stride, view)) {
           at = end.after;
           i = end.afterIndex;
           goto done;
@@ -686,7 +699,21 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
           goto done;
         }
       }
-      for (int k = 0; k < bodyCount; k++) passArith(body[k]);
+      // A body of one kind of statement runs with it as a constant.
+      switch (cycle.passArith) {
+        case PassValueAdd:
+          for (int k = 0; k < bodyCount; k++) passStatement(body[k], ArithTag<ArithValue, ArithAdd>());
+          break;
+        case PassInPlaceAdd:
+          for (int k = 0; k < bodyCount; k++) passStatement(body[k], ArithTag<ArithInPlace, ArithAdd>());
+          break;
+        case PassIncrement:
+          for (int k = 0; k < bodyCount; k++) passStatement(body[k], ArithTag<ArithUpdate, ArithIncrement>());
+          break;
+        default:
+          for (int k = 0; k < bodyCount; k++) passArith(body[k]);
+          break;
+      }
       n += bodyCount;
     }
     if (n == budget) {
@@ -724,12 +751,12 @@ KEEP_STEP_JUMPS KEEP_STEPS_INLINE int32_t RunLoopCycle(const InstrRecord& last, 
 
 assign:
   ArithStatement<ArithAssign>(
-      ArithIdentity, [&] { return step->target; }, [&] { return eval(step->terms[0]); }, [] { return 0; });
+      ArithIdentity, [&] { return step->target; }, [&] { return eval(step->terms[0]); }, [] { return 0; }, view);
   at = step->next;
   i = step->nextIndex;
   NEXT_STEP();
 arith: {
-  step->arith(*step, vars);
+  step->arith(*step, view);
   at = step->next;
   i = step->nextIndex;
   NEXT_STEP();
@@ -782,7 +809,7 @@ sumRead: {
   values[0] = eval(step->terms[0]);
   values[1] = eval(step->terms[1]);
   int k = 0;
-  SumIndexRead([&] { return step->target; }, [&] { return k < 2; }, [&] { return values[k++]; });
+  SumIndexRead([&] { return step->target; }, [&] { return k < 2; }, [&] { return values[k++]; }, view);
   at = step->next;
   i = step->nextIndex;
   NEXT_STEP();
@@ -793,7 +820,7 @@ sumWrite: {
   values[1] = eval(step->terms[1]);
   values[2] = eval(step->terms[2]);
   int k = 0;
-  SumIndexWrite([&] { return k < 3; }, [&] { return values[k++]; });
+  SumIndexWrite([&] { return k < 3; }, [&] { return values[k++]; }, view);
   at = step->next;
   i = step->nextIndex;
   NEXT_STEP();
@@ -808,7 +835,7 @@ endFor: {
     at = pcs[i];
     goto done;
   }
-  if (EndForStatement(cache.counter, cache.limit, cache.step)) {
+  if (EndForStatement(cache.counter, cache.limit, cache.step, view)) {
     at = CachedPosition(cache.body);
     i = at == pcs[0] ? 0 : indexOf(i, at);
   } else {
@@ -828,7 +855,7 @@ endWhileFixed:
   i = step->backIndex;
   NEXT_STEP();
 endForFixed: {
-  bool again = EndForStatement(step->counter, step->limit, step->stride);
+  bool again = EndForStatement(step->counter, step->limit, step->stride, view);
   at = again ? step->back : step->after;
   i = again ? step->backIndex : step->afterIndex;
   NEXT_STEP();

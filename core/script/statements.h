@@ -10,7 +10,9 @@
 // Operands come as readers (callables giving an operand's value, or the
 // number of the variable it names), called here in the statement's own
 // order: an operand may assign a variable that the statement reads after
-// it, so no caller may read them in an order of its own.
+// it, so no caller may read them in an order of its own. The statements
+// that read and write variables most take the variables as the caller
+// holds them (`ScriptVarView`), the array as it stands by default.
 //
 // What the callers keep to themselves is finding the operands and the
 // partner and reporting what is missing (a partner the scan does not find,
@@ -30,7 +32,8 @@
 // variable's operand first, then the values in order. The in-place forms
 // read the variable after their operand, which may have assigned it.
 template <uint8_t Form, typename R, typename A, typename B>
-[[gnu::always_inline]] inline void ArithStatement(uint8_t op, R r, A a, B b) {
+[[gnu::always_inline]] inline void ArithStatement(uint8_t op, R r, A a, B b,
+                                                  ScriptVarView vars = CurrentScriptVars()) {
   uint32_t target = (uint32_t)r();
   uint32_t x, y = 0;
   if constexpr (Form == ArithAssign) {
@@ -40,11 +43,11 @@ template <uint8_t Form, typename R, typename A, typename B>
     y = (uint32_t)b();
   } else if constexpr (Form == ArithInPlace) {
     y = (uint32_t)a();
-    x = (uint32_t)GetVar(target);
+    x = (uint32_t)vars.Get(target);
   } else {
-    x = (uint32_t)GetVar(target);
+    x = (uint32_t)vars.Get(target);
   }
-  SetVar(target, (int32_t)ArithApply(op, x, y));
+  vars.Set(target, (int32_t)ArithApply(op, x, y));
 }
 
 // The same with the form known only at run time.
@@ -63,23 +66,23 @@ template <typename R, typename A, typename B>
 // var[r] := var[the sum of the values]: the variable, then the values while
 // `more` says another follows (none: var[0]).
 template <typename R, typename More, typename Next>
-[[gnu::always_inline]] inline void SumIndexRead(R r, More more, Next next) {
+[[gnu::always_inline]] inline void SumIndexRead(R r, More more, Next next, ScriptVarView vars = CurrentScriptVars()) {
   uint32_t target = (uint32_t)r();
   uint32_t sum = 0;
   while (more()) sum += (uint32_t)next();
-  SetVar(target, GetVar(sum));
+  vars.Set(target, vars.Get(sum));
 }
 
 // var[the sum of every value but the last] := the last, read in order (one
 // value: var[0] := it; none: var[0] := 0).
 template <typename More, typename Next>
-[[gnu::always_inline]] inline void SumIndexWrite(More more, Next next) {
+[[gnu::always_inline]] inline void SumIndexWrite(More more, Next next, ScriptVarView vars = CurrentScriptVars()) {
   uint32_t sum = 0, last = 0;
   while (more()) {
     sum += last;
     last = (uint32_t)next();
   }
-  SetVar(sum, (int32_t)last);
+  vars.Set(sum, (int32_t)last);
 }
 
 // --- blocks ----------------------------------------------------------------
@@ -189,14 +192,15 @@ inline ForCache ReadForCache(uint32_t endFor) {
 // endfor: the counter steps on; true while it is in range, the body then
 // running again. Otherwise the counter keeps the last value the body ran
 // with.
-[[gnu::always_inline]] inline bool EndForStatement(uint32_t counter, int32_t limit, int32_t step) {
-  uint32_t now = (uint32_t)GetVar(counter);
+[[gnu::always_inline]] inline bool EndForStatement(uint32_t counter, int32_t limit, int32_t step,
+                                                   ScriptVarView vars = CurrentScriptVars()) {
+  uint32_t now = (uint32_t)vars.Get(counter);
   int32_t next = (int32_t)(now + (uint32_t)step);
   if (ForInRange(next, limit, step)) {
-    SetVar(counter, next);
+    vars.Set(counter, next);
     return true;
   }
-  SetVar(counter, (int32_t)now);
+  vars.Set(counter, (int32_t)now);
   return false;
 }
 
