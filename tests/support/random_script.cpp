@@ -66,6 +66,7 @@ class Generator {
   int Trips(int depth);
   int BodyCount(int depth);
   void StepCounter(uint32_t c, bool down);
+  void CountedBody(uint32_t c, bool down, int depth);
   void Enter(Inside what, uint32_t counter = 0);
   void Leave();
   bool TakeCounter(uint32_t& c);
@@ -386,6 +387,14 @@ void Generator::StepCounter(uint32_t c, bool down) {
   }
 }
 
+// A loop's body, its counter stepped before or after it.
+void Generator::CountedBody(uint32_t c, bool down, int depth) {
+  bool first = Chance(50);
+  if (first) StepCounter(c, down);
+  List(BodyCount(depth), depth + 1);
+  if (!first) StepCounter(c, down);
+}
+
 void Generator::While(int depth) {
   uint32_t c;
   if (!TakeCounter(c)) return Arith();
@@ -396,10 +405,7 @@ void Generator::While(int depth) {
   if (Chance(15)) test = test && Value(1);
   s_.Op(Chance(50) ? 0x222 : 0x223).Value(test);
   Enter(InLoopBlock, c);
-  bool first = Chance(50);
-  if (first) StepCounter(c, down);
-  List(BodyCount(depth), depth + 1);
-  if (!first) StepCounter(c, down);
+  CountedBody(c, down, depth);
   Leave();
   s_.Op(0x224).Dword(0);
 }
@@ -411,10 +417,7 @@ void Generator::Do(int depth) {
   s_.Op(0x200).Ref(c).Value(0);
   s_.Op(0x225);
   Enter(InLoopBlock, c);
-  bool first = Chance(50);
-  if (first) StepCounter(c, false);
-  List(BodyCount(depth), depth + 1);
-  if (!first) StepCounter(c, false);
+  CountedBody(c, false, depth);
   Leave();
   s_.Op(Chance(50) ? 0x226 : 0x227).Dword(0).Value(Var(c) < n);
 }
@@ -445,10 +448,7 @@ void Generator::GotoLoop(int depth) {
   s_.Label(top);
   Enter(InGotoLoop, c);
   if (Chance(50)) {  // the test at the end, a conditional goto back
-    bool first = Chance(50);
-    if (first) StepCounter(c, false);
-    List(BodyCount(depth), depth + 1);
-    if (!first) StepCounter(c, false);
+    CountedBody(c, false, depth);
     s_.Op(0x24E).LabelRef(top).Value(Var(c) < n);
   } else {  // the test at the start, a goto back at the end
     std::string out = NewLabel();
