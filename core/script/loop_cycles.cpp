@@ -3,6 +3,11 @@
 // each instruction.
 //
 // The words used here:
+// - A closer: the statement that ends a block (an endif, an endwhile, an
+//   endfor, the loop of a do, an endswitch). All but the endif keep a cache
+//   in words of their own instruction, written as their block is entered
+//   (where a loop goes back to, an endfor's counter, limit and step, a
+//   switch's value).
 // - A loop's last instruction jumps back to an earlier one, its first: an
 //   endwhile, an endfor, the loop of a do, or a goto or conditional goto to
 //   an earlier position. Its record says so (`jumpsBack`), and the run loop
