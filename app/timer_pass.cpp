@@ -6,6 +6,7 @@
 #include "core/base/run_state.h"
 #include "core/script/command_table.h"
 #include "core/script/dispatch.h"
+#include "core/script/loop_cycles.h"
 #include "core/base/error.h"
 #include "core/base/input.h"
 #include "app/input_handlers.h"
@@ -56,7 +57,7 @@ static int RunVirtualSlice() {
     const InstrRecord* rec = FindRecord(pc);
     if (rec && IsQuickOpcode(rec->code)) {
       // A loop's passes run from its cycle, each instruction a reading.
-      if (rec->closer) {
+      if (rec->jumpsBack) {
         uint32_t ran;
         int32_t result = RunLoopCycle(*rec, pc, reach - owed - 1, ran);
         owed += ran;
@@ -98,7 +99,7 @@ static int RunSlice(HWND hwnd) {
   uint32_t pc = ScriptPc;
   for (;;) {
     const InstrRecord* rec = FindRecord(pc);
-    if (rec && rec->closer && IsQuickOpcode(rec->code)) {
+    if (rec && rec->jumpsBack && IsQuickOpcode(rec->code)) {
       uint32_t ran;
       int32_t result = RunLoopCycle(*rec, pc, QuickRun - quick - 1, ran);
       if (result == -1) return -1;

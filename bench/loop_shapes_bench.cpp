@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ extern "C" {
 }
 
 #include "app/timer_pass.h"
+#include "bench/support/thread_time.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
 #include "core/script/command_table.h"
@@ -36,13 +36,6 @@ using namespace sb;
 
 constexpr uint32_t VarI = 10, VarX = 11, VarY = 12, VarJ = 13, VarT = 14, VarDone = 15;
 constexpr uint32_t ArrayBase = 20000;
-
-// Thread processor time: on a loaded machine wall time measures neighbours.
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
 
 void Inc(Script& s, uint32_t v) { s.Op(0x25C).Ref(v); }
 void IAdd(Script& s, uint32_t v, const Expr& e) { s.Op(0x269).Ref(v).Value(e); }
@@ -210,11 +203,11 @@ void BM_LoopShapeAgainstLua(benchmark::State& state, const Shape* shape) {
   double lua = 0, script = 0;
   bool same = true;
   for (auto _ : state) {
-    double start = Now();
+    double start = ThreadSeconds();
     lua_pushvalue(L, -1);
     lua_pushinteger(L, shape->rounds);
     lua_call(L, 1, 1);
-    lua += Now() - start;
+    lua += ThreadSeconds() - start;
     int32_t luaAnswer = (int32_t)(uint32_t)(uint64_t)lua_tointeger(L, -1);
     lua_pop(L, 1);
 
@@ -224,9 +217,9 @@ void BM_LoopShapeAgainstLua(benchmark::State& state, const Shape* shape) {
     SetMainText(MakeScriptText(std::vector<uint8_t>(text)));
     SetVar(VarDone, 0);
     for (uint32_t v = ArrayBase; v < ArrayBase + 1024; v++) SetVar(v, 0);  // Lua's array is new each run
-    start = Now();
+    start = ThreadSeconds();
     while (GetVar(VarDone) != 1 && CurrentWaitState == WaitRun) TimerPass(0);
-    script += Now() - start;
+    script += ThreadSeconds() - start;
     if (GetVar(VarDone) != 1 || GetVar(VarX) != luaAnswer) same = false;
   }
   lua_close(L);

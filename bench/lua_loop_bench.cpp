@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ extern "C" {
 }
 
 #include "app/timer_pass.h"
+#include "bench/support/thread_time.h"
 #include "bench/support/child_run.h"
 #include "core/base/script_vars.h"
 #include "core/base/wait_state.h"
@@ -43,22 +43,13 @@ namespace {
 constexpr int32_t Rounds = 2000000;
 constexpr uint32_t VarI = 10, VarX = 11;
 
-// Processor time of this thread: on a shared, loaded machine wall time
-// measures the neighbours. (<chrono> cannot be built with the engine's
-// Shift-JIS literals, its "µs".)
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
 // Seconds for the Lua loop; checks its result.
 double LuaRun(lua_State* L) {
-  double start = Now();
+  double start = ThreadSeconds();
   lua_pushvalue(L, -1);
   lua_pushinteger(L, Rounds);
   lua_call(L, 1, 1);
-  double end = Now();
+  double end = ThreadSeconds();
   if (lua_tointeger(L, -1) != 3 * (lua_Integer)Rounds) std::fprintf(stderr, "lua loop: wrong result\n");
   lua_pop(L, 1);
   return end - start;
@@ -87,9 +78,9 @@ double ScriptRun() {
   ClearRunAhead();
   SetMainText(MakeScriptText(LoopText()));
   SetVar(VarI, -1);
-  double start = Now();
+  double start = ThreadSeconds();
   while (GetVar(VarI) != Rounds) TimerPass(0);
-  double end = Now();
+  double end = ThreadSeconds();
   if (GetVar(VarX) != 3 * Rounds) std::fprintf(stderr, "script loop: wrong result\n");
   return end - start;
 }
@@ -178,11 +169,11 @@ void BM_HeadlessPlayerCountingLoopAgainstLua(benchmark::State& state) {
   std::string emptyGame = MakeGame(emptyFolder, "TARVI_LOOPBENCH_EMPTY", PlayerLoopText(0));
   double lua = 0, player = 0, empty = 0;
   for (auto _ : state) {
-    double start = Now();
+    double start = ThreadSeconds();
     lua_pushvalue(L, -1);
     lua_pushinteger(L, PlayerRounds);
     lua_call(L, 1, 1);
-    lua += Now() - start;
+    lua += ThreadSeconds() - start;
     lua_pop(L, 1);
     double p = PlayerRun(loopGame), e = PlayerRun(emptyGame);
     if (p < 0 || e < 0) {

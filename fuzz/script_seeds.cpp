@@ -1,7 +1,11 @@
 // Texts from the script builder covering what a game's text holds:
 // arithmetic and the counting loop, strings with expansion, while, if, for,
-// switch, do, gosub and goto, a gosub text, and the three builds.
+// switch, do, gosub and goto, a gosub text, and the three builds; an
+// in-place statement whose operand assigns its own variable, in a loop; and
+// random texts of every loop shape (tests/support/random_script.h), run
+// slice by slice and one instruction at a time.
 #include "fuzz/fuzz_target.h"
+#include "tests/support/random_script.h"
 #include "tests/support/script_builder.h"
 
 using namespace sb;
@@ -59,9 +63,22 @@ static Script Texts() {
   return s;
 }
 
+// V121 = 7; while V20 < 3: V115 = 100; V115 -= (V115 := V121); V116 += V115.
+static Script InPlaceLoop() {
+  Script s;
+  Set(s, 121, 7);
+  s.Op(0x222).Value(Var(20) < 3);
+  Set(s, 115, 100);
+  s.Op(0x26A).Ref(115).Value(Assign(Var(115), Var(121)));
+  s.Op(0x269).Ref(116).Value(Var(115));
+  Inc(s, 20);
+  s.Op(0x224).Dword(0);
+  return s;
+}
+
 static void Add(std::vector<FuzzSeed>* seeds, const std::string& name, Script& s) {
   std::vector<uint8_t> text = s.Build();
-  for (uint8_t config : {0, 1, 2, 12}) {
+  for (uint8_t config : {0, 1, 2, 12, 16}) {
     FuzzSeed seed{name + "-" + std::to_string(config), {config}};
     seed.bytes.insert(seed.bytes.end(), text.begin(), text.end());
     seeds->push_back(seed);
@@ -69,8 +86,16 @@ static void Add(std::vector<FuzzSeed>* seeds, const std::string& name, Script& s
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
-  Script loop = CountingLoop(), game = GameLike(), texts = Texts();
+  Script loop = CountingLoop(), game = GameLike(), texts = Texts(), inPlace = InPlaceLoop();
   Add(seeds, "loop", loop);
   Add(seeds, "game", game);
   Add(seeds, "texts", texts);
+  Add(seeds, "in-place", inPlace);
+  for (uint64_t k = 1; k <= 24; k++) {
+    uint8_t config = k % 2 ? 16 : 0;
+    FuzzSeed seed{"random-" + std::to_string(k), {config}};
+    std::vector<uint8_t> text = sb::RandomScriptText(k);
+    seed.bytes.insert(seed.bytes.end(), text.begin(), text.end());
+    seeds->push_back(seed);
+  }
 }

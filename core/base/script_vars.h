@@ -36,10 +36,20 @@ void FreeScriptVars();
 // Every string n back at variable 7000 + 64n.
 void ResetStringBases();
 
-inline int32_t GetVar(uint32_t n) { return n < ScriptVarCount ? ScriptVars[n] : 0; }
-inline void SetVar(uint32_t n, int32_t value) {
-  if (n < ScriptVarCount) ScriptVars[n] = value;
-}
+// The variables as one piece of work sees them: the array and its count,
+// read once; every access checked as said above.
+struct ScriptVarView {
+  int32_t* vars;
+  uint32_t count;
+  [[gnu::always_inline]] int32_t Get(uint32_t n) const { return n < count ? vars[n] : 0; }
+  [[gnu::always_inline]] void Set(uint32_t n, int32_t value) const {
+    if (n < count) vars[n] = value;
+  }
+};
+[[gnu::always_inline]] inline ScriptVarView CurrentScriptVars() { return {ScriptVars, ScriptVarCount}; }
+
+[[gnu::always_inline]] inline int32_t GetVar(uint32_t n) { return CurrentScriptVars().Get(n); }
+[[gnu::always_inline]] inline void SetVar(uint32_t n, int32_t value) { CurrentScriptVars().Set(n, value); }
 
 // The text of string n from byte k: always NUL-terminated (at the latest by
 // a zero guard after the array); "" when n is no string or the position lies

@@ -13,50 +13,19 @@
 #include "core/script/expr.h"
 #include "core/base/random.h"
 #include "core/script/script_text.h"
+#include "core/script/statements.h"
 #include "core/base/script_vars.h"
 
 using u32 = uint32_t;
 
-// The handlers read their operands as they come; the run loop runs the
-// same statements from their decoded records (records.h) with the same
-// operations.
-
-// var[r] := op(a, b)
-template <uint8_t Op>
-static int32_t ValueForm() {
+// The handlers read their operands at the program counter as the
+// statement asks for them (statements.h); the run loop runs the same
+// statements from their decoded records.
+template <uint8_t Form, uint8_t Op>
+static int32_t ArithHandler() {
   ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  u32 a = (u32)EvalExpr();
-  u32 b = (u32)EvalExpr();
-  SetVar((u32)r, (int32_t)ArithApply(Op, a, b));
-  return 0;
-}
-
-// var[r] := op(var[r], a)
-template <uint8_t Op>
-static int32_t InPlaceForm() {
-  ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  u32 a = (u32)EvalExpr();
-  SetVar((u32)r, (int32_t)ArithApply(Op, (u32)GetVar((u32)r), a));
-  return 0;
-}
-
-// var[r] := op(a)
-template <uint8_t Op>
-static int32_t AssignForm() {
-  ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  SetVar((u32)r, (int32_t)ArithApply(Op, (u32)EvalExpr(), 0));
-  return 0;
-}
-
-// var[r] := op(var[r])
-template <uint8_t Op>
-static int32_t UpdateForm() {
-  ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  SetVar((u32)r, (int32_t)ArithApply(Op, (u32)GetVar((u32)r), 0));
+  auto value = [] { return EvalExpr(); };
+  ArithStatement<Form>(Op, [] { return EvalExprRef(); }, value, value);
   return 0;
 }
 
@@ -112,10 +81,10 @@ struct ArithRow {
   uint8_t form;
   uint8_t op;
 };
-#define ASSIGN(code, op) {code, AssignForm<op>, ArithAssign, op}
-#define VALUE(code, op) {code, ValueForm<op>, ArithValue, op}
-#define IN_PLACE(code, op) {code, InPlaceForm<op>, ArithInPlace, op}
-#define UPDATE(code, op) {code, UpdateForm<op>, ArithUpdate, op}
+#define ASSIGN(code, op) {code, ArithHandler<ArithAssign, op>, ArithAssign, op}
+#define VALUE(code, op) {code, ArithHandler<ArithValue, op>, ArithValue, op}
+#define IN_PLACE(code, op) {code, ArithHandler<ArithInPlace, op>, ArithInPlace, op}
+#define UPDATE(code, op) {code, ArithHandler<ArithUpdate, op>, ArithUpdate, op}
 static constexpr ArithRow ArithForms[] = {
     ASSIGN(0x200, ArithIdentity), ASSIGN(0x201, ArithComplement), ASSIGN(0x202, ArithNegate),
     VALUE(0x203, ArithShl),       VALUE(0x204, ArithShr),         VALUE(0x205, ArithRol),

@@ -13,6 +13,7 @@
 #include "core/script/expr.h"
 #include "core/script/records.h"
 #include "core/script/script_text.h"
+#include "core/script/statements.h"
 #include "core/base/script_vars.h"
 
 enum : uint16_t {
@@ -47,12 +48,6 @@ static const char MsgDo[] = "do と loop の対応が異常です";
 static const char MsgIf[] = "if と endif の対応が異常です";
 static const char MsgElseIf[] = "elseif と endif の対応が異常です";
 static const char MsgFor[] = "for と endfor の対応が異常です";
-
-// Operand bytes each closer needs for its cache.
-constexpr uint32_t EndSwitchCache = 5;
-constexpr uint32_t EndWhileCache = 4;
-constexpr uint32_t LoopCache = 4;
-constexpr uint32_t EndForCache = 16;
 
 // Header of the instruction at `pos`; 0 when no whole, well-formed header
 // lies there (a length below 4 or past the text's end). The end statement
@@ -108,7 +103,7 @@ static int64_t ScanFor(ScanKind kind, uint32_t pos, bool watch) {
   int depth = 0;
   uint16_t op, len;
   while (ReadHeader(pos, op, len) && op != OpTextEnd) {
-    if (watch) WatchTextBytes(pos, 4);
+    if (watch) WatchTextHeader(pos);
     int role = Role(kind, op);
     if (role == 1) {
       depth++;
@@ -124,10 +119,12 @@ static int64_t ScanFor(ScanKind kind, uint32_t pos, bool watch) {
 }
 
 // Kept scans: an answer holds while no header it passed over has changed
-// (see `ScriptTextWrites`), in the text it was found in.
+// (see `ScriptTextWrites`), in the text it was found in: it read nothing
+// but headers.
 struct KeptScanEntry {
   const uint8_t* text;
-  uint64_t writes;
+  uint64_t writes;  // when it was last found to hold
+  uint64_t made;    // when it was found
   uint32_t pos;
   uint32_t found;
   ScanKind kind;
@@ -137,15 +134,26 @@ static KeptScanEntry KeptScans[KeptScanSize];
 
 // The scan itself stays out of line: a kept answer is found on every pass.
 [[gnu::noinline]] static int64_t ScanAndKeep(KeptScanEntry& entry, ScanKind kind, uint32_t pos) {
+  if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind &&
+      TextRangeHolds(pos, entry.found + 4, entry.made, true)) {
+    entry.writes = ScriptTextWrites;
+    NoteHeaderSpan(pos, entry.found + 4);
+    return entry.found;
+  }
   int64_t found = ScanFor(kind, pos, true);
-  if (found >= 0) entry = {ScriptText, ScriptTextWrites, pos, (uint32_t)found, kind};
+  if (found >= 0) entry = {ScriptText, ScriptTextWrites, ScriptTextWrites, pos, (uint32_t)found, kind};
   return found;
 }
 
+// The answer, and the stretch of headers it was read from noted for a
+// record decoded from it.
 [[gnu::always_inline]] static inline int64_t KeptScan(ScanKind kind, uint32_t pos) {
   KeptScanEntry& entry = KeptScans[(pos * 8u + kind) % KeptScanSize];
   if (entry.text == ScriptText && entry.pos == pos && entry.kind == kind && entry.writes == ScriptTextWrites)
-    [[likely]] return entry.found;
+      [[likely]] {
+    NoteHeaderSpan(pos, entry.found + 4);
+    return entry.found;
+  }
   return ScanAndKeep(entry, kind, pos);
 }
 
@@ -155,12 +163,8 @@ static uint32_t After(uint32_t pos) { return pos + ReadWordAt(ScriptText + pos +
 // The closer at `pos` must be long enough to hold its cache.
 static bool HasCache(uint32_t pos, uint32_t bytes) { return ReadWordAt(ScriptText + pos + 2) >= 4 + bytes; }
 
-static uint32_t CacheWord(uint32_t pos, uint32_t index) { return ReadDwordAt(ScriptText + pos + 4 + 4 * index); }
-
-static void SetCacheWord(uint32_t pos, uint32_t index, uint32_t value) {
-  uint32_t at = pos + 4 + 4 * index;
-  for (int i = 0; i < 4; i++) PutByte(at, (uint8_t)(value >> (8 * i)));
-}
+// The handlers read their operands at the program counter and scan for
+// their partners; what each statement then does is statements.h's.
 
 // --- switch ---------------------------------------------------------------
 
@@ -170,21 +174,17 @@ static int64_t FindEndSwitch(uint32_t pos) {
   return end;
 }
 
-static int32_t SwitchStatement() {
+static int32_t SwitchHandler() {
   ScriptPc += 4;
   int32_t value = EvalExpr();
   int64_t end = FindEndSwitch(ScriptPc);
   if (end < 0) return CommandFatal(MsgSwitchNest);
-  SetCacheWord((uint32_t)end, 0, (uint32_t)value);
-  uint32_t flagPos = (uint32_t)end + 8;
-  PutByte(flagPos, 1);
+  SwitchStatement([&] { return value; }, (uint32_t)end);
   return 0;
 }
 
-static int32_t EndSwitchStatement() {
-  ScriptPc += 4;
-  PatchDword(0);
-  PatchByte(0);
+static int32_t EndSwitchHandler() {
+  ScriptPc = EndSwitchStatement(ScriptPc);
   return 0;
 }
 
@@ -194,19 +194,15 @@ int32_t CaseFrom(uint32_t current) {
   int64_t end = FindEndSwitch(After(current));
   if (end < 0) return CommandFatal(MsgSwitchNest);
   uint32_t endPos = (uint32_t)end;
-  int32_t value = (int32_t)CacheWord(endPos, 0);
-  uint8_t flag = ScriptText[endPos + 8];
+  int32_t value = (int32_t)ReadDwordAt(ScriptText + endPos + EndSwitchValue);
+  uint8_t flag = ScriptText[endPos + EndSwitchFlag];
   if (flag == 0) return CommandFatal(MsgCaseWithoutSwitch);
 
   for (;;) {
     uint16_t op = ReadWordAt(ScriptText + current);
     ScriptPc = current + 4;
-    bool taken = op == OpDefault || flag == 2;
-    if (op == OpCase) taken = EvalExpr() == value || flag == 2;
-    if (taken) {
-      uint32_t flagPos = endPos + 8;
-      PutByte(flagPos, 2);
-      if (op == OpDefault) ScriptPc = current + 4;
+    if (CaseTaken(op == OpDefault, flag, value, [] { return EvalExpr(); })) {
+      TakeCase(endPos);
       return 0;
     }
     // Not taken: the next case or default of this level, or the endswitch.
@@ -220,9 +216,9 @@ int32_t CaseFrom(uint32_t current) {
   }
 }
 
-static int32_t CaseStatement() { return CaseFrom(ScriptPc); }
+static int32_t CaseHandler() { return CaseFrom(ScriptPc); }
 
-static int32_t BreakStatement() {
+static int32_t BreakHandler() {
   ScriptPc += 4;
   int64_t end = KeptScan(ScanBreak, ScriptPc);
   if (end < 0) return CommandFatal(MsgBreak);
@@ -232,43 +228,38 @@ static int32_t BreakStatement() {
 
 // --- while and do ... loop -----------------------------------------------
 
-static int32_t WhileStatement() {
+static int32_t WhileHandler() {
   uint32_t start = ScriptPc;
   ScriptPc = start + 4;
   int32_t condition = EvalExpr();
   int64_t end = KeptScan(ScanEndWhile, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return CommandFatal(MsgWhile);
-  if (condition == 0) {
-    ScriptPc = After((uint32_t)end);
-    return 0;
-  }
-  // The endwhile goes back to the while its cache names.
-  if (CacheWord((uint32_t)end, 0) != start + 1) SetCacheWord((uint32_t)end, 0, start + 1);
+  if (!WhileStatement([&] { return condition; }, start, (uint32_t)end)) ScriptPc = After((uint32_t)end);
   return 0;
 }
 
-static int32_t EndWhileStatement() {
+static int32_t EndWhileHandler() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
   if (target == 0) return CommandFatal(MsgWhile);
-  ScriptPc = target - 1;
+  ScriptPc = CachedPosition(target);
   return 0;
 }
 
-static int32_t DoStatement() {
+static int32_t DoHandler() {
   ScriptPc += 4;
   int64_t end = KeptScan(ScanLoop, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, LoopCache)) return CommandFatal(MsgDo);
-  SetCacheWord((uint32_t)end, 0, ScriptPc + 1);
+  DoStatement(ScriptPc, (uint32_t)end);
   return 0;
 }
 
-static int32_t LoopStatement() {
+static int32_t LoopHandler() {
   ScriptPc += 4;
   uint32_t target = FetchDword();
   int32_t condition = EvalExpr();
   if (target == 0) return CommandFatal(MsgDo);
-  if (condition != 0) ScriptPc = target - 1;
+  if (LoopStatement([&] { return condition; })) ScriptPc = CachedPosition(target);
   return 0;
 }
 
@@ -286,75 +277,53 @@ int32_t IfFailedFrom(uint32_t pos) {
       return 0;
     }
     ScriptPc = at + 4;  // an elseif
-    if (EvalExpr() != 0) return 0;
+    if (IfStatement([] { return EvalExpr(); })) return 0;
     pos = next;
   }
 }
 
-static int32_t IfStatement() {
+static int32_t IfHandler() {
   ScriptPc += 4;
-  if (EvalExpr() != 0) return 0;
+  if (IfStatement([] { return EvalExpr(); })) return 0;
   // The condition failed: the first branch of this level that applies.
   return IfFailedFrom(ScriptPc);
 }
 
 // else and elseif reached at the end of a taken branch: on to the endif.
-static int32_t ElseStatement() {
+static int32_t ElseHandler() {
   uint16_t code = CommandCode;
   ScriptPc += 4;
-  if (code == OpElseIf || code == OpElseIf2) EvalExpr();
+  if (code == OpElseIf || code == OpElseIf2) ElseIfPassed([] { return EvalExpr(); });
   int64_t end = KeptScan(ScanEndIf, ScriptPc);
   if (end < 0) return CommandFatal(MsgElseIf);
   ScriptPc = After((uint32_t)end);
   return 0;
 }
 
-static int32_t EndIfStatement() {
+static int32_t EndIfHandler() {
   ScriptPc += 4;
   return 0;
 }
 
 // --- for -----------------------------------------------------------------
 
-static bool ForTest(int32_t counter, int32_t limit, int32_t step) {
-  return step < 0 ? counter >= limit : counter <= limit;
-}
-
-static int32_t ForStatement() {
+static int32_t ForHandler() {
   ScriptPc += 4;
-  int32_t counter = EvalExprRef();
-  SetVar((uint32_t)counter, EvalExpr());
-  int32_t limit = EvalExpr();
-  int32_t step = EvalExpr();
+  ForBounds bounds = ForOperands([] { return EvalExprRef(); }, [] { return EvalExpr(); });
   int64_t end = KeptScan(ScanEndFor, ScriptPc);
   if (end < 0 || !HasCache((uint32_t)end, EndForCache)) return CommandFatal(MsgFor);
-  uint32_t endPos = (uint32_t)end;
-  if (!ForTest(GetVar((uint32_t)counter), limit, step)) {
-    ScriptPc = After(endPos);
-    return 0;
-  }
-  SetCacheWord(endPos, 0, ScriptPc + 1);
-  SetCacheWord(endPos, 1, (uint32_t)counter);
-  SetCacheWord(endPos, 2, (uint32_t)limit);
-  SetCacheWord(endPos, 3, (uint32_t)step);
+  if (!ForStatement(bounds, ScriptPc, (uint32_t)end)) ScriptPc = After((uint32_t)end);
   return 0;
 }
 
-static int32_t EndForStatement() {
+static int32_t EndForHandler() {
   ScriptPc += 4;
   uint32_t body = FetchDword();
   uint32_t counter = FetchDword();
   int32_t limit = (int32_t)FetchDword();
   int32_t step = (int32_t)FetchDword();
   if (body == 0) return CommandFatal(MsgFor);
-  int32_t next = (int32_t)((uint32_t)GetVar(counter) + (uint32_t)step);
-  if (ForTest(next, limit, step)) {
-    SetVar(counter, next);
-    ScriptPc = body - 1;
-  } else {
-    // The counter keeps the last value the body ran with.
-    SetVar(counter, (int32_t)((uint32_t)next - (uint32_t)step));
-  }
+  if (EndForStatement(counter, limit, step)) ScriptPc = CachedPosition(body);
   return 0;
 }
 
@@ -369,7 +338,7 @@ bool DecodeBlockRecord(InstrRecord& rec) {
   switch (rec.code) {
     case OpWhile:
     case OpWhile2: {
-      if (handler != WhileStatement || !operand(pc + 4)) return false;
+      if (handler != WhileHandler || !operand(pc + 4)) return false;
       uint32_t body = rec.operands[0].end;
       int64_t end = KeptScan(ScanEndWhile, body);
       if (end < 0 || !HasCache((uint32_t)end, EndWhileCache)) return false;
@@ -380,11 +349,11 @@ bool DecodeBlockRecord(InstrRecord& rec) {
       return true;
     }
     case OpEndWhile:
-      if (handler != EndWhileStatement || rec.length < 4 + EndWhileCache) return false;
+      if (handler != EndWhileHandler || rec.length < 4 + EndWhileCache) return false;
       rec.kind = RecordEndWhile;
       return true;
     case OpDo: {
-      if (handler != DoStatement) return false;
+      if (handler != DoHandler) return false;
       int64_t end = KeptScan(ScanLoop, pc + 4);
       if (end < 0 || !HasCache((uint32_t)end, LoopCache)) return false;
       rec.kind = RecordDo;
@@ -394,13 +363,13 @@ bool DecodeBlockRecord(InstrRecord& rec) {
     case OpLoop:
     case OpLoop2:
       // Its target word may lie past a short instruction, but not past the text.
-      if (handler != LoopStatement || ScriptTextSize - pc < 8 || !operand(pc + 8)) return false;
+      if (handler != LoopHandler || ScriptTextSize - pc < 8 || !operand(pc + 8)) return false;
       rec.kind = RecordLoop;
       rec.next = rec.operands[0].end;
       return true;
     case OpIf:
     case OpIf2: {
-      if (handler != IfStatement || !operand(pc + 4)) return false;
+      if (handler != IfHandler || !operand(pc + 4)) return false;
       uint32_t body = rec.operands[0].end;
       int64_t branch = KeptScan(ScanBranch, body);
       if (branch < 0) return false;
@@ -414,7 +383,7 @@ bool DecodeBlockRecord(InstrRecord& rec) {
     case OpElse:
     case OpElseIf:
     case OpElseIf2: {
-      if (handler != ElseStatement) return false;
+      if (handler != ElseHandler) return false;
       uint32_t from = pc + 4;
       if (rec.code != OpElse) {
         if (!operand(from)) return false;
@@ -427,11 +396,11 @@ bool DecodeBlockRecord(InstrRecord& rec) {
       return true;
     }
     case OpEndIf:
-      if (handler != EndIfStatement) return false;
+      if (handler != EndIfHandler) return false;
       rec.kind = RecordEndIf;
       return true;
     case OpFor: {
-      if (handler != ForStatement) return false;
+      if (handler != ForHandler) return false;
       uint32_t at = pc + 4;
       for (int i = 0; i < 4; i++) {
         if (!operand(at)) return false;
@@ -446,11 +415,11 @@ bool DecodeBlockRecord(InstrRecord& rec) {
       return true;
     }
     case OpEndFor:
-      if (handler != EndForStatement || rec.length < 4 + EndForCache) return false;
+      if (handler != EndForHandler || rec.length < 4 + EndForCache) return false;
       rec.kind = RecordEndFor;
       return true;
     case OpSwitch: {
-      if (handler != SwitchStatement || !operand(pc + 4)) return false;
+      if (handler != SwitchHandler || !operand(pc + 4)) return false;
       int64_t end = FindEndSwitch(rec.operands[0].end);
       if (end < 0) return false;
       rec.kind = RecordSwitch;
@@ -460,7 +429,7 @@ bool DecodeBlockRecord(InstrRecord& rec) {
     }
     case OpCase:
     case OpDefault: {
-      if (handler != CaseStatement) return false;
+      if (handler != CaseHandler) return false;
       int64_t end = FindEndSwitch(After(pc));
       int64_t next = KeptScan(ScanNextCase, After(pc));
       if (end < 0 || next < 0) return false;
@@ -491,11 +460,11 @@ bool DecodeBlockRecord(InstrRecord& rec) {
         }
       }
       rec.after = (uint32_t)next;
-      rec.closerNext = ReadWordAt(ScriptText + next) == OpEndSwitch;
+      rec.endSwitchNext = ReadWordAt(ScriptText + next) == OpEndSwitch;
       return true;
     }
     case OpBreak: {
-      if (handler != BreakStatement) return false;
+      if (handler != BreakHandler) return false;
       int64_t end = KeptScan(ScanBreak, pc + 4);
       if (end < 0) return false;
       rec.kind = RecordBreak;
@@ -503,7 +472,7 @@ bool DecodeBlockRecord(InstrRecord& rec) {
       return true;
     }
     case OpEndSwitch:
-      if (handler != EndSwitchStatement || ScriptTextSize - pc < 4 + EndSwitchCache) return false;
+      if (handler != EndSwitchHandler || ScriptTextSize - pc < 4 + EndSwitchCache) return false;
       rec.kind = RecordEndSwitch;
       return true;
   }
@@ -511,24 +480,24 @@ bool DecodeBlockRecord(InstrRecord& rec) {
 }
 
 static const CommandEntry BlockStatements[] = {
-    {OpSwitch, SwitchStatement},
-    {OpEndSwitch, EndSwitchStatement},
-    {OpCase, CaseStatement},
-    {OpDefault, CaseStatement},
-    {OpBreak, BreakStatement},
-    {OpWhile, WhileStatement},
-    {OpWhile2, WhileStatement},
-    {OpEndWhile, EndWhileStatement},
-    {OpDo, DoStatement},
-    {OpLoop, LoopStatement},
-    {OpLoop2, LoopStatement},
-    {OpIf, IfStatement},
-    {OpIf2, IfStatement},
-    {OpElse, ElseStatement},
-    {OpElseIf, ElseStatement},
-    {OpElseIf2, ElseStatement},
-    {OpEndIf, EndIfStatement},
-    {OpFor, ForStatement},
-    {OpEndFor, EndForStatement},
+    {OpSwitch, SwitchHandler},
+    {OpEndSwitch, EndSwitchHandler},
+    {OpCase, CaseHandler},
+    {OpDefault, CaseHandler},
+    {OpBreak, BreakHandler},
+    {OpWhile, WhileHandler},
+    {OpWhile2, WhileHandler},
+    {OpEndWhile, EndWhileHandler},
+    {OpDo, DoHandler},
+    {OpLoop, LoopHandler},
+    {OpLoop2, LoopHandler},
+    {OpIf, IfHandler},
+    {OpIf2, IfHandler},
+    {OpElse, ElseHandler},
+    {OpElseIf, ElseHandler},
+    {OpElseIf2, ElseHandler},
+    {OpEndIf, EndIfHandler},
+    {OpFor, ForHandler},
+    {OpEndFor, EndForHandler},
 };
 extern const CommandGroup BlockStatementGroup = {BlockStatements, BuildsAll, true};

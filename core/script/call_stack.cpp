@@ -16,6 +16,7 @@
 #include "core/script/expr.h"
 #include "core/base/script_vars.h"
 #include "core/script/soc_stack.h"
+#include "core/script/statements.h"
 #include "core/script/dispatch.h"
 #include "core/base/wait_state.h"
 
@@ -195,8 +196,7 @@ template <bool WhenTrue>
 static int32_t ConditionalGotoStatement() {
   ScriptPc += 4;
   uint32_t label = FetchDword();
-  int32_t condition = EvalExpr();
-  if ((condition != 0) == WhenTrue) ScriptPc = label;
+  if (GotoIfTaken<WhenTrue>([] { return EvalExpr(); })) ScriptPc = label;
   return 0;
 }
 

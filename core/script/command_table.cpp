@@ -26,7 +26,7 @@ uint8_t CurrentBuildMask() {
 void StoreCommandGroups(std::span<const CommandGroup* const> groups) {
   // What was decoded for the old table (which handlers are quick) is
   // stale.
-  ScriptTextWrites++;
+  DropKeptTextReads();
   uint8_t build = CurrentBuildMask();
   for (CommandHandler& entry : CommandTable) entry = UndefinedCommand;
   for (uint8_t& quick : CommandQuick) quick = 0;

@@ -170,7 +170,8 @@ ExprEntry RunExprOps(const ExprOp* ops, int count) {
 constexpr int DecodedOperationsMax = 16;
 struct DecodedExpr {
   const uint8_t* text;
-  uint64_t writes;
+  uint64_t writes;  // when it was last found to hold
+  uint64_t made;    // when it was decoded
   uint32_t start;
   uint32_t end;   // after the end byte
   int count;      // operations; 0: not decoded
@@ -183,10 +184,15 @@ static DecodedExpr DecodedExprs[DecodedExprSize];
 // the kept kind.
 static const DecodedExpr* DecodeExpr(uint32_t start) {
   DecodedExpr& entry = DecodedExprs[(start * 0x9E3779B1u) >> 22];
-  if (entry.text == ScriptText && entry.start == start && entry.writes == ScriptTextWrites)
-    return entry.count ? &entry : nullptr;
+  if (entry.text == ScriptText && entry.start == start) {
+    if (entry.writes == ScriptTextWrites) return entry.count ? &entry : nullptr;
+    if (entry.count && TextRangeHolds(start, entry.end, entry.made)) {
+      entry.writes = ScriptTextWrites;
+      return &entry;
+    }
+  }
   entry.text = ScriptText;
-  entry.writes = ScriptTextWrites;
+  entry.writes = entry.made = ScriptTextWrites;
   entry.start = start;
   // An expression not kept is remembered as such until the text changes,
   // so it is not decoded again on every pass; nothing of it is watched,

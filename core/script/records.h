@@ -9,9 +9,12 @@
 // A record holds while no byte it was read from has changed: the header,
 // the operands and the headers a partner's scan passed over are watched
 // (`WatchTextBytes`), and a write that changes one of them moves
-// `ScriptTextWrites` on. The cache words the block statements write on
-// every entry are read when the record runs and never watched, so a loop's
-// records stay through its passes.
+// `ScriptTextWrites` on. Once the count has moved, a record is asked
+// whether the stretch of text it was read from is untouched
+// (`TextRangeHolds`) and stays when it is, so a write drops only the
+// records read from around it. The cache words the block statements write
+// on every entry are read when the record runs and never watched, so a
+// loop's records stay through its passes.
 //
 // A record's statement does exactly what its handler does with the same
 // bytes; a case it does not decode (an operand cut by the text's end or of
@@ -26,6 +29,7 @@
 #include "core/script/command_table.h"
 #include "core/script/expr.h"
 #include "core/script/script_text.h"
+#include "core/script/statements.h"
 
 // Instructions still to run before the timer pass may stop repeating
 // (dispatch.h).
@@ -80,7 +84,11 @@ using RecordRunner = uint64_t (*)(const InstrRecord& rec, uint32_t pc);
 struct InstrRecord {
   RecordRunner run;
   const uint8_t* text;  // the text it was read from
-  uint64_t writes;      // `ScriptTextWrites` when it was read
+  uint64_t writes;      // `ScriptTextWrites` when it was last found to hold
+  uint64_t made;        // `ScriptTextWrites` when it was read
+  // The stretch of text it was read from, and the stretch whose headers
+  // alone its partner's scans read.
+  TextSpan read, headers;
   // The table's entry for its opcode, and the handler it held: a record
   // runs while the entry holds it still (tests and tools store their own).
   const CommandHandler* entry;
@@ -95,18 +103,20 @@ struct InstrRecord {
   uint8_t form;  // arithmetic: the form and operation
   uint8_t op;
   uint8_t operandCount;
-  bool alt;         // if: its first branch is an elseif; case: a default
-  bool closerNext;  // case: the endswitch follows it at `after`
-  bool counted;     // it counts against the run-ahead count (a skipped opcode does not)
-  // An endwhile, endfor or loop, or a goto back: it may close a loop's
-  // cycle. Cleared once its loop was found to hold none, so that the run
-  // loop no longer asks while the record stands.
-  mutable bool closer;
+  bool alt;            // if: its first branch is an elseif; case: a default
+  bool endSwitchNext;  // case: the endswitch follows it at `after`
+  bool counted;        // it counts against the run-ahead count (a skipped opcode does not)
+  // An endwhile, endfor or loop, or a goto back: the last instruction of a
+  // loop, where the run loop asks for the loop's cycle (loop_cycles.h).
+  // Cleared once the loop was found to have none, so that the run loop no
+  // longer asks while the record stands.
+  mutable bool jumpsBack;
+  bool mayJumpBack;  // what `jumpsBack` was decoded as
   RecordOperand operands[RecordOperandMax];
   ExprOp pool[RecordPoolMax];
   // A case of a constant and the cases of constants that follow it in its
   // switch: their values and where each goes when taken; `after` and
-  // `closerNext` then tell what follows the last of them.
+  // `endSwitchNext` then tell what follows the last of them.
   uint8_t caseCount;
   int32_t caseValues[RecordCaseMax];
   uint32_t caseNext[RecordCaseMax];
@@ -117,9 +127,10 @@ struct InstrRecord {
 constexpr uint32_t InstrRecordCount = 8192;
 extern InstrRecord InstrRecords[InstrRecordCount];
 
-// Decodes the instruction at `pc` into `slot`; null when its header is
+// The record in `slot` when it is of the instruction at `pc` and holds
+// still, the instruction decoded into it otherwise; null when its header is
 // broken (cut by the text's end, a length below 4 or past the end).
-const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc);
+const InstrRecord* FindRecordAgain(InstrRecord& slot, uint32_t pc);
 
 // The record of the instruction at `pc` of the running text.
 [[gnu::always_inline]] inline const InstrRecord* FindRecord(uint32_t pc) {
@@ -127,7 +138,7 @@ const InstrRecord* DecodeRecord(InstrRecord& slot, uint32_t pc);
   InstrRecord& slot = InstrRecords[((pc >> 2) + (uint32_t)((uintptr_t)text >> 6)) & (InstrRecordCount - 1)];
   if (slot.pc == pc && slot.text == text && slot.writes == ScriptTextWrites) [[likely]]
     return &slot;
-  return DecodeRecord(slot, pc);
+  return FindRecordAgain(slot, pc);
 }
 
 // For the decoders of the statement families: the operand at `at` as the
@@ -150,6 +161,14 @@ int32_t IfFailedFrom(uint32_t pos);
 // (blocks.cpp).
 int32_t CaseFrom(uint32_t pos);
 
+// A case of constants and those after it (`caseCount` of them), tried in
+// turn as `CaseTaken` tries each: the index of the one taken, -1 none.
+inline int ConstantCaseTaken(const InstrRecord& rec, uint8_t flag, int32_t value) {
+  for (int k = 0; k < rec.caseCount; k++)
+    if (CaseTaken(false, flag, value, [&] { return rec.caseValues[k]; })) return k;
+  return -1;
+}
+
 // --- running a record -----------------------------------------------------
 
 // What a record's runner did: the handler's kind of result (or
@@ -168,7 +187,7 @@ int32_t RunRecordHandler(const InstrRecord& rec, uint32_t pc);
 // is recorded for the handlers and the skipped opcodes alone: the statements
 // a record runs read nothing of it.
 [[gnu::always_inline]] inline int32_t RunRecord(const InstrRecord& rec, uint32_t& pc) {
-  bool counted = rec.counted;  // (a runner that finds another record may reuse this one's slot)
+  bool counted = rec.counted;  // (read first: nothing of the record is read once it has run)
   int32_t result = RecordDeclined;
   CommandHandler handler = *rec.entry;
   if (rec.kind == RecordHandler && handler) {
@@ -197,21 +216,3 @@ int32_t RunRecordHandler(const InstrRecord& rec, uint32_t pc);
   if (counted && RunAheadCount > 0) RunAheadCount--;
   return result;
 }
-
-// --- loop cycles ----------------------------------------------------------
-
-// A loop whose instructions (from the one its closer jumps back to, up to
-// the closer) all run from their records, quick ones, runs pass after pass
-// from the list of those records, without finding each instruction's record
-// or doing the run loop's count after each: each record runs as it runs
-// alone and counts as one instruction, and the next is the one of the list
-// at the position it left. Any other position (a branch out of the loop, a
-// jump elsewhere), a record that declines or a write to the text ends the
-// run there.
-constexpr int CycleRecordMax = 32;
-
-// Runs the loop cycle closed by `closer` at `pc` (`ScriptPc`), at most
-// `budget` instructions; `ran` receives how many ran, `pc` and `ScriptPc`
-// where they left it. Returns the last record's result (0 or -1); with `ran`
-// 0 nothing ran (no such cycle), and the instruction is the run loop's.
-int32_t RunLoopCycle(const InstrRecord& closer, uint32_t& pc, uint32_t budget, uint32_t& ran);

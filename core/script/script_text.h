@@ -22,11 +22,26 @@ constexpr uint32_t ScriptTextGuard = 8; // zero bytes kept after every text
 struct ScriptTextData {
   std::vector<uint8_t> bytes;
   uint32_t size = 0;
+  // `ScriptTextWrites` once the text was made: nothing kept before then was
+  // read from it.
+  uint64_t born = 0;
   // One byte per text byte, non-zero where something the engine keeps
-  // (a block's partner, a loop's kept pass) was read from it; made on the
-  // first mark.
+  // (an instruction's record, a block's partner) was read from it
+  // (`TextWatched`), with `TextWatchedHeader` where it was read as an
+  // instruction's header; made on the first mark.
   std::vector<uint8_t> watched;
+  // Where watched bytes changed: for each stretch of 2^`TextStampFineShift`
+  // bytes, and of 2^`TextStampCoarseShift` bytes, the `ScriptTextWrites` of
+  // the last change inside it (0: none); and the same for the bytes read as
+  // headers. Made with `watched`.
+  std::vector<uint64_t> fineStamps, coarseStamps;
+  std::vector<uint64_t> headerFineStamps, headerCoarseStamps;
+  uint64_t lastChange = 0, lastHeaderChange = 0;  // the last of each
 };
+constexpr uint8_t TextWatched = 1;
+constexpr uint8_t TextWatchedHeader = 2;
+constexpr uint32_t TextStampFineShift = 6;     // 64 bytes
+constexpr uint32_t TextStampCoarseShift = 12;  // 4 KB
 // Levels share a library slot's text with the slot, so replacing or freeing
 // the slot while one of its calls runs cannot pull the text from under it.
 using ScriptTextRef = std::shared_ptr<ScriptTextData>;
@@ -44,17 +59,46 @@ extern GosubTextEntry GosubTextStack[GosubTextLevels];
 extern int GosubTextLevel;                  // the current level, 0 = the main text
 extern ScriptTextRef LibTable[LibSlotCount];
 
-// Counts the texts made and the writes (by the three writers below) that
-// change a watched byte of a text. What was read from a text and kept, its
-// bytes watched (`WatchTextBytes`), is still there while the count stands
-// where it was: no watched byte changed, and no other text can have taken
-// the place of one that was released. A write into bytes nothing kept was
-// read from (a block's own cache words, as a rule) leaves the count alone,
-// so the loops around it keep what they read.
+// Counts the texts made, the refills of the command table and the writes
+// (by the three writers below) that change a watched byte of a text. What
+// was read from a text and kept, its bytes watched (`WatchTextBytes`), is
+// still there while the count stands where it was: no watched byte changed,
+// and no other text can have taken the place of one that was released. A
+// write into bytes nothing kept was read from (a block's own cache words,
+// as a rule) leaves the count alone, so the loops around it keep what they
+// read.
+//
+// When the count has moved, what was kept is asked whether it still holds
+// (`TextRangeHolds`): a write drops only what was read from the bytes
+// around the one it changed, in the text it changed.
 extern uint64_t ScriptTextWrites;
 // Marks `count` bytes of the running text from `pos` (as far as the text
-// reaches) as read into something kept.
+// reaches) as read into something kept; the header of the instruction at
+// `pos` as read as such.
 void WatchTextBytes(uint32_t pos, uint32_t count);
+void WatchTextHeader(uint32_t pos);
+// Whether what was read from bytes `from` to `to` of the running text (with
+// `headers`, only the headers of the instructions there) and kept when the
+// count stood at `made` still holds: the text is the one it was read from,
+// the command table has not been refilled since, and no watched byte near
+// those bytes (read as a header) has changed.
+bool TextRangeHolds(uint32_t from, uint32_t to, uint64_t made, bool headers = false);
+// Drops everything kept from every text (the command table was refilled:
+// what was decoded for the old one is stale).
+void DropKeptTextReads();
+// The stretches of the running text read since `BeginTextSpans` (what a
+// record is decoded from): every byte marked, and apart from them the
+// stretches whose headers alone were read by scans (a kept answer's
+// included).
+struct TextSpan {
+  uint32_t from, to;  // empty: from >= to
+};
+extern TextSpan ReadSpan, HeaderSpan;
+void BeginTextSpans(uint32_t from, uint32_t to);
+void NoteHeaderSpan(uint32_t from, uint32_t to);
+// A write changed watched byte `pos` of the running text (the writers
+// below).
+void MarkTextChanged(uint32_t pos);
 
 extern uint32_t ScriptPc;        // offset of the current byte in the running text
 extern uint8_t* ScriptText;      // the running text (never null; empty when none)
@@ -117,7 +161,15 @@ inline uint32_t FetchDword() {
 [[gnu::always_inline]] inline void PutByte(uint32_t& pos, uint8_t value) {
   if (pos < ScriptTextSize && ScriptText[pos] != value) {
     ScriptText[pos] = value;
-    if (ScriptTextWatch && ScriptTextWatch[pos]) ScriptTextWrites++;
+    if (ScriptTextWatch && ScriptTextWatch[pos]) MarkTextChanged(pos);
   }
   pos++;
+}
+
+// A cache word of a block's closer at `pos`, written as `PutByte` writes
+// (a byte past the text's end is dropped), and not at all where the text
+// holds it already: a loop writes its closer's cache on every entry.
+[[gnu::always_inline]] inline void PutCacheWord(uint32_t pos, uint32_t value) {
+  if (pos < ScriptTextSize && ScriptTextSize - pos >= 4 && ReadDwordAt(ScriptText + pos) == value) return;
+  for (int i = 0; i < 4; i++) PutByte(pos, (uint8_t)(value >> (8 * i)));
 }

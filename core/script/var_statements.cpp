@@ -12,6 +12,7 @@
 #include "core/script/expr.h"
 #include "core/script/records.h"
 #include "core/script/script_text.h"
+#include "core/script/statements.h"
 #include "core/base/script_vars.h"
 #include "core/base/strided.h"
 #include "core/base/string_access.h"
@@ -19,37 +20,25 @@
 
 // --- summed-index access ---------------------------------------------------
 
-static int32_t SumIndexRead() {
+static int32_t SumIndexReadHandler() {
   uint32_t end = CommandEnd();
   ScriptPc += 4;
-  int32_t r = EvalExprRef();
-  uint32_t sum = 0;
-  while (ScriptPc < end) sum += (uint32_t)EvalExpr();
-  SetVar((uint32_t)r, GetVar(sum));
+  SumIndexRead([] { return EvalExprRef(); }, [=] { return ScriptPc < end; }, [] { return EvalExpr(); });
   return 0;
 }
 
-// The last operand is the value, the ones before it sum to the index.
-static int32_t SumIndexWrite() {
+static int32_t SumIndexWriteHandler() {
   uint32_t end = CommandEnd();
   ScriptPc += 4;
-  uint32_t sum = 0;
-  uint32_t last = 0;
-  bool any = false;
-  while (ScriptPc < end) {
-    if (any) sum += last;
-    last = (uint32_t)EvalExpr();
-    any = true;
-  }
-  SetVar(sum, (int32_t)last);
+  SumIndexWrite([=] { return ScriptPc < end; }, [] { return EvalExpr(); });
   return 0;
 }
 
 // Their records (records.h): every operand up to the instruction's end, as
 // the handlers read them.
 bool DecodeSumIndexRecord(InstrRecord& rec) {
-  bool read = rec.code == 0x214 && rec.handler == SumIndexRead;
-  bool write = rec.code == 0x215 && rec.handler == SumIndexWrite;
+  bool read = rec.code == 0x214 && rec.handler == SumIndexReadHandler;
+  bool write = rec.code == 0x215 && rec.handler == SumIndexWriteHandler;
   if (!read && !write) return false;
   uint32_t end = rec.pc + rec.length;
   uint32_t at = rec.pc + 4;
@@ -241,8 +230,8 @@ static int32_t SnapshotCopy() {
 }
 
 static const CommandEntry VarRows[] = {
-    {0x214, SumIndexRead},
-    {0x215, SumIndexWrite},
+    {0x214, SumIndexReadHandler},
+    {0x215, SumIndexWriteHandler},
     {0x230, SetStringBase},
     {0x231, GetStringBase},
     {0x232, StoreBytes<1>},

@@ -21,6 +21,7 @@
 #include "platform/windows/input.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/script_env.h"
+#include "tests/support/script_trace.h"
 
 using namespace sb;
 
@@ -134,17 +135,6 @@ static void ResetWithTestHandlers(bool quick) {
   CommandTable[OpWaitTime] = WaitTimeHandler;
   if (!quick)
     for (uint8_t& q : CommandQuick) q = 0;
-}
-
-// Each handler of the table reached through a forwarder: the dispatcher
-// knows none of them, so every instruction runs through its own handler.
-static CommandHandler Forwarded[CommandTableSize];
-static int32_t ForwardHandler() { return Forwarded[CommandCode](); }
-static void ForwardEveryHandler() {
-  for (int op = 0; op < CommandTableSize; op++) {
-    Forwarded[op] = CommandTable[op];
-    if (CommandTable[op]) CommandTable[op] = ForwardHandler;
-  }
 }
 
 // What a script sees of the virtual clock, pass by pass: the time, the
@@ -322,6 +312,26 @@ static std::vector<std::vector<uint8_t>> CountingLoops() {
     s.Op(0x200).Ref(7).Value(1);
     texts.push_back(finish(s));
   }
+  {  // in-place statements whose operand assigns their own variable, in a
+     // while and a do loop: the operand is read first, then the variable
+    Script s;
+    s.Op(0x200).Ref(7).Value(7);
+    s.Op(0x222).Value(Var(1) < 300);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x200).Ref(2).Value(100);
+    s.Op(0x26A).Ref(2).Value(Assign(Var(2), Var(7)));
+    s.Op(0x269).Ref(3).Value(Var(2));
+    s.Op(0x269).Ref(4).Value(Assign(Var(4), Var(1)) + 1);
+    s.Op(0x200).Ref(8).Value(0);
+    s.Op(0x225);
+    s.Op(0x200).Ref(5).Value(3);
+    s.Op(0x260).Ref(5).Value(Assign(Var(5), Var(8) & 7));
+    s.Op(0x266).Ref(6).Value(Assign(Var(6), Var(8)) ^ 5);
+    s.Op(0x26B).Ref(5).Value(Assign(Var(5), Var(5) + 2));
+    s.Op(0x25C).Ref(8);
+    s.Op(0x226).Dword(0).Value(Var(8) < 4);
+    texts.push_back(finish(s));
+  }
   {  // a switch whose cases of constants stand around one of a variable
     Script s;
     s.Op(0x222).Value(Var(1) < 600);
@@ -385,6 +395,59 @@ TEST_F(TimerPassTest, FastPathsLeaveTheTraceOfTheirHandlers) {
       EXPECT_EQ(fast, handlers) << "query cost " << cost;
       EXPECT_GT(fast.size(), 3u);
     }
+}
+
+// A case of a loop's cycle that is not taken moves on to the next case of
+// its switch; one 32 KB further on, past the loop's end, has its record in
+// the same slot as the case's own (the record table is direct-mapped by
+// position). No record is found while a cycle runs: the far case runs as
+// its handler runs it, the cycle's records keep their slots, and the loop
+// leaves the trace its handlers leave.
+TEST_F(TimerPassTest, ACaseFarOnTakesNoSlotOfARunningLoop) {
+  uint32_t caseAt = 0;
+  auto text = [&] {
+    Script s;
+    s.Op(0x200).Ref(5).Value(2);
+    s.Op(0x222).Value(Var(1) < 40);
+    s.Op(0x25C).Ref(1);
+    s.Op(0x200).Ref(2).Value((Var(1) << 2) | 2);  // the case is taken once, then the loop's cycle runs it
+    s.Label("again");
+    s.Op(0x21D).Value(Var(2) & 3);
+    caseAt = s.Here();
+    s.Op(0x21F).Value(Var(5));
+    s.Op(0x25C).Ref(2);
+    s.Op(0x25C).Ref(4);
+    s.Op(0x24E).LabelRef("again").Value(Var(2) & 1);
+    s.Op(0x221);
+    uint32_t filler = caseAt + InstrRecordCount * 4 - s.Here();
+    s.Op(0x1000).Raw(std::vector<uint8_t>(filler - 4, 0));
+    EXPECT_EQ(s.Here(), caseAt + 32768);
+    s.Op(0x21F).Value(3);
+    s.Op(0x25C).Ref(3);
+    s.Op(0x221);
+    s.Op(0x21E).Dword(0).Byte(0);
+    s.Op(OpWaitTime).Value(10);
+    s.Op(0x224).Dword(0);
+    s.Op(OpStamp);
+    s.Op(OpWaitTime).Value(100000);
+    return s.Build();
+  }();
+  for (uint32_t cost : {1000u, 7u}) EXPECT_EQ(ClockTrace(text, cost, true), ClockTrace(text, cost, true, 0, true));
+
+  ResetWithTestHandlers(true);
+  RunText(text);
+  auto caseHeld = [&] {
+    for (const InstrRecord& rec : InstrRecords)
+      if (rec.text == ScriptText && rec.pc == caseAt) return true;
+    return false;
+  };
+  for (int pass = 0; pass < 200 && GetVar(1) < 40; pass++) {
+    TimerPass(0);
+    ASSERT_TRUE(caseHeld()) << "after pass " << pass;
+    HeadlessAdvanceClock(55);
+  }
+  EXPECT_EQ(GetVar(3), 40);  // the far case was taken on every round
+  EXPECT_EQ(GetVar(4), 40);  // and the loop's case once
 }
 
 // A loop's instruction that changes between slices (as a write into the
