@@ -36,6 +36,16 @@ POINT SdlGlobalPointer();
 // The real window's client size and position as the virtual screen sees
 // them; false when `hwnd` has no real window.
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
+// The host moved a window just shown: true when that was the window
+// manager framing it away from the place it was made at; the window is
+// then put back there, and the report is no move of the user's.
+bool SdlKeepAskedPlace(HWND hwnd);
+// The host gave the keyboard to `hwnd`: true when the engine's activation
+// is on another of our windows that the host is yet to show, or showed a
+// moment ago with no press of the user's (`lastPress`, 0 for none) since,
+// so the report is a window manager's choice or older than the engine's
+// own; the keyboard then goes to the engine's active window.
+bool SdlKeepKeyboardOnActive(HWND hwnd, Uint32 lastPress);
 // The host minimised or restored a real window (a window manager, or a
 // bare display taking it off the screen and showing it again): the engine
 // follows in queue order, however many reports one pump brings.
