@@ -69,6 +69,8 @@ struct RealWindow {
   // where it was asked to be.
   bool framing = false;
   Uint32 shownAt = 0;
+  bool madeOff = false;  // made off its place by a frame learned before
+  unsigned batch = 0;    // the flush that showed it (windows shown together share one)
 };
 
 std::map<HWND, RealWindow> Real;
@@ -90,6 +92,12 @@ FrameExtents LearnedFrame;
 // How long after showing a window the host's report of it may still be the
 // manager's first placement rather than the user's.
 constexpr Uint32 FramingLimit = 2000;
+// The window the engine's activation was on when windows were last shown
+// together, that flush and when it was: the keyboard goes there, whatever
+// the manager picks among them.
+HWND KeyboardOwner = 0;
+unsigned OwnerBatch = 0, ShowBatches = 0;
+Uint32 OwnerSince = 0;
 Uint32 LastFlush = 0;
 // The shortest time between two flushes that are not forced, in ms.
 constexpr Uint32 FlushInterval = 15;
@@ -161,6 +169,7 @@ void Destroy(HWND hwnd) {
     SDL_DestroyWindow(r.win);
   }
   if (DragHwnd == hwnd) DragHwnd = 0;
+  if (KeyboardOwner == hwnd) KeyboardOwner = 0;
   Real.erase(it);
 }
 
@@ -225,6 +234,7 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle, const SDL_Rect
   // there: a captioned window is made that far off, as far as the frame is
   // known yet (the first one is put back once it is known, SdlKeepAskedPlace).
   FrameExtents frame = captioned ? LearnedFrame : FrameExtents{};
+  r.madeOff = at && (frame.left || frame.top);
   if (at)
     r.win = SDL_CreateWindow("", at->x - frame.left, at->y - frame.top, at->w, at->h, flags);
   else
@@ -356,26 +366,33 @@ bool SdlKeepAskedPlace(HWND hwnd) {
   }
   // Framed away from the asked place: once the frame is known, the window
   // goes back (placed by its client area now); until then the report is
-  // the manager's, not the user's.
+  // the manager's, not the user's. One made off its place for a frame it
+  // did not get goes back at once.
   FrameExtents frame;
-  if (!HostFrameExtents(r.win, &frame)) return true;
-  if (!(SDL_GetWindowFlags(r.win) & SDL_WINDOW_BORDERLESS)) LearnedFrame = frame;
+  bool framed = HostFrameExtents(r.win, &frame);
+  if (!framed && !r.madeOff) return true;
+  if (!(SDL_GetWindowFlags(r.win) & SDL_WINDOW_BORDERLESS)) LearnedFrame = framed ? frame : FrameExtents{};
   r.framing = false;
   SDL_SetWindowPosition(r.win, r.placed.x, r.placed.y);
   return true;
 }
 
 bool SdlKeepKeyboardOnActive(HWND hwnd, Uint32 lastPress) {
+  auto pressedSince = [&](Uint32 t) { return lastPress && (int32_t)(lastPress - t) >= 0; };
+  // The engine's active window is yet to be shown: the keyboard goes to it
+  // then, and what the host reports now is older than the activation.
   HWND active = GetActiveWindow();
-  auto it = Real.find(active ? WindowTopLevel(active) : 0);
-  if (it == Real.end() || it->first == hwnd || !it->second.win || it->second.minimised) return false;
-  const RealWindow& a = it->second;
-  // The engine's active window is yet to be shown (the keyboard goes to it
-  // then), or was shown a moment ago and the user has pressed nothing since.
-  bool pressedSince = lastPress && lastPress - a.shownAt <= FramingLimit;
-  bool justShown = a.shown && SDL_GetTicks() - a.shownAt <= FramingLimit && !pressedSince;
-  if (!a.showDue && !justShown) return false;
-  if (a.shown) SDL_SetWindowInputFocus(a.win);
+  auto a = Real.find(active ? WindowTopLevel(active) : 0);
+  if (a != Real.end() && a->first != hwnd && a->second.showDue && !pressedSince(a->second.showAsked)) return true;
+  // A window shown with the one the engine activated, given the keyboard
+  // by the manager a moment later, the user having pressed nothing since.
+  auto it = Real.find(hwnd);
+  auto owner = Real.find(KeyboardOwner);
+  if (it == Real.end() || owner == Real.end() || hwnd == KeyboardOwner || it->second.batch != OwnerBatch ||
+      SDL_GetTicks() - OwnerSince > FramingLimit || pressedSince(OwnerSince) || !owner->second.win ||
+      !owner->second.shown || owner->second.minimised)
+    return false;
+  SDL_SetWindowInputFocus(owner->second.win);
   return true;
 }
 
@@ -586,9 +603,11 @@ static void ShowDueWindows(bool force, Uint32 now) {
   // A window manager gives the keyboard to the window it maps last, as the
   // engine gave its activation to the window it showed last.
   std::sort(due.begin(), due.end());
+  ShowBatches++;
   for (auto& [order, hwnd] : due) {
     RealWindow& r = Real[hwnd];
     r.showDue = false;
+    r.batch = ShowBatches;
     EnsureTexture(r, r.areaW, r.areaH);
     // Without a window manager the host gives a window it shows the
     // keyboard; one that never takes it hands it straight back.
@@ -607,9 +626,11 @@ static void ShowDueWindows(bool force, Uint32 now) {
   if (!WindowAppIsActive()) return;
   HWND active = GetActiveWindow();
   auto it = Real.find(active ? WindowTopLevel(active) : 0);
-  if (it != Real.end() && it->second.win && it->second.shown && !it->second.minimised &&
-      SDL_GetKeyboardFocus() != it->second.win)
-    SDL_SetWindowInputFocus(it->second.win);
+  if (it == Real.end() || !it->second.win || !it->second.shown || it->second.minimised) return;
+  KeyboardOwner = it->first;
+  OwnerBatch = ShowBatches;
+  OwnerSince = SDL_GetTicks();
+  if (SDL_GetKeyboardFocus() != it->second.win) SDL_SetWindowInputFocus(it->second.win);
 }
 
 void SdlFlushPresents(bool force) {

@@ -319,21 +319,26 @@ BOOL MoveFileWithLauncher(const char* from, const char* to) {
   return TRUE;
 }
 
-// Removes the launchers (.desktop files) in a menu folder and below it, then
-// the folders left empty; anything else stays.
-static void RemoveLauncherTree(const std::string& folder) {
+// Removes a host folder and what is in it (all of it, or with
+// `launchersOnly` the launchers, .desktop files, only), then the folder if
+// that left it empty. Links are removed, never followed. 1 when the folder
+// is gone.
+static int RemoveTree(const std::string& folder, bool launchersOnly) {
   DIR* d = opendir(folder.c_str());
-  if (!d) return;
+  if (!d) return 0;
   std::vector<std::string> names;
   while (dirent* e = readdir(d))
     if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
   closedir(d);
   for (const std::string& n : names) {
     std::string p = folder + "/" + n;
-    if (IsFolder(p)) RemoveLauncherTree(p);
-    else if (n.size() > 8 && n.compare(n.size() - 8, 8, ".desktop") == 0 && IsRegularFile(p)) unlink(p.c_str());
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0) continue;
+    bool launcher = n.size() > 8 && n.compare(n.size() - 8, 8, ".desktop") == 0 && S_ISREG(st.st_mode);
+    if (S_ISDIR(st.st_mode)) RemoveTree(p, launchersOnly);
+    else if (launcher || !launchersOnly) unlink(p.c_str());
   }
-  rmdir(folder.c_str());
+  return rmdir(folder.c_str()) == 0;
 }
 
 BOOL RemoveDirectoryWithLaunchers(const char* path) {
@@ -342,7 +347,7 @@ BOOL RemoveDirectoryWithLaunchers(const char* path) {
   if (!RemoveDirectoryA(path)) return FALSE;
   // The folder held no link any more, so its menu folder holds no launcher
   // that still has one.
-  if (!menu.empty()) RemoveLauncherTree(menu);
+  if (!menu.empty()) RemoveTree(menu, true);
   return TRUE;
 }
 
@@ -368,35 +373,6 @@ static int AddItem(const Command& c) {
   return WriteHostFileAtomic(path, text.data(), text.size());
 }
 
-static int RemoveGroupFolder(const std::string& folder) {
-  DIR* d = opendir(folder.c_str());
-  if (!d) return 0;
-  while (dirent* e = readdir(d)) {
-    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-    unlink((folder + "/" + e->d_name).c_str());
-  }
-  closedir(d);
-  return rmdir(folder.c_str()) == 0;
-}
-
-// Removes a host folder with everything in it; links are removed, never
-// followed.
-static void RemoveHostTree(const std::string& folder) {
-  DIR* d = opendir(folder.c_str());
-  if (!d) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
-  for (const std::string& n : names) {
-    std::string p = folder + "/" + n;
-    struct stat st;
-    if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveHostTree(p);
-    else unlink(p.c_str());
-  }
-  rmdir(folder.c_str());
-}
-
 // The start menu's program folder `group` (Shift-JIS, one name) with its
 // contents and the launchers of its links. 1 when there was one.
 static int RemoveStartMenuGroup(const std::string& group, bool common) {
@@ -413,9 +389,9 @@ static int RemoveStartMenuGroup(const std::string& group, bool common) {
       !WinPathToHost(plain.c_str(), &host, ResolveExisting) || !IsFolder(host))
     return 0;
   std::string menu = MenuTwinFolder(plain, true);
-  RemoveHostTree(host);
-  if (!menu.empty()) RemoveLauncherTree(menu);
-  return !IsFolder(host);
+  int removed = RemoveTree(host, false);
+  if (!menu.empty()) RemoveTree(menu, true);
+  return removed;
 }
 
 static int RunCommand(const Command& c) {
@@ -444,7 +420,7 @@ static int RunCommand(const Command& c) {
     // Both forms a group takes here: the menu folder of its items, and the
     // start menu's folder of that name with the shortcuts a script saved
     // there and their launchers.
-    int removed = RemoveGroupFolder(GroupFolder(group));
+    int removed = RemoveTree(GroupFolder(group), false);
     if (RemoveStartMenuGroup(c.args[0], common)) removed = 1;
     if (!removed) return 0;
     if (group == CurrentGroup) CurrentGroup.clear();

@@ -118,6 +118,9 @@ class DebugWindows : public xt::PlayerWindowTest {
       EXPECT_EQ(ReadFileLoc(), slots);
     }
   }
+  // DebWin and RegWin open in the positions file, the game started three
+  // times.
+  void ReopenTwoPlacedWindows();
 };
 
 std::vector<int> Closed() { return std::vector<int>(24, Unset); }
@@ -130,28 +133,22 @@ void Open(std::vector<int>* slots, int slot, Place p) {
   (*slots)[slot + 4] = p.h;
 }
 
-std::vector<int> TwoOpen() {
+void DebugWindows::ReopenTwoPlacedWindows() {
+  WriteGame();
   std::vector<int> slots = Closed();
   Open(&slots, DebWinSlot, {200, 200, 400, 300});
   Open(&slots, RegWinSlot, {650, 150, 360, 280});
   slots[23] = 0;
-  return slots;
-}
-
-TEST_F(DebugWindows, ReopenWhereThePositionsFileSaysAtEveryStartOnABareDisplay) {
-  WriteGame();
-  std::vector<int> slots = TwoOpen();
   WriteFileLoc(slots);
   ReopenThreeTimes({{"DebWin", DebWinSlot}, {"RegWin", RegWinSlot}}, slots);
 }
+
+TEST_F(DebugWindows, ReopenWhereThePositionsFileSaysAtEveryStartOnABareDisplay) { ReopenTwoPlacedWindows(); }
 
 TEST_F(DebugWindows, ReopenWhereThePositionsFileSaysAtEveryStartUnderAWindowManager) {
   Manager();
   if (IsSkipped()) return;
-  WriteGame();
-  std::vector<int> slots = TwoOpen();
-  WriteFileLoc(slots);
-  ReopenThreeTimes({{"DebWin", DebWinSlot}, {"RegWin", RegWinSlot}}, slots);
+  ReopenTwoPlacedWindows();
 }
 
 // Shift+D in the game opens the log window; dragged by the manager's title
@@ -228,12 +225,12 @@ TEST_F(DebugWindows, AtAStartTheLastWindowReopenedHasTheKeyboard) {
     Start();
     if (HasFatalFailure()) return;
     Place at{};
-    for (const char* title : {"DebWin", "FileWin", "RegWin", "WinWin"}) {
-      bool open = false;
-      for (int slot : c.open)
-        open = open || (slot == DebWinSlot && title[0] == 'D') || (slot == FileWinSlot && title[0] == 'F') ||
-               (slot == RegWinSlot && title[0] == 'R') || (slot == WinWinSlot && title[0] == 'W');
-      if (open) ASSERT_NE(Find(title, &at), 0u) << title << "\n" << PlayerErrors();
+    for (int slot : c.open) {
+      const char* title = slot == DebWinSlot    ? "DebWin"
+                          : slot == FileWinSlot ? "FileWin"
+                          : slot == RegWinSlot  ? "RegWin"
+                                                : "WinWin";
+      ASSERT_NE(Find(title, &at), 0u) << title << "\n" << PlayerErrors();
     }
     // The window the keyboard went to answers the person's key by closing.
     ASSERT_TRUE(xt::Xdotool(&display, {"key", c.key}));
