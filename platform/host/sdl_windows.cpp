@@ -94,7 +94,8 @@ FrameExtents LearnedFrame;
 constexpr Uint32 FramingLimit = 2000;
 // The window the engine's activation was on when windows were last shown
 // together, that flush and when it was: the keyboard goes there, whatever
-// the manager picks among them.
+// the manager picks among them for a while (a busy manager picks late).
+constexpr Uint32 KeyboardSettleLimit = 5000;
 HWND KeyboardOwner = 0;
 unsigned OwnerBatch = 0, ShowBatches = 0;
 Uint32 OwnerSince = 0;
@@ -389,7 +390,7 @@ bool SdlKeepKeyboardOnActive(HWND hwnd, Uint32 lastPress) {
   auto it = Real.find(hwnd);
   auto owner = Real.find(KeyboardOwner);
   if (it == Real.end() || owner == Real.end() || hwnd == KeyboardOwner || it->second.batch != OwnerBatch ||
-      SDL_GetTicks() - OwnerSince > FramingLimit || pressedSince(OwnerSince) || !owner->second.win ||
+      SDL_GetTicks() - OwnerSince > KeyboardSettleLimit || pressedSince(OwnerSince) || !owner->second.win ||
       !owner->second.shown || owner->second.minimised)
     return false;
   SDL_SetWindowInputFocus(owner->second.win);

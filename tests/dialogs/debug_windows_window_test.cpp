@@ -232,16 +232,23 @@ TEST_F(DebugWindows, AtAStartTheLastWindowReopenedHasTheKeyboard) {
                                                 : "WinWin";
       ASSERT_NE(Find(title, &at), 0u) << title << "\n" << PlayerErrors();
     }
-    // The window the keyboard went to answers the person's key by closing.
+    // The person types once the keyboard rests on one window (its caption
+    // lit); that window answers its own letter by closing.
+    std::string focus, seen;
+    int64_t steady = xt::NowMs();
+    for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end && xt::NowMs() - steady < 1000; usleep(100 * 1000)) {
+      xt::Xdotool(&display, {"getwindowfocus", "getwindowname"}, &seen);
+      if (seen != focus) steady = xt::NowMs();
+      focus = seen;
+    }
+    EXPECT_EQ(focus, std::string(c.last) + "\n");
     ASSERT_TRUE(xt::Xdotool(&display, {"key", c.key}));
     bool gone = false;
     for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end && !gone; usleep(50 * 1000)) {
       std::vector<unsigned long> ids;
       gone = !xt::VisibleWindows(&display, std::string("^") + c.last + "$", &ids);
     }
-    std::string focus;
-    xt::Xdotool(&display, {"getwindowfocus", "getwindowname"}, &focus);
-    EXPECT_TRUE(gone) << c.last << " did not take the key; the keyboard is on " << focus;
+    EXPECT_TRUE(gone) << c.last << " did not take the key";
     Quit();
     if (HasFatalFailure()) return;
   }
