@@ -44,6 +44,7 @@
 #include "platform/windows/window.h"
 #include "resources/string_table.h"
 #include "sound/pending.h"
+#include "text/kanji_window.h"
 #include "text/pending.h"
 
 
@@ -103,6 +104,10 @@ static int LoadConfigFromFile(bool loadFirstScript) {
   }
   std::vector<char> data;
   if (!ReadConfigFile(&data)) return 0;
+  std::string form = ConfigTextFormProblem(data.data(), data.size());
+  if (!form.empty())
+    ReportFileLineProblem("configuration file", ConfigFileName, 0,
+                          (form + "; the file is read as Shift-JIS text with CRLF or LF line ends").c_str());
   ConfigLineOrigin origin[ConfigEntryCount];
   SplitConfigLines(data.data(), data.size(), dest, origin);
   for (int i = 0; i < ConfigEntryCount; i++) ConfigOrigin[ConfigFileOrder[i]] = origin[i];
@@ -117,6 +122,9 @@ static const char* ConfigMeaning(int id) {
     case CfgBaseHeight: return "the height of the script area";
     case CfgVarCountA: return "variable count A";
     case CfgVarCountB: return "variable count B";
+    case CfgFirstScript: return "the first script";
+    case CfgKanjiWidth: return "the width of the text surface";
+    case CfgKanjiHeight: return "the height of the text surface";
     default: return "the entry";
   }
 }
@@ -320,10 +328,22 @@ static int OpenDataArchive(HWND hwnd) {
   if (!data[0] || !list[0]) return 1;  // loose files only
   const char* tags = ConfigString(CfgArchiveTags);
   if (OpenMainArchive(data, list, tags[0] ? tags : nullptr, 0)) return 1;
+  // A part that cannot be opened is the fault, and only it is named;
+  // parts that all open but do not fit together are the archive's damage.
+  const struct {
+    const char* what;
+    const char* name;
+  } parts[] = {{"archive data file", data}, {"archive directory file", list}, {"archive attribute file", tags}};
+  bool partMissing = false;
+  for (const auto& part : parts) {
+    if (!part.name[0] || PlainFileExists(part.name)) continue;
+    ReportGameFile(part.what, part.name, "found, but it could not be opened");
+    partMissing = true;
+  }
+  if (partMissing) return 0;
   static const char Damaged[] = "found; the archive is damaged or its parts do not belong together";
-  ReportGameFile("archive data file", data, Damaged);
-  ReportGameFile("archive directory file", list, Damaged);
-  if (tags[0]) ReportGameFile("archive attribute file", tags, Damaged);
+  for (const auto& part : parts)
+    if (part.name[0]) ReportGameFile(part.what, part.name, Damaged);
   return 0;
 }
 
@@ -383,17 +403,44 @@ static void ReportArchiveWithoutFirstScript() {
     ReportGameFileState("archive directory file", name, reason);
 }
 
+// Says why the first script, found, cannot be run: a loose file by its
+// path, a member of an archive by the archive's data file.
+static void ReportFirstScript(const char* problem) {
+  const char* script = MainTextName();
+  int slot;
+  DWORD record;
+  if (PlainFileExists(script) || !LookupArchiveMember(script, &slot, &record)) {
+    ReportGameFile("first script", script, ("found, but it " + std::string(problem)).c_str());
+    return;
+  }
+  const char* data = ArchiveSlotDataPath(slot);
+  bool appended = _mbsicmp(data, ModulePath) == 0;
+  std::string reason = std::string(appended ? "its appended archive's member " : "its member ") + script +
+                       ", the first script, " + problem;
+  ReportFileLineProblem(appended ? "program file" : "archive data file", data, 0, reason.c_str());
+}
+
 static int LoadFirstScript() {
   FileBuffer bytes;
   if (!LoadFileAlloc(MainTextName(), &bytes, LoadPacked)) {
-    ReportGameFile("first script", MainTextName(), "found, but it could not be loaded");
-    if (!FileExistsAnywhere(MainTextName())) ReportArchiveWithoutFirstScript();
+    if (!MainTextName()[0]) {
+      // Only a configuration file leaves the name empty.
+      ReportConfigValue(CfgFirstScript, "the name of a file");
+      return 0;
+    }
+    if (!FileExistsAnywhere(MainTextName())) {
+      ReportGameFile("first script", MainTextName(), "found, but it could not be loaded");
+      ReportArchiveWithoutFirstScript();
+      return 0;
+    }
+    const char* problem = LoadFileProblem();
+    ReportFirstScript(problem[0] ? (std::string("cannot be loaded: ") + problem).c_str() : "cannot be loaded");
     return 0;
   }
   bytes.resize(gLoadedSize);
   ScriptTextRef text = MakeScriptText(std::move(bytes));
   if (!text) {
-    ReportGameFile("first script", MainTextName(), "found, but it is no script the engine can run");
+    ReportFirstScript("is no script the engine can run");
     return 0;
   }
   SetMainText(text);
@@ -436,6 +483,11 @@ int InitNext(HWND hwnd) {
   ResetScriptStacks();
 
   BuildIdentityPalette();
+  // A side the surface can never have: the box below cannot be answered
+  // with success, so the configuration is named.
+  for (int id : {CfgKanjiWidth, CfgKanjiHeight})
+    if (ConfigNumber(id) > MaxKanjiSide)
+      ReportConfigValue(id, ("a number up to " + std::to_string(MaxKanjiSide)).c_str());
   while (!CreateKanjiWindow(hwnd, ConfigNumber(CfgKanjiWidth), ConfigNumber(CfgKanjiHeight))) {
     if (ErrorBox("CreateKanjiWindowに失敗しました", MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return 0;
   }

@@ -4,7 +4,9 @@
 // the bytes that were loaded.
 #include "files/load_file.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "core/base/error.h"
@@ -13,6 +15,20 @@
 #include "platform/windows/box.h"
 
 DWORD gLoadedSize;
+static std::string Problem;  // see LoadFileProblem
+
+const char* LoadFileProblem() { return Problem.c_str(); }
+
+std::string PackedStreamProblem(DWORD size, DWORD claimed, bool claimsTooMuch) {
+  char text[160];
+  if (claimsTooMuch)
+    snprintf(text, sizeof text, "its %u bytes of packed data claim %u bytes, more than they can hold", (unsigned)size,
+             (unsigned)claimed);
+  else
+    snprintf(text, sizeof text, "its %u bytes of packed data unpack to fewer than the %u bytes they claim",
+             (unsigned)size, (unsigned)claimed);
+  return text;
+}
 
 bool LooksPacked(const BYTE* data, DWORD size) {
   if (size < LzssHeaderSize) return false;
@@ -39,19 +55,24 @@ static int AllocateBlock(const char* name, FileBuffer* block, uint64_t bytes, ui
 // One attempt: 1 loaded, 0 failed (its box was shown), -1 the stream ended
 // before it had made what its header claims.
 static int LoadOnce(const char* name, FileBuffer* buffer, int mode) {
+  Problem.clear();
   DWORD size = 0;
   if (OpenReadFile(name, &size) != 0) return 0;
   FreeFileAlloc(buffer);
 
   FileBuffer data;
   if (!AllocateBlock(name, &data, size, UINT64_MAX)) {
+    Problem = "too large to be held in memory";
     CloseCurrentFile();
     return 0;
   }
   DWORD got = 0;
   int ok = ReadCurrentFile(data.data(), size, &got);
   CloseCurrentFile();
-  if (!ok) return 0;
+  if (!ok) {
+    Problem = "could not be read";
+    return 0;
+  }
   // A file that shrank after its size was taken is what could be read.
   if (got < size) {
     size = got;
@@ -67,10 +88,15 @@ static int LoadOnce(const char* name, FileBuffer* buffer, int mode) {
 
   DWORD expanded = LzssExpandedSize(data.data(), size);
   if (!AllocateBlock(name, buffer, expanded, LzssMaxExpansion(size))) {
+    if (expanded > LzssMaxExpansion(size))
+      Problem = PackedStreamProblem(size, expanded, true);
+    else
+      Problem = "too large to be held in memory";
     FreeFileAlloc(buffer);
     return 0;
   }
   if (LzssDecode(data.data(), size, buffer->data(), LzssNoLimit) < expanded) {
+    Problem = PackedStreamProblem(size, expanded, false);
     FreeFileAlloc(buffer);
     return -1;
   }

@@ -2,6 +2,7 @@
 // into one heap block with 8192 spare bytes behind its data, expanding an
 // LZSS stream on the way when the mode asks for it.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/wintypes.h"
@@ -29,6 +30,14 @@ extern DWORD gLoadedSize;
 int LoadFileAlloc(const char* name, FileBuffer* buffer, int mode);
 
 void FreeFileAlloc(FileBuffer* buffer);
+
+// Why the last LoadFileAlloc failed after the file was found and opened
+// ("its packed data claims ..."), for the line that names the file; empty
+// when it failed at the open or succeeded.
+const char* LoadFileProblem();
+// The words for a packed stream of `size` bytes whose header claims
+// `claimed` bytes: more than it can hold, or more than it unpacks to.
+std::string PackedStreamProblem(DWORD size, DWORD claimed, bool claimsTooMuch);
 
 // The packed test of the data tools: the first word is the file size minus 8.
 bool LooksPacked(const BYTE* data, DWORD size);

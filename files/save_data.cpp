@@ -6,15 +6,22 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/base/error.h"
 #include "core/base/script_vars.h"
 #include "core/base/instance.h"
 #include "core/base/text_names.h"
 #include "files/file_access.h"
+#include "files/load_file.h"
 #include "files/lzss.h"
+#include "platform/kernel/files.h"
 
 static const BYTE SaveMagic[3] = {0x00, 0xFF, 0x80};
+
+// Why the last saved game could not be loaded once it was open, for the
+// line that names it; empty when it could not be opened.
+static std::string LoadProblem;
 
 DWORD SaveBlockVarCount() {
   if (VarCountA <= 0 || ScriptVarCount <= SaveBlockVarBase) return 0;
@@ -104,7 +111,10 @@ static int RestoreFromCurrentFile(DWORD size) {
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[SaveBlockSize()]);
   int64_t got = block ? ReadUpTo(block.get(), want) : -1;
   CloseCurrentFile();
-  if (got < 0) return 0;
+  if (got < 0) {
+    LoadProblem = "could not be read";
+    return 0;
+  }
   RestoreSaveBlock(block.get(), (DWORD)got);
   return 1;
 }
@@ -130,12 +140,16 @@ static BYTE* AllocOrAsk(const char* name, uint64_t size, uint64_t limit) {
 // Opens a save file and checks its header. The data's size and flag; 0 when
 // the file is no save file (closed again) or cannot be opened.
 static int OpenSaveFile(const char* name, DWORD* dataSize, BYTE* flag) {
+  LoadProblem.clear();
   DWORD size = 0;
   if (OpenReadFile(name, &size) != 0) return 0;
   BYTE header[SaveHeaderSize];
   DWORD got = 0;
   if (size < SaveHeaderSize || !ReadCurrentFile(header, SaveHeaderSize, &got) || got != SaveHeaderSize ||
       memcmp(header, SaveMagic, 3) != 0) {
+    LoadProblem = size < SaveHeaderSize ? "shorter than the 4-byte header a saved game begins with"
+                  : got != SaveHeaderSize ? "could not be read"
+                                          : "no saved game: it does not begin with the bytes 00 FF 80";
     CloseCurrentFile();
     return 0;
   }
@@ -150,22 +164,30 @@ static int ExpandSaveStream(const char* name, DWORD streamSize, std::unique_ptr<
                             DWORD* decoded) {
   std::unique_ptr<BYTE[]> stream(AllocOrAsk(name, streamSize, 0xFFFFFFFFu));
   if (!stream) {
+    LoadProblem = "too large to be held in memory";
     CloseCurrentFile();
     return 0;
   }
   int64_t got = ReadUpTo(stream.get(), streamSize);
   CloseCurrentFile();
-  if (got < 0) return 0;
+  if (got < 0) {
+    LoadProblem = "could not be read";
+    return 0;
+  }
   DWORD e = LzssExpandedSize(stream.get(), (DWORD)got);
   out->reset(AllocOrAsk(name, e, LzssMaxExpansion((DWORD)got)));
-  if (!*out) return 0;
+  if (!*out) {
+    LoadProblem = e > LzssMaxExpansion((DWORD)got) ? PackedStreamProblem((DWORD)got, e, true)
+                                                   : std::string("too large to be held in memory");
+    return 0;
+  }
   DWORD d = LzssDecode(stream.get(), (DWORD)got, out->get(), LzssNoLimit);
   *expanded = e;
   *decoded = d < e ? d : e;
   return 1;
 }
 
-int LoadGame(const char* name) {
+static int LoadGameFrom(const char* name) {
   DWORD size;
   BYTE flag;
   if (!OpenSaveFile(name, &size, &flag)) return 0;
@@ -175,6 +197,17 @@ int LoadGame(const char* name) {
   if (!ExpandSaveStream(name, size, &data, &expanded, &decoded)) return 0;
   RestoreSaveBlock(data.get(), decoded);
   return 1;
+}
+
+int LoadGame(const char* name) {
+  if (LoadGameFrom(name)) return 1;
+  // A file that is no saved game gets no box; whatever failed, the line
+  // says which file and why.
+  if (LoadProblem.empty())
+    ReportFileProblem("saved game", name, "found, but it could not be opened");
+  else
+    ReportFileLineProblem("saved game", name, 0, LoadProblem.c_str());
+  return 0;
 }
 
 static DWORD Limit(DWORD count, DWORD maximum, DWORD capacity) {

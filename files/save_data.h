@@ -27,6 +27,7 @@ int WriteSaveData(const char* name, const void* data, DWORD count, BYTE packedFl
 int SaveBlockToFile(const BYTE* block, const char* name, int pack, int box);
 int SaveGame(const char* name, int pack, int box);
 int LoadGameRaw(const char* name);
+// A failure is said on standard error with the file's path and why.
 int LoadGame(const char* name);
 // Copies the unpacked data of a save file from byte `offset` into `dest`: the
 // rest of the data, or at most `maximum` bytes when it is not 0, and never

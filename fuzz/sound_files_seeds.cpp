@@ -1,6 +1,7 @@
 // Sound files of each kind the channel loaders read: wave files of every
-// layout, packed sounds of each mode, and Ogg Vorbis files encoded here,
-// each loaded whole and streamed.
+// layout (the extensible fmt chunk too, of PCM, of float and cut short),
+// packed sounds of each mode, and Ogg Vorbis files encoded here, each loaded
+// whole and streamed.
 #include <cmath>
 #include <random>
 #include <string>
@@ -21,6 +22,10 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
   files.push_back({"wave-fmt18", SeedRiffLayout(2, 44100, 16, 300, true, 0)});
   files.push_back({"wave-list", SeedRiffLayout(1, 22050, 16, 300, false, 27)});
   files.push_back({"wave-fmt18-list", SeedRiffLayout(2, 11025, 8, 300, true, 40)});
+  files.push_back({"wave-ext-pcm16-stereo", SeedRiffExtensible(2, 44100, 16, 300, {1, false, -1, 3})});
+  files.push_back({"wave-ext-pcm8-mono", SeedRiffExtensible(1, 22050, 8, 300, {1, false, -1, 4})});
+  files.push_back({"wave-ext-float", SeedRiffExtensible(2, 44100, 32, 300, {3, false, -1, 3})});
+  files.push_back({"wave-ext-short", SeedRiffExtensible(2, 44100, 16, 300, {1, false, -1, 3, 22, 24})});
   std::mt19937 rng(9);
   for (uint32_t packMode : {0u, 4u, 8u})
     for (uint16_t channels : {1, 2}) {

@@ -1,13 +1,15 @@
 // LoadWave's image building over arbitrary files: the first byte picks the
 // conversions (bit 0: the device refuses 32 kHz, bit 1: 22 kHz sounds are
 // doubled), the rest is the file. Every input must end in an image whose
-// size matches what it holds, or a refusal; the image then plays through a
-// channel and the sndPlaySound voice.
+// size matches what it holds, or a refusal; a wave the chunk walk takes
+// reads as PCM inside the image; the image then plays through a channel and
+// the sndPlaySound voice.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "platform/audio/mixer.h"
+#include "platform/audio/riff.h"
 #include "sound/channels.h"
 #include "sound/resample.h"
 #include "sound/slots.h"
@@ -30,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoundImage img;
   if (BuildWaveImage(std::move(file), n, &img) == 0) {
     if (img.size > img.bytes.size()) __builtin_trap();
+    // A wave the chunk walk takes is plain PCM with its samples inside the
+    // image, whatever form its fmt chunk had.
+    RiffWave wave;
+    if (RiffParse(img.bytes.data(), img.size, &wave) &&
+        (wave.format.wFormatTag != WAVE_FORMAT_PCM || wave.data < img.bytes.data() ||
+         wave.dataBytes > img.size - (DWORD)(wave.data - img.bytes.data())))
+      __builtin_trap();
     sndPlaySound(img.bytes.data(), img.size, SND_ASYNC | SND_MEMORY);
     SoundSlotTake(0, std::move(img));
     LoadChannelFromSlot(0, 0);

@@ -1,7 +1,7 @@
 // RIFF wave files for the sound seeds and the tests: the canonical 44-byte
 // header (the data size at byte 40, where the packed format keeps it too)
-// and a sine; and the same sound in two other common layouts, an 18-byte
-// fmt chunk or a LIST chunk before the data.
+// and a sine; and the same sound in other common layouts, an 18-byte fmt
+// chunk or a LIST chunk before the data, or the extensible fmt chunk.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -55,6 +55,43 @@ inline std::vector<uint8_t> SeedRiffLayout(uint16_t channels, uint32_t rate, uin
     for (uint32_t i = 0; i < listBytes; i++) v.push_back(i < 8 ? (uint8_t)info[i] : (uint8_t)('a' + i % 26));
     if (listBytes & 1) v.push_back(0);
   }
+  v.insert(v.end(), canonical.begin() + 36, canonical.end());
+  uint32_t riff = (uint32_t)v.size() - 8;
+  std::memcpy(&v[4], &riff, 4);
+  return v;
+}
+
+// The extensible fmt chunk's fields: the first word of the sub-format GUID
+// (1 PCM, 3 IEEE float, ...) on the standard base or, with `otherBase`, on
+// another; the valid bits (-1: the container's); the speaker mask; cbSize;
+// and the chunk's size (below 40 it is cut short there).
+struct SeedExtensible {
+  uint32_t subFormat = 1;
+  bool otherBase = false;
+  int validBits = -1;
+  uint32_t speakers = 0;
+  uint16_t cbSize = 22;
+  uint32_t fmtBytes = 40;
+};
+
+// The canonical file with its fmt chunk in the extensible form.
+inline std::vector<uint8_t> SeedRiffExtensible(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames,
+                                               const SeedExtensible& x) {
+  std::vector<uint8_t> canonical = SeedRiff(channels, rate, bits, frames);
+  std::vector<uint8_t> v(canonical.begin(), canonical.begin() + 36);
+  auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) v.push_back((uint8_t)(value >> (8 * i)));
+  };
+  v[20] = 0xFE;
+  v[21] = 0xFF;
+  put(x.cbSize, 2);
+  put(x.validBits < 0 ? bits : (uint32_t)x.validBits, 2);
+  put(x.speakers, 4);
+  put(x.subFormat, 4);
+  const uint8_t base[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  for (uint8_t b : base) v.push_back(x.otherBase ? (uint8_t)(b ^ 0x5A) : b);
+  v.resize(20 + x.fmtBytes + (x.fmtBytes & 1));
+  std::memcpy(&v[16], &x.fmtBytes, 4);
   v.insert(v.end(), canonical.begin() + 36, canonical.end());
   uint32_t riff = (uint32_t)v.size() - 8;
   std::memcpy(&v[4], &riff, 4);

@@ -17,6 +17,7 @@
 #include "graphics/palette.h"
 #include "graphics/window_place.h"
 #include "graphics/zoom.h"
+#include "platform/toolkit/menu.h"
 #include "platform/windows/box.h"
 #include "platform/kernel/system.h"
 
@@ -149,7 +150,10 @@ static int CoverScreen(HWND mainWindow, int width, int height, int menuMode, int
   rec->height = height;
   int x = -GetFrameX(rec);
   int y = -GetFrameTop(rec);
-  if ((rec->style & WS_SYSMENU) && menuMode == 0) y += MenuHeight;
+  // Menu mode 0 keeps a bar with items on the screen; an empty one has
+  // nothing to show and would only push the picture's last rows off it.
+  HMENU bar = GetMenu(mainWindow);
+  if ((rec->style & WS_SYSMENU) && menuMode == 0 && bar && GetMenuItemCount(bar) > 0) y += MenuHeight;
   RecomputeMainSizes();
   if (!ChangeDisplaySettingsSub(mainWindow, HWND_TOPMOST, x, y, SavedMainRecord.width, SavedMainRecord.height)) {
     // The caller ends the program; a mode already switched must still be

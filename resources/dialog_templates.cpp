@@ -16,7 +16,7 @@ const DialogItemTemplate About[] = {
     {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 62, 56, 50, 14},
     {1013, ItemStatic, SS_CENTER, "tarvi", 36, 10, 130, 16},
     {1014, ItemStatic, SS_CENTER, "tarvi developers", 36, 30, 130, 16},
-    {-1, ItemIcon, SS_ICON, "#102", 8, 10, 21, 20},
+    {-1, ItemIcon, SS_ICON, "#102", 8, 10, 21, 20, WS_EX_CLIENTEDGE},
 };
 // The installer's and the uninstaller's box: the same lines without ids, so
 // nothing replaces them.
@@ -24,7 +24,7 @@ const DialogItemTemplate AboutPlain[] = {
     {1, ItemButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 74, 56, 50, 14},
     {-1, ItemStatic, SS_CENTER, "tarvi", 36, 10, 150, 16},
     {-1, ItemStatic, SS_CENTER, "tarvi developers", 36, 30, 150, 16},
-    {-1, ItemIcon, SS_ICON, "#102", 8, 10, 21, 20},
+    {-1, ItemIcon, SS_ICON, "#102", 8, 10, 21, 20, WS_EX_CLIENTEDGE},
 };
 const DialogItemTemplate Folder[] = {
     {1012, ItemStatic, 0, "", 36, 8, 200, 24},

@@ -114,8 +114,11 @@ DWORD CdPlay(DWORD from, DWORD to) {
   MCIERROR e = SetFormat(MCI_FORMAT_TMSF);
   if (!e) e = PlayStretch();
   if (e) {
+    // Closing the device stops whatever it played, so nothing plays now and
+    // a wait for the end of CD audio goes on at once.
     CloseDevice(0);
     CdPlayer.open = 0;
+    CdPlayer.playing = 0;
     return e;
   }
   GiveUpRunningPlay(wasRunning);

@@ -27,7 +27,6 @@ constexpr DWORD RiffNotifyStep = 524288;
 constexpr DWORD PackedChunkFrames = 1048576;  // 512 KB of each side's ADPCM
 constexpr DWORD PackedNotifyStep = 1048576;
 constexpr DWORD PackedThreshold = 4194304;
-constexpr DWORD StreamSpare = 1024;
 
 struct Stream {
   std::thread thread;
@@ -50,7 +49,6 @@ Stream Streams[SoundChannelCount];
 std::mutex SoundStreamLock;
 
 DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
-WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
 int ReadAt(HANDLE file, uint64_t offset, void* out, DWORD count) {
   LONG high = (LONG)(offset >> 32);
@@ -139,8 +137,6 @@ void FreeStream(Stream& s) {
   s.remaining = 0;
 }
 
-bool ValidHeader(const BYTE* h) { return Le32(h + 16) == 16 && std::memcmp(h + 36, "data", 4) == 0; }
-
 // A stream's file read at offsets from its first byte, which lies at `base`
 // in the handle (an archive member's data starts inside the archive).
 struct FileAt {
@@ -150,17 +146,6 @@ struct FileAt {
 int ReadFileAt(void* user, DWORD offset, BYTE* out, DWORD count) {
   const FileAt& at = *(const FileAt*)user;
   return ReadAt(at.file, at.base + offset, out, count);
-}
-
-WAVEFORMATEX FormatOf(const BYTE* h) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = Le16(h + 20);
-  f.nChannels = Le16(h + 22);
-  f.nSamplesPerSec = Le32(h + 24);
-  f.nAvgBytesPerSec = Le32(h + 28);
-  f.nBlockAlign = Le16(h + 32);
-  f.wBitsPerSample = Le16(h + 34);
-  return f;
 }
 
 // Writes `bytes` at offset 0 of the buffer through `fill`. 1 or 0.
@@ -213,26 +198,26 @@ int StreamChannelFromFile(const char* name, int channel, int slot, DWORD playFla
   } else {
     kind = 1;
     mode = Le32(head);
-    const BYTE* header = head + 4;
     if (!ReadFile(file, head + 4, PackedHeaderBytes, &got, nullptr) || got != PackedHeaderBytes ||
-        !ValidHeader(header)) {
+        !RiffReadCanonicalHeader(head + 4, &f, &dataBytes)) {
       CloseHandle(file);
       return -1;
     }
     DWORD room = fileSize > 48 ? fileSize - 48 : 0;
-    dataBytes = Le32(header + 40);
     if (PackedMinBytes(mode, dataBytes) > room) {
       CloseHandle(file);
       return -1;
     }
-    f = FormatOf(header);
     dataStart = base + 48;
   }
-  if (dataBytes == 0 || dataBytes > 0xFFFFFFFFu - StreamSpare) {
+  if (dataBytes == 0) {
     CloseHandle(file);
     return -1;
   }
-  SoundBuffer b = SoundBufferCreate(f, dataBytes + StreamSpare);
+  // The buffer holds the sound and nothing behind it: a looped sound goes
+  // from its last frame straight on to its first, and no refill writes past
+  // the last whole frame.
+  SoundBuffer b = SoundBufferCreate(f, dataBytes);
   if (!b) {
     CloseHandle(file);
     return -1;

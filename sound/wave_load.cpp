@@ -25,7 +25,6 @@ void SetNoUpsample22k(int value) { NoUpsample22k = value; }
 void SetWave32kSupported(int value) { Wave32kSupported = value; }
 
 static DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
-static WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 static void Put32(BYTE* p, DWORD v) {
   p[0] = (BYTE)v;
   p[1] = (BYTE)(v >> 8);
@@ -64,35 +63,32 @@ static int AllocImage(std::vector<BYTE>* block, uint64_t bytes, const char* text
 static const char OggAllocText[] = "load ogg allocateに失敗しました";
 static const char WavAllocText[] = "load wav allocateに失敗しました";
 
-// Where an image's samples lie, for the two layouts the loader makes: the
-// canonical 44-byte header and the 46-byte header of a decoded Ogg. 0 for
-// other layouts, which are never resampled.
-static DWORD SampleOffset(const SoundImage& img) {
-  const BYTE* p = img.bytes.data();
-  if (img.size < 44 || std::memcmp(p, "RIFF", 4) != 0) return 0;
-  DWORD fmt = Le32(p + 16);
-  if (fmt == 16 && std::memcmp(p + 36, "data", 4) == 0) return 44;
-  if (fmt == 18 && img.size >= 46 && std::memcmp(p + 38, "data", 4) == 0) return 46;
-  return 0;
-}
-
 // Converts the image to 44100 Hz when the wave device needs it. 1 done or
-// not needed, 0 after Cancel on the memory box.
+// not needed, 0 after Cancel on the memory box. The image is read by its
+// chunks, so any layout of a PCM wave converts (a decoded Ogg's 46-byte
+// header, an extensible fmt chunk, chunks before the data).
 static int ResampleImage(SoundImage* img) {
-  DWORD offset = SampleOffset(*img);
-  if (!offset) return 1;
-  const BYTE* p = img->bytes.data();
-  DWORD rate = Le32(p + 24);
-  DWORD frame = ResampleFrameBytes(Le16(p + 22), Le16(p + 34));
-  bool from32 = !Wave32kSupported && rate == 32000;
-  bool from22 = !from32 && !NoUpsample22k && rate == 22050;
+  RiffWave wave;
+  if (!RiffParse(img->bytes.data(), img->size, &wave)) return 1;
+  const WAVEFORMATEX& f = wave.format;
+  DWORD frame = ResampleFrameBytes(f.nChannels, f.wBitsPerSample);
+  bool from32 = !Wave32kSupported && f.nSamplesPerSec == 32000;
+  bool from22 = !from32 && !NoUpsample22k && f.nSamplesPerSec == 22050;
   if ((!from32 && !from22) || !frame) return 1;
-  DWORD inBytes = Le32(p + offset - 4);
-  if (inBytes > img->size - offset) inBytes = img->size - offset;
+  DWORD inBytes = wave.dataBytes;
+  const BYTE* samples = wave.data;
   // The header the conversion starts from is canonical whatever the image had.
   BYTE header[44];
-  std::memcpy(header, p, 36);
+  std::memcpy(header, "RIFF", 4);
+  Put32(header + 4, inBytes + 36);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
   Put32(header + 16, 16);
+  Put16(header + 20, WAVE_FORMAT_PCM);
+  Put16(header + 22, f.nChannels);
+  Put32(header + 24, f.nSamplesPerSec);
+  Put32(header + 28, f.nAvgBytesPerSec);
+  Put16(header + 32, f.nBlockAlign);
+  Put16(header + 34, f.wBitsPerSample);
   std::memcpy(header + 36, "data", 4);
   Put32(header + 40, inBytes);
   uint64_t out = from32 ? Resample32kSize(inBytes, frame) : (uint64_t)inBytes * 2;
@@ -100,8 +96,8 @@ static int ResampleImage(SoundImage* img) {
   SoundImage next;
   if (!AllocImage(&next.bytes, out + 44, WavAllocText)) return 0;
   next.size = (DWORD)(out + 44);
-  if (from32) Resample32kTo44k((DWORD)out, next.bytes.data(), header, p + offset, inBytes);
-  else Upsample22kTo44k((DWORD)out, next.bytes.data(), header, p + offset, inBytes);
+  if (from32) Resample32kTo44k((DWORD)out, next.bytes.data(), header, samples, inBytes);
+  else Upsample22kTo44k((DWORD)out, next.bytes.data(), header, samples, inBytes);
   *img = std::move(next);
   return 1;
 }
@@ -211,17 +207,6 @@ static int FillChannel(int channel, const WAVEFORMATEX& f, DWORD bytes, Fill fil
   return 0;
 }
 
-static WAVEFORMATEX FormatOf(const BYTE* h) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = Le16(h + 20);
-  f.nChannels = Le16(h + 22);
-  f.nSamplesPerSec = Le32(h + 24);
-  f.nAvgBytesPerSec = Le32(h + 28);
-  f.nBlockAlign = Le16(h + 32);
-  f.wBitsPerSample = Le16(h + 34);
-  return f;
-}
-
 static int ChannelFromOgg(const char* name, int channel) {
   FileBuffer file;
   if (!LoadFileAlloc(name, &file, LoadRaw)) return -1;
@@ -283,15 +268,14 @@ int LoadChannelFromFile(const char* name, int channel, int slot) {
     return r;
   }
   // The packed header after the mode word, in its one canonical layout.
-  BYTE* header = head + 4;
-  if (!ReadCurrentFile(header, PackedHeaderBytes, &got) || got != PackedHeaderBytes ||
-      Le32(header + 16) != 16 || std::memcmp(header + 36, "data", 4) != 0) {
+  WAVEFORMATEX f;
+  DWORD dataBytes;
+  if (!ReadCurrentFile(head + 4, PackedHeaderBytes, &got) || got != PackedHeaderBytes ||
+      !RiffReadCanonicalHeader(head + 4, &f, &dataBytes)) {
     CloseCurrentFile();
     return -1;
   }
   CloseCurrentFile();
-  WAVEFORMATEX f = FormatOf(header);
-  DWORD dataBytes = Le32(header + 40);
   uint32_t mode = Le32(head);
   FileBuffer file;
   if (!LoadFileAlloc(name, &file, LoadMaybePacked)) return -1;

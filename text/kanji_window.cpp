@@ -10,9 +10,6 @@
 
 KanjiSurface KanjiWindow;
 
-// Large enough for any window the engine makes, small enough to allocate.
-static constexpr int MaxKanjiSide = 8192;
-
 // An empty or missing size gives a surface of no pixels: nothing is drawn,
 // but the program still starts.
 int CreateKanjiWindow(HWND, int width, int height) {

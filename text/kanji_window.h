@@ -17,8 +17,11 @@ struct KanjiSurface {
 };
 extern KanjiSurface KanjiWindow;
 
+// Large enough for any window the engine makes, small enough to allocate.
+constexpr int MaxKanjiSide = 8192;
+
 // Creates the surface at least `width` pixels wide (rounded up to 32) and
-// `height` high; 1, or 0 when the size is refused or memory is short.
+// `height` high; 1, or 0 when a side is above MaxKanjiSide or memory is short.
 int CreateKanjiWindow(HWND hwnd, int width, int height);
 void DeleteKanjiWindow();
 void ClearKanjiWindow();

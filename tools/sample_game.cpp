@@ -1,27 +1,24 @@
 // Writes the sample game that the README's run command plays: a
-// configuration file, a picture and a first script that counts in a loop,
-// expands the result into string variables, fades its window's red down to
-// half brightness step by step, loads the picture (four coloured stripes in
-// the engine's 256-colour format) into an off-screen record and dissolves it
-// into the window at (40, 40), shows a Japanese message at the bottom and waits
-// for a click or Return (a minute at most: then the timer event lets the
-// wait end by itself, so a headless run goes on), clears the message, and
-// offers two choices: the second turns the window blue. A second choice
-// screen follows that F1 (a key of the select key table) ends, turning the
-// window yellow (each screen gives up after a minute too, through the same
-// timer event). Then it shows the window for a few seconds and ends. Space turns the window green (the key event); closing
-// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. The script is assembled with the
-// test script builder and packed with the engine's own LZSS encoder, exactly
-// as a game's files are stored.
+// configuration file, a picture, a short tune and a first script. The script
+// counts in a loop, expands the result into string variables, fades its
+// window's red down to half brightness step by step, sets its key and menu
+// events, loads the picture (four coloured stripes in the engine's 256-colour
+// format) into an off-screen record and dissolves it into the window at
+// (40, 40), plays the tune (TUNE.MID) when the folder has it, shows a
+// Japanese message at the bottom and waits for a click or Return (a minute at
+// most: then the timer event lets the wait end by itself, so a headless run
+// goes on), clears the message, and offers two choices: the second turns the
+// window blue. A second choice screen follows that F1 (a key of the select
+// key table) ends, turning the window yellow (each screen gives up after a
+// minute too, through the same timer event). Then it shows the window for a
+// few seconds and ends. Space turns the window green (the key event); closing
+// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends.
+// The script is assembled with the test script builder and packed with the
+// engine's own LZSS encoder, exactly as a game's files are stored.
 //
-//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4 and
-//                                 OUTDIR/SAMPLE.GRP;
-// wait end by itself, so a headless run goes on), clears the message, shows
-// the window for a few seconds and ends. Space turns the window green (the key event); closing
-// the window (the menu event, id 0xFFFE) writes the id to MENU.DAT and ends. While the message shows, a short
-// tune (TUNE.MID, written beside the script) plays when the folder has it. The script is assembled with the
-//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4 and OUTDIR/TUNE.MID;
-//                                 SHOWMS: how long the faded window shows
+//   sample_game OUTDIR [SHOWMS]   writes OUTDIR/NAVRE.cfg, OUTDIR/INIT.SO4,
+//                                 OUTDIR/SAMPLE.GRP and OUTDIR/TUNE.MID;
+//                                 SHOWMS: how long the last window shows
 //                                 (the real-window tests hold it for minutes)
 #include <cstdio>
 #include <cstdlib>

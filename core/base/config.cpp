@@ -139,3 +139,34 @@ void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntr
     d[n] = 0;
   }
 }
+
+// Valid UTF-8 holding at least one character of three bytes or more, as
+// Japanese text in UTF-8 does; Shift-JIS text seldom reads that way.
+static bool LooksUtf8(const unsigned char* s, size_t size) {
+  bool wide = false;
+  for (size_t i = 0; i < size;) {
+    unsigned char c = s[i];
+    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > size) return false;
+    for (size_t k = 1; k < n; k++)
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+    wide = wide || n >= 3;
+    i += n;
+  }
+  return wide;
+}
+
+std::string ConfigTextFormProblem(const char* data, size_t size) {
+  const void* eof = size ? memchr(data, 0x1A, size) : nullptr;
+  if (eof) size = (size_t)((const char*)eof - data);
+  std::string found;
+  auto add = [&](const char* what) { found += (found.empty() ? "" : " and ") + std::string(what); };
+  const unsigned char* bytes = (const unsigned char*)data;
+  if (size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) add("it begins with a UTF-8 byte-order mark");
+  else if (LooksUtf8(bytes, size)) add("it is UTF-8 text");
+  bool lineFeed = size && memchr(data, '\n', size), loneReturn = false;
+  for (size_t i = 0; i < size; i++)
+    if (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')) loneReturn = true;
+  if (loneReturn) add(lineFeed ? "some of its lines end in CR alone" : "its lines end in CR alone");
+  return found;
+}

@@ -4,6 +4,7 @@
 // name; and the program's own paths that start-up keeps.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "core/base/build.h"
 
@@ -81,3 +82,8 @@ void SplitConfigLines(const char* data, size_t size, char* const dest[ConfigEntr
 
 // Cuts the caption to its 255-byte buffer limit on a character boundary.
 void LimitCaption(char* s);
+
+// What in the configuration file's bytes the line reader takes otherwise
+// than its writer meant: a UTF-8 byte-order mark, UTF-8 text, lines ended by
+// CR alone (joined by " and "); empty when none.
+std::string ConfigTextFormProblem(const char* data, size_t size);

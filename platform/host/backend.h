@@ -97,6 +97,9 @@ void QueueSetPump(bool (*pump)(DWORD* due));
 // maximise, size, move, activation); they act when taken, like input.
 enum RawKind : uint8_t { RawNone = 0, RawMouse = 1, RawKey = 2, RawWindow = 3 };
 void QueuePostRaw(RawKind kind, UINT message, WPARAM wParam, LPARAM lParam, POINT pt);
+// Whether the queue holds an entry the program has not taken that `match`
+// accepts (a raw entry as it was queued, any other as its message).
+bool QueueHolds(bool (*match)(RawKind raw, const MSG& msg, HWND hwnd), HWND hwnd);
 void QueueWindowAlive(HWND hwnd, bool alive);
 
 // Timers (timer.cpp).

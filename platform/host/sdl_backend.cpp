@@ -68,8 +68,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MAXIMIZED:
       // The engine decides what maximising means; the host window keeps
       // the size the virtual one has.
-      SDL_RestoreWindow(SdlRealWindow(hwnd));
-      UserMaximiseWindow(hwnd);
+      SdlHostMaximised(hwnd);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       SdlHostMinimised(hwnd);
@@ -79,9 +78,13 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_MOVED: {
+      // A maximised host window's size and place are the host's answer to
+      // a maximise request, which the engine decides about (the window is
+      // put back when the maximise is reported).
+      if (IsIconic(hwnd) || (SDL_GetWindowFlags(SdlRealWindow(hwnd)) & SDL_WINDOW_MAXIMIZED)) break;
       if (e.event == SDL_WINDOWEVENT_MOVED && SdlKeepAskedPlace(hwnd)) break;
       int x, y, w, h;
-      if (!SdlReportedClient(hwnd, &x, &y, &w, &h) || IsIconic(hwnd)) break;
+      if (!SdlReportedClient(hwnd, &x, &y, &w, &h)) break;
       RECT c;
       GetClientRect(hwnd, &c);
       POINT o{0, 0};

@@ -52,6 +52,10 @@ bool SdlKeepKeyboardOnActive(HWND hwnd, Uint32 lastPress);
 // follows in queue order, however many reports one pump brings.
 void SdlHostMinimised(HWND hwnd);
 void SdlHostRestored(HWND hwnd);
+// The host maximised a real window: the engine hears the request, and the
+// host window is put back; its moves and sizes until then are not the
+// user's (SdlReportedClient says none).
+void SdlHostMaximised(HWND hwnd);
 // Presenting: a drawn rectangle is remembered and shown at the next flush:
 // at once when the last flush is a few milliseconds old, else before the
 // program waits or at the next input pump. A window the engine shows is

@@ -55,14 +55,14 @@ struct RealWindow {
   POINT areaOrigin{0, 0};  // the area's top-left on the virtual screen
   bool framed = false, frameDirty = false;
   std::vector<DWORD> frame;
-  // The host's minimised state as it last reported it or was asked for,
-  // and how many of its reports wait in the queue for the engine to
-  // follow. The engine's state lags the reports: a window taken away and
+  // The host's minimised state as it last reported it or was asked for.
+  // The engine's state lags the host's reports: a window taken away and
   // brought back within one pump is minimised and restored by the queue
   // after the host shows it again, and neither step is asked back of the
-  // host.
+  // host. Only a change the engine makes while no minimise or restore of
+  // the window waits in the queue is its own; a report the program took
+  // and did not follow leaves nothing behind.
   bool hostIconic = false;
-  int hostQueued = 0;
   // Shown and not yet seen placed by the host: a window manager frames a
   // new window around the place it was made at, so its first report may
   // put the client area a frame's width and a title bar's height away from
@@ -71,6 +71,17 @@ struct RealWindow {
   Uint32 shownAt = 0;
   bool madeOff = false;  // made off its place by a frame learned before
   unsigned batch = 0;    // the flush that showed it (windows shown together share one)
+  // A window with a maximise box but no sizing border. The host offers
+  // maximising only to a window it may size, so the host window may be
+  // sized, down to the smallest size the window's own position rules
+  // allow (`minW` x `minH` as last told to the host); what comes of a
+  // sizing is the engine's to decide.
+  bool maximisable = false;
+  int minW = 0, minH = 0;
+  // The host maximised the window and was asked to put it back: its moves
+  // and sizes until it is back where the engine holds it are the
+  // maximise's, not the user's.
+  bool puttingBack = false;
 };
 
 std::map<HWND, RealWindow> Real;
@@ -207,6 +218,18 @@ bool HostFrameExtents(SDL_Window* win, FrameExtents* out) {
   return true;
 }
 
+// The smallest size of `area` (the part of the window the host window
+// shows) that the window's own position rules let it have: what its
+// procedure makes of a request for the smallest window.
+SIZE SmallestArea(HWND hwnd, const RECT& area) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  WINDOWPOS wp{hwnd, 0, wr.left, wr.top, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE};
+  SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&wp);
+  LONG extraW = (wr.right - wr.left) - (area.right - area.left), extraH = (wr.bottom - wr.top) - (area.bottom - area.top);
+  return SIZE{std::max<LONG>(1, wp.cx - extraW), std::max<LONG>(1, wp.cy - extraH)};
+}
+
 // Where a host window shows `area` of the virtual screen when it is not
 // full screen.
 SDL_Rect HostRect(const RECT& area, const Mapping& m) {
@@ -223,7 +246,8 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle, const SDL_Rect
   // Popups get no frame from the host: the engine draws their caption.
   bool captioned = (style & WS_CAPTION) == WS_CAPTION && !(style & WS_POPUP);
   if (!captioned) flags |= SDL_WINDOW_BORDERLESS;
-  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  r.maximisable = captioned && (style & WS_MAXIMIZEBOX) && !(style & WS_THICKFRAME);
+  if ((style & WS_THICKFRAME) || r.maximisable) flags |= SDL_WINDOW_RESIZABLE;
   HWND owner = GetWindow(hwnd, GW_OWNER);
   if (owner || (exStyle & WS_EX_TOOLWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
   // A window that never takes the keyboard is no window manager's to
@@ -332,11 +356,15 @@ POINT SdlGlobalPointer() {
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || !it->second.win || it->second.fullscreen) return false;
-  const RealWindow& r = it->second;
+  RealWindow& r = it->second;
   Mapping m = CurrentMapping();
   int rx, ry, rw, rh;
   SDL_GetWindowPosition(r.win, &rx, &ry);
   SDL_GetWindowSize(r.win, &rw, &rh);
+  if (r.puttingBack) {
+    if (rw != r.placed.w || rh != r.placed.h) return false;
+    r.puttingBack = false;
+  }
   // Where we put it ourselves is where the virtual window is, whatever the
   // rounding of a scaled screen.
   RECT c;
@@ -348,6 +376,10 @@ bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   *y = ry == r.placed.y ? o.y : (int)std::lround((ry - m.offY) / m.s) + r.clientOff.y;
   *w = rw == r.placed.w ? c.right : (int)std::lround(rw / m.s) - extraW;
   *h = rh == r.placed.h ? c.bottom : (int)std::lround(rh / m.s) - extraH;
+  // The host window is where it is now: when the engine's rules keep the
+  // window as it was (a sizing snapped back to the same size), the next
+  // sync puts the host window back.
+  r.placed = SDL_Rect{rx, ry, rw, rh};
   return true;
 }
 
@@ -435,27 +467,18 @@ void SdlSyncWindow(HWND hwnd) {
     r.title = utf8;
     SDL_SetWindowTitle(r.win, utf8.c_str());
   }
-  if (iconic) {
-    if (!r.shown) SDL_ShowWindow(r.win);
+  if (iconic && !r.shown) {
+    SDL_ShowWindow(r.win);
     r.shown = true;
     r.showDue = false;
-    if (!r.minimised && r.hostQueued > 0) {
-      r.hostQueued--;
-    } else if (!r.minimised) {
-      SDL_MinimizeWindow(r.win);
-      r.hostIconic = true;
-    }
-    r.minimised = true;
-    return;
   }
-  if (r.minimised && r.hostQueued > 0) {
-    r.hostQueued--;
-    r.minimised = false;
-  } else if (r.minimised) {
-    SDL_RestoreWindow(r.win);
-    r.hostIconic = false;
-    r.minimised = false;
+  if (iconic != r.minimised && iconic != r.hostIconic && !UserShowCommandWaiting(hwnd)) {
+    if (iconic) SDL_MinimizeWindow(r.win);
+    else SDL_RestoreWindow(r.win);
+    r.hostIconic = iconic;
   }
+  r.minimised = iconic;
+  if (iconic) return;
   int sw, sh;
   ScreenGetSize(&sw, &sh);
   Mapping m = CurrentMapping();
@@ -474,6 +497,7 @@ void SdlSyncWindow(HWND hwnd) {
     }
     SDL_SetWindowFullscreen(r.win, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     r.fullscreen = full;
+    r.puttingBack = false;
     r.placed = SDL_Rect{INT_MIN, INT_MIN, 0, 0};
   }
   int areaW = std::max<int>(1, area.right - area.left), areaH = std::max<int>(1, area.bottom - area.top);
@@ -489,6 +513,13 @@ void SdlSyncWindow(HWND hwnd) {
                      (int)std::lround(areaW * m.s), (int)std::lround(areaH * m.s)};
   } else {
     SDL_Rect want = HostRect(area, m);
+    if (r.maximisable) {
+      SIZE least = SmallestArea(hwnd, area);
+      int minW = std::max(1, (int)std::lround(least.cx * m.s)), minH = std::max(1, (int)std::lround(least.cy * m.s));
+      if (minW != r.minW || minH != r.minH) SDL_SetWindowMinimumSize(r.win, minW, minH);
+      r.minW = minW;
+      r.minH = minH;
+    }
     if (want.w != r.placed.w || want.h != r.placed.h) SDL_SetWindowSize(r.win, want.w, want.h);
     if (want.x != r.placed.x || want.y != r.placed.y) SDL_SetWindowPosition(r.win, want.x, want.y);
     r.placed = want;
@@ -515,11 +546,22 @@ void SdlSyncWindow(HWND hwnd) {
   }
 }
 
+void SdlHostMaximised(HWND hwnd) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end() || !it->second.win) return;
+  RealWindow& r = it->second;
+  // The host may report the maximise again before it has taken the
+  // request back: one request reaches the engine.
+  bool asked = r.puttingBack;
+  r.puttingBack = true;
+  SDL_RestoreWindow(r.win);
+  if (!asked) UserMaximiseWindow(hwnd);
+}
+
 void SdlHostMinimised(HWND hwnd) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || it->second.hostIconic) return;
   it->second.hostIconic = true;
-  it->second.hostQueued++;
   UserMinimiseWindow(hwnd);
 }
 
@@ -527,7 +569,6 @@ void SdlHostRestored(HWND hwnd) {
   auto it = Real.find(hwnd);
   if (it == Real.end() || !it->second.hostIconic) return;
   it->second.hostIconic = false;
-  it->second.hostQueued++;
   UserRestoreWindow(hwnd);
 }
 

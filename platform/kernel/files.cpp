@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -180,6 +182,26 @@ int CreateTempSibling(const std::string& hostPath, std::string* tempPath) {
   return fd;
 }
 
+int LockHostFile(const std::string& lockPath) {
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
+void UnlockHostFile(int fd) {
+  if (fd >= 0) close(fd);  // releases the lock
+}
+
+std::string LockSiblingPath(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  std::string dir = ParentOf(hostPath);
+  // No "-PID-XXXXXX" tail: the sweep of stale temporaries leaves it alone.
+  return (dir == "/" ? "" : dir) + "/" + TempPrefix + base + ".lock";
+}
+
 void SyncParentFolder(const std::string& hostPath) {
   int dfd = open(ParentOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return;
@@ -269,9 +291,7 @@ void ReportFileLineProblem(const char* what, const char* name, int line, const c
     ReportLine("%s %s: %s", what, host.c_str(), text.c_str());
 }
 
-// Why a write failed, in the user's terms; access refusals are told apart by
-// what refused them.
-static const char* WriteFailureReason(const std::string& host, DWORD error) {
+const char* WriteFailureReason(const std::string& host, DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
       return "the disk is full";
@@ -283,11 +303,15 @@ static const char* WriteFailureReason(const std::string& host, DWORD error) {
       break;
   }
   struct stat st;
-  if (stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "a folder has that name";
-    if (access(host.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR)) return "the file is read-only";
-  }
+  bool exists = stat(host.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return "a folder has that name";
   std::string parent = ParentOf(host);
+  // A file system mounted read-only refuses every write, whatever the
+  // file's and the folder's own modes say.
+  struct statvfs fs;
+  if (statvfs(exists ? host.c_str() : parent.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+    return "the file system is read-only";
+  if (exists && (access(host.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR))) return "the file is read-only";
   if (stat(parent.c_str(), &st) != 0) return "no such folder";
   if (access(parent.c_str(), W_OK) != 0) return "the folder is read-only";
   return error == ERROR_ACCESS_DENIED ? "access denied" : "the system refused the write";

@@ -44,3 +44,17 @@ bool IsTempSiblingName(const char* name);
 // The number of bytes moved; errno is set when it falls short through an error.
 size_t ReadAll(int fd, void* buffer, size_t count);
 size_t WriteAll(int fd, const void* buffer, size_t count);
+// Serialises read-modify-write of a file between processes: takes the lock
+// file `lockPath` (made when missing) for this process alone, waiting while
+// another holds it. The descriptor to give UnlockHostFile, or -1 when the
+// lock file cannot be made (the caller goes on unlocked; where no lock file
+// can be made its own write fails too).
+int LockHostFile(const std::string& lockPath);
+void UnlockHostFile(int fd);
+// The lock file beside `hostPath`, hidden from the game's listings as the
+// temporary siblings are.
+std::string LockSiblingPath(const std::string& hostPath);
+// Why a write to `hostPath` failed, in the user's terms ("the folder is
+// read-only", "the disk is full"...), from `error` (the last error of the
+// failed call) and the state of the file and its folder.
+const char* WriteFailureReason(const std::string& hostPath, DWORD error);

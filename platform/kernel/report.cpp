@@ -27,6 +27,7 @@ void ReportLine(const char* format, ...) {
     std::lock_guard<std::mutex> lock(NameLock);
     line = Name + ": ";
   }
+  size_t prefix = line.size();
   va_list args;
   va_start(args, format);
   va_list again;
@@ -40,7 +41,20 @@ void ReportLine(const char* format, ...) {
     line.resize(at + (size_t)n);
   }
   va_end(again);
-  line += '\n';
-  fwrite(line.data(), 1, line.size(), stderr);
+  // A text that breaks its line (a box's text, an argument) keeps the name
+  // at the start of every line it makes; CR LF and a lone CR break it too.
+  std::string out;
+  for (size_t i = 0; i < line.size(); i++) {
+    char c = line[i];
+    if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') continue;
+    if (c != '\r' && c != '\n') {
+      out += c;
+      continue;
+    }
+    out += '\n';
+    out.append(line, 0, prefix);
+  }
+  out += '\n';
+  fwrite(out.data(), 1, out.size(), stderr);
   fflush(stderr);
 }

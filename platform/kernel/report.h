@@ -8,5 +8,6 @@
 void SetReportName(const char* argv0);
 const char* ReportName();
 // Writes "NAME: " and the formatted text and a line end, in one write, so
-// lines of two threads never mix.
+// lines of two threads never mix. A line break inside the text (LF, CR LF
+// or CR) starts a new line with "NAME: " too.
 void ReportLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -19,6 +19,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -130,11 +131,13 @@ int PlatformInit(int* argc, char** argv) {
       ReportLine("unknown option %s (--help lists the options)", argv[i]);
       return 0;
     }
-    // Nor does a bare word mean anything to the engine, which would skip it.
-    if (!used && argv[i][0] != '-' && argv[i][0] != '/') {
-      ReportLine("unknown argument %s (--help lists the options)", argv[i]);
-      return 0;
-    }
+    // A bare word is no option of ours; it is said, and it reaches the
+    // engine as it stands, whose scan skips what is not a switch, so
+    // "/D S N" runs as "/D" does.
+    if (!used && argv[i][0] != '-' && argv[i][0] != '/')
+      ReportLine("%s is not an option; the engine passes over it unless it holds the switch /DSN "
+                 "(--help lists the options)",
+                 argv[i]);
     if (used == 2 && i + 1 >= *argc) {
       ReportLine("%s needs a value", argv[i]);
       return 0;
@@ -172,10 +175,22 @@ int PlatformInit(int* argc, char** argv) {
   if (!Headless && !RealDisplayStart()) Headless = true;
   if (Headless) ScreenImagesKeep(false);
 
-  std::string dir = Absolute(gameDir && *gameDir ? gameDir : ".");
+  // An empty value is a mistake (an unset shell variable), not the current folder.
+  if (gameDir && !*gameDir) {
+    ReportLine("--game-dir is empty: name the game folder, or leave the option out for the current folder");
+    return 0;
+  }
+  const char* given = gameDir ? gameDir : ".";
   struct stat st;
-  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    ReportLine("no game folder %s", gameDir ? gameDir : ".");
+  bool found = stat(given, &st) == 0;
+  if (!found || !S_ISDIR(st.st_mode)) {
+    const char* why = found ? "a file, not a folder" : errno == EACCES ? "not reachable" : "missing";
+    ReportLine("game folder %s: %s", given, why);
+    return 0;
+  }
+  std::string dir = Absolute(given);
+  if (dir.empty()) {
+    ReportLine("game folder %s: %s", given, strerror(errno));
     return 0;
   }
   GameDir = dir;

@@ -13,10 +13,11 @@
 //   --cd PATH           the CD-ROM drive D:: a CD device node or a CUE sheet
 //                       (audio, see media/cd_drive.h) or a folder (files)
 // Both "--opt VALUE" and "--opt=VALUE" are accepted. argv keeps argv[0] and
-// the other arguments in order; argc is lowered. Returns 1, or 0 after
-// printing why to stderr (missing value, no such folder, unreadable file,
-// an unknown double-dash option, a bare word, no home folder for the user's
-// own folders); -1 after printing the help (--help) or
+// the engine's switches (words starting with "/" or "-") in order; a bare
+// word is said on stderr and left out; argc is lowered. Returns 1, or 0
+// after printing why to stderr (missing value, no such folder, unreadable
+// file, an unknown double-dash option, no home folder for the user's own
+// folders); -1 after printing the help (--help) or
 // the version (--version), when the program has nothing more to do.
 int PlatformInit(int* argc, char** argv);
 // One line on what the program does, printed by --help under its usage.

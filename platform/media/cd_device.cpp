@@ -44,6 +44,9 @@ struct Stream {
   uint32_t next = 0;           // next sector to read
   uint32_t endSector = 0;
   bool stop = false, readerDone = true, readFailed = false;
+  // Counts the times the reader's place was moved under it; a read begun
+  // before a move is dropped.
+  uint64_t readGen = 0;
   // The play queued after this one: sectors [queuedFrom, queuedTo), and
   // whether the reader has gone on into it.
   bool queued = false, readerInQueued = false;
@@ -66,6 +69,7 @@ void ReaderMain() {
   std::vector<int16_t> buf((size_t)ChunkSectors * CdFramesPerSector * 2);
   for (;;) {
     uint32_t lsn, n;
+    uint64_t gen;
     {
       std::unique_lock<std::mutex> lock(S.lock);
       S.cv.wait(lock, [] {
@@ -84,10 +88,11 @@ void ReaderMain() {
       }
       lsn = S.next;
       n = std::min(ChunkSectors, S.endSector - S.next);
+      gen = S.readGen;
     }
     bool ok = CdDriveReadAudio(lsn, n, buf.data());
     std::lock_guard<std::mutex> lock(S.lock);
-    if (S.stop) continue;
+    if (S.stop || gen != S.readGen) continue;
     if (!ok) {
       S.readFailed = true;
       S.readerDone = true;
@@ -189,8 +194,8 @@ void StreamStart(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t
 }
 
 // Queues sectors [from, to) after the play of device `id`, which must be
-// playing. A reader that has read all of the running play is started again
-// for the queued one. GUI thread.
+// playing, in place of any play queued before. A reader that has read all
+// of the running play is started again for the queued one. GUI thread.
 bool StreamQueue(MCIDEVICEID id, uint32_t from, uint32_t to) {
   {
     std::lock_guard<std::mutex> lock(S.lock);
@@ -198,7 +203,15 @@ bool StreamQueue(MCIDEVICEID id, uint32_t from, uint32_t to) {
     S.queued = true;
     S.queuedFrom = from;
     S.queuedTo = to;
-    S.readerInQueued = false;
+    if (S.readerInQueued) {
+      // The reader went on into the play this one replaces: what it read of
+      // that play leaves the ring, behind the rest of the running play, which
+      // is all in it, and the reader starts on this one instead.
+      S.count = std::min(S.count, (size_t)(S.end - S.frame) * 2);
+      S.next = from;
+      S.endSector = to;
+      S.readGen++;
+    }
     if (!S.readerDone || S.readFailed) {
       S.cv.notify_all();
       return true;
@@ -209,8 +222,8 @@ bool StreamQueue(MCIDEVICEID id, uint32_t from, uint32_t to) {
   if (S.reader.joinable()) S.reader.join();
   std::lock_guard<std::mutex> lock(S.lock);
   if (!S.playing || !S.queued) return true;
-  S.next = from;
-  S.endSector = to;
+  S.next = S.queuedFrom;
+  S.endSector = S.queuedTo;
   S.readerInQueued = true;
   S.readerDone = false;
   S.reader = std::thread(ReaderMain);
@@ -226,6 +239,15 @@ void StreamPlay(MCIDEVICEID id, const CdDiscInfo& disc, uint32_t from, uint32_t 
   StreamStart(id, disc, from, to);
   AudioSourceWake(AudioSourceCd);
 }
+
+}  // namespace
+
+CdReaderPlace CdStreamReaderPlace() {
+  std::lock_guard<std::mutex> lock(S.lock);
+  return CdReaderPlace{S.next, S.readerDone};
+}
+
+namespace {
 
 uint32_t StreamSector() {
   std::lock_guard<std::mutex> lock(S.lock);
@@ -360,19 +382,14 @@ MCIERROR Play(Device* d, MCIDEVICEID id, DWORD flags, MciParams* p, bool resume)
   if (from < d->disc.tracks[0].start || from > d->disc.leadout) from = d->disc.tracks[0].start;
   if ((flags & MCI_FROM) && !SectorOf(d, p->from, false, &from)) return MCIERR_OUTOFRANGE;
   if ((flags & MCI_TO) && !SectorOf(d, p->to, true, &to)) return MCIERR_OUTOFRANGE;
-  if (from > to) return MCIERR_OUTOFRANGE;
-  if (from < d->disc.leadout && !IsAudioSector(d->disc, from)) return MCIERR_HARDWARE;
+  // A stretch of nothing is refused like one that ends before it starts: a
+  // play that ended as it began would be played again by its own notice at
+  // once, over and over, and the queue of messages would never empty.
+  if (from >= to) return MCIERR_OUTOFRANGE;
+  if (!IsAudioSector(d->disc, from)) return MCIERR_HARDWARE;
   d->lastEnd = to;
-  if (flags & MCI_PLAY_QUEUED) {
-    if (from == to) return MCIERR_OUTOFRANGE;
-    return StreamQueue(id, from, to) ? 0 : MCIERR_NONAPPLICABLE_FUNCTION;
-  }
-  // A stretch of nothing ends at once.
+  if (flags & MCI_PLAY_QUEUED) return StreamQueue(id, from, to) ? 0 : MCIERR_NONAPPLICABLE_FUNCTION;
   StreamPlay(id, d->disc, from, to);
-  if (from == to) {
-    StreamHalt();
-    MciNotifyEnd(id, MCI_NOTIFY_SUCCESSFUL);
-  }
   return 0;
 }
 

@@ -42,3 +42,11 @@ int CdDriveReadToc(CdDiscInfo* out);
 int CdDriveReadAudio(uint32_t lsn, uint32_t count, int16_t* frames);
 // Lets go of the disc; the source stays.
 void CdDriveRelease();
+
+// Where the reader of the drive's play stream is: the next sector it reads,
+// and whether it has read all it was given. Tests wait on it.
+struct CdReaderPlace {
+  uint32_t next = 0;
+  bool done = true;
+};
+CdReaderPlace CdStreamReaderPlace();

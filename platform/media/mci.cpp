@@ -22,6 +22,18 @@ struct Device {
   HWND notifyWindow = 0;  // armed notice, 0 none
   HWND queuedWindow = 0;  // notice of a queued play, 0 none
   bool queued = false;    // a queued play waits (with or without a notice)
+  // A command that moves notices runs on the device; the ends the kind
+  // reports meanwhile wait for its outcome, which tells whose they are.
+  bool busy = false;
+  UINT ends[2] = {};
+  int endCount = 0;
+};
+
+// A notice to post once the table's lock is let go.
+struct Notice {
+  HWND window;
+  UINT code;
+  MCIDEVICEID id;
 };
 
 std::mutex TableLock;  // guards Devices and each device's notice
@@ -56,6 +68,21 @@ MCIDEVICEID NextIdLocked() {
 
 void Post(HWND window, UINT code, MCIDEVICEID id) {
   if (window) PostMessage(window, MM_MCINOTIFY, code, (LPARAM)id);
+}
+
+void PostAll(const std::vector<Notice>& notices) {
+  for (const Notice& n : notices) Post(n.window, n.code, n.id);
+}
+
+// The running play of `d` ended by itself with `code`: its notice, and an
+// "aborted" one for a queued play, which does not start after an end that
+// did not carry on into it. Callers hold TableLock.
+void EndLocked(Device* d, UINT code, std::vector<Notice>* out) {
+  out->push_back({d->notifyWindow, code, d->id});
+  if (d->queued) out->push_back({d->queuedWindow, MCI_NOTIFY_ABORTED, d->id});
+  d->notifyWindow = 0;
+  d->queued = false;
+  d->queuedWindow = 0;
 }
 
 // Takes the armed notice off device `id` (0 when none).
@@ -136,72 +163,92 @@ MCIERROR mciSendCommand(MCIDEVICEID id, UINT command, DWORD flags, MciParams* pa
       (command == MCI_PLAY && !queues) || command == MCI_STOP || command == MCI_PAUSE || command == MCI_SEEK;
   bool arms = command == MCI_PLAY && (flags & MCI_NOTIFY);
   HWND armed = arms ? params->callback : 0;
+  bool moves = interrupts || queues;
+  bool preArmed = false;
   const MciKind* kind;
   void* state;
-  HWND was, wasQueued;
-  bool hadQueued;
   {
-    // The new notice is armed (or queued) before the play starts, so a play
-    // that ends at once, or starts at once at a seam, still reaches its
-    // window.
+    // While the command runs the plays it may end go on: a seam the kind
+    // reports meanwhile belongs to them and is taken at once, and ends wait
+    // for the outcome. A play queued behind nothing is armed before it is
+    // queued, since only it can start at a seam that comes meanwhile.
     std::lock_guard<std::mutex> lock(TableLock);
     Device* d = FindLocked(id);
     if (!d) return MCIERR_INVALID_DEVICE_ID;
     kind = d->kind;
     state = d->state;
-    was = d->notifyWindow;
-    wasQueued = d->queuedWindow;
-    hadQueued = d->queued;
-    if (interrupts) {
-      d->notifyWindow = armed;
-      d->queuedWindow = 0;
-      d->queued = false;
-    } else if (queues) {
+    if (moves) {
+      d->busy = true;
+      d->endCount = 0;
+    }
+    if (queues && !d->queued) {
       d->queuedWindow = armed;
       d->queued = true;
+      preArmed = true;
     }
   }
   MCIERROR err = kind->command(state, id, command, flags, params);
-  if (err) {
-    if (interrupts || queues) {
-      std::lock_guard<std::mutex> lock(TableLock);
-      Device* d = FindLocked(id);
-      if (d && interrupts && d->notifyWindow == armed) {
-        d->notifyWindow = was;
-        d->queuedWindow = wasQueued;
-        d->queued = hadQueued;
-      }
-      if (d && queues && d->queued && d->queuedWindow == armed) {
-        d->queuedWindow = wasQueued;
-        d->queued = hadQueued;
+  std::vector<Notice> out;
+  if (moves) {
+    std::lock_guard<std::mutex> lock(TableLock);
+    if (Device* d = FindLocked(id)) {
+      d->busy = false;
+      int n = d->endCount;
+      d->endCount = 0;
+      if (err) {
+        // Nothing changed: what ended, ended by itself.
+        if (preArmed && d->queued && d->queuedWindow == armed) {
+          d->queued = false;
+          d->queuedWindow = 0;
+        }
+        for (int i = 0; i < n; i++) EndLocked(d, d->ends[i], &out);
+      } else if (interrupts) {
+        // A play the command starts may end at once; of two ends the first
+        // was the interrupted play's, and one alone is taken as the new
+        // play's. Other commands start nothing: every end was of a play
+        // that ran before.
+        int before = command != MCI_PLAY ? n : n == 2 ? 1 : 0;
+        for (int i = 0; i < before; i++) EndLocked(d, d->ends[i], &out);
+        out.push_back({d->notifyWindow, arms ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED, id});
+        // A queued play that will not start now.
+        if (d->queued) out.push_back({d->queuedWindow, MCI_NOTIFY_ABORTED, id});
+        d->notifyWindow = armed;
+        d->queued = false;
+        d->queuedWindow = 0;
+        for (int i = before; i < n; i++) EndLocked(d, d->ends[i], &out);
+      } else {
+        if (!preArmed) {
+          // The play this one replaces is aborted while it waits; one that
+          // started at a seam meanwhile plays, and this one waits behind it.
+          if (d->queued) out.push_back({d->queuedWindow, MCI_NOTIFY_ABORTED, id});
+          d->queuedWindow = armed;
+          d->queued = true;
+        }
+        for (int i = 0; i < n; i++) EndLocked(d, d->ends[i], &out);
       }
     }
-    return err;
   }
-  if (interrupts && was) Post(was, arms ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED, id);
-  // A queued play that will not start now, replaced or interrupted.
-  if ((interrupts || queues) && hadQueued) Post(wasQueued, MCI_NOTIFY_ABORTED, id);
+  PostAll(out);
+  if (err) return err;
   if ((flags & MCI_NOTIFY) && !arms) Post(params->callback, MCI_NOTIFY_SUCCESSFUL, id);
   return 0;
 }
 
 void MciNotifyEnd(MCIDEVICEID id, UINT code) {
-  HWND w, q = 0;
-  bool queued = false;
+  std::vector<Notice> out;
   {
     std::lock_guard<std::mutex> lock(TableLock);
-    w = DisarmLocked(id);
-    // A play queued on the same device does not start after an end that
-    // did not carry on into it.
-    if (Device* d = FindLocked(id)) {
-      queued = d->queued;
-      q = d->queuedWindow;
-      d->queued = false;
-      d->queuedWindow = 0;
+    Device* d = FindLocked(id);
+    if (!d) return;
+    if (d->busy) {
+      // A play ends once; a second end can only be of a play the command
+      // started.
+      if (d->endCount < 2) d->ends[d->endCount++] = code;
+      return;
     }
+    EndLocked(d, code, &out);
   }
-  Post(w, code, id);
-  if (queued) Post(q, MCI_NOTIFY_ABORTED, id);
+  PostAll(out);
 }
 
 void MciNotifyNext(MCIDEVICEID ended, MCIDEVICEID next) {

@@ -27,7 +27,11 @@
 // MCI_NOTIFY replaces an armed one, MCI_NOTIFY_ABORTED when a stop, pause,
 // seek, play without notice or close interrupts it, and
 // MCI_NOTIFY_SUCCESSFUL at once for any other command that succeeds with
-// MCI_NOTIFY. A failed command posts nothing and disarms nothing.
+// MCI_NOTIFY. A failed command posts nothing and disarms nothing. A seam
+// or an end the kind reports while a play, stop, pause, seek or queued play
+// runs belongs to the plays that ran before it: a seam is taken at once,
+// and ends wait for the command's outcome (of a play that succeeded, one
+// end alone is taken as the new play's).
 //
 // Queued plays. MCI_PLAY with MCI_PLAY_QUEUED (this layer's own flag) does
 // not interrupt anything: the kind keeps the play until the play now running

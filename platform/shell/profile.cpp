@@ -1,5 +1,7 @@
 // win.ini reading and writing; see profile.h. The file is parsed into lines,
-// changed, and written back whole through the atomic writer.
+// changed, and written back whole through the atomic writer, under a lock
+// file beside it, so programs sharing the file never write over each
+// other's changes.
 #include "platform/shell/profile.h"
 
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/files_host.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/sjis.h"
 
@@ -66,13 +69,8 @@ static bool SameName(const std::string& a, const char* b) { return _mbsicmp(a.c_
 
 static int HostProfile(std::string* host) { return WinPathToHost(ProfilePath().c_str(), host, ResolveNewLeaf); }
 
-BOOL WriteProfileStringA(const char* section, const char* key, const char* value) {
-  if (!section) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::string host;
-  if (!HostProfile(&host)) return FALSE;
+// The read, the change and the write of one profile write.
+static BOOL WriteProfileLocked(const std::string& host, const char* section, const char* key, const char* value) {
   std::vector<std::string> lines;
   if (!ReadLines(host, &lines)) return FALSE;  // the last error says why
 
@@ -120,6 +118,19 @@ BOOL WriteProfileStringA(const char* section, const char* key, const char* value
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
   return WriteHostFileAtomic(host, text.data(), text.size()) ? TRUE : FALSE;
+}
+
+BOOL WriteProfileStringA(const char* section, const char* key, const char* value) {
+  if (!section) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string host;
+  if (!HostProfile(&host)) return FALSE;
+  int lock = LockHostFile(LockSiblingPath(host));
+  BOOL written = WriteProfileLocked(host, section, key, value);
+  UnlockHostFile(lock);
+  return written;
 }
 
 DWORD GetProfileStringA(const char* section, const char* key, const char* fallback, char* out, DWORD size) {

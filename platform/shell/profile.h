@@ -1,6 +1,7 @@
 // win.ini: an INI file in the C: drive's Windows folder, read and written
 // the way the classic profile calls do (sections and keys ignoring case,
-// Shift-JIS bytes kept as they are). Every write replaces the file atomically.
+// Shift-JIS bytes kept as they are). Every write replaces the file atomically,
+// holding a lock file beside it while it reads, changes and writes.
 #pragma once
 #include <string>
 

@@ -5,7 +5,6 @@
 #include "platform/shell/registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <mutex>
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/files_host.h"
 #include "platform/kernel/path.h"
 #include "platform/kernel/report.h"
 #include "platform/shell/registry_store.h"
@@ -55,9 +55,11 @@ static FileIdentity Loaded;
 // The text of a store that had lines the reader could not read, until it
 // is first rewritten: those lines are kept aside then, not lost.
 static std::string DamagedText;
+static int DamagedLines = 0;  // lines of DamagedText the reader skipped
 // The store exists but could not be read: nothing may be written over it.
 static bool StoreUnreadable = false;
 static std::string UnreadableTold = "\n";  // the unreadable store last reported; no path is "\n"
+static std::string WriteTroubleTold;  // the failed write last reported, until a write succeeds
 
 // Empty when the user has no configuration folder (the programs do not
 // start then).
@@ -127,7 +129,8 @@ static void Refresh() {
     LoadedPath.clear();
     return;
   }
-  if (ParseRegText(text, Roots) > 0) DamagedText = std::move(text);
+  DamagedLines = ParseRegText(text, Roots);
+  if (DamagedLines > 0) DamagedText = std::move(text);
   else DamagedText.clear();
   LoadedPath = path;
   Loaded = seen;
@@ -135,9 +138,24 @@ static void Refresh() {
 
 std::string DamagedRegistryFilePath() { return RegistryFilePath() + ".damaged"; }
 
-static void MakeFolder(const std::string& path) {
+// Makes the folder and those above it; 0, or the errno of the first step
+// that failed when it is still missing.
+static int MakeFolder(const std::string& path) {
+  int why = 0;
   for (size_t i = 1; i <= path.size(); i++)
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0700);
+    if ((i == path.size() || path[i] == '/') && mkdir(path.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST &&
+        !why)
+      why = errno;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : why ? why : ENOTDIR;
+}
+
+// The boxes only say that a value could not be written; this says which
+// file on the host and why, once until a write succeeds again.
+static void ReportWriteTrouble(const std::string& line) {
+  if (line == WriteTroubleTold) return;
+  ReportLine("%s", line.c_str());
+  WriteTroubleTold = line;
 }
 
 // Runs `change` on the fresh tree under the store's lock file and writes the
@@ -145,13 +163,9 @@ static void MakeFolder(const std::string& path) {
 // from the file, so memory never claims what the disk does not hold.
 static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
   std::string folder = ConfigFolder();
-  MakeFolder(folder);
+  int folderMissing = folder.empty() ? 0 : MakeFolder(folder);
   // Without a folder the store reads as unreadable below and nothing is written.
-  int lockFd = folder.empty() ? -1 : open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd >= 0) {
-    while (flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+  int lockFd = folder.empty() ? -1 : LockHostFile(folder + "/registry.lock");
   Refresh();
   bool changed = false;
   LONG result = change(&changed);
@@ -162,22 +176,35 @@ static LONG ModifyStore(const std::function<LONG(bool* changed)>& change) {
     result = ERROR_CANTWRITE;
   } else if (result == ERROR_SUCCESS && changed) {
     std::string text = FormatRegText(Roots);
-    std::string path = RegistryFilePath();
+    std::string path = RegistryFilePath(), aside = DamagedRegistryFilePath();
     struct stat st;
     // The rewrite drops what the reader skipped: the damaged store is kept
     // whole beside it first, or nothing is written.
-    bool keptAside = DamagedText.empty() ||
-                     WriteHostFileAtomic(DamagedRegistryFilePath(), DamagedText.data(), DamagedText.size());
+    bool keptAside = DamagedText.empty() || WriteHostFileAtomic(aside, DamagedText.data(), DamagedText.size());
+    DWORD asideError = GetLastError();
     if (keptAside && WriteHostFileAtomic(path, text.data(), text.size()) && stat(path.c_str(), &st) == 0) {
+      if (!DamagedText.empty())
+        ReportLine("registry store %s: damaged (%d %s could not be read); kept whole as %s and written anew without "
+                   "them",
+                   path.c_str(), DamagedLines, DamagedLines == 1 ? "line" : "lines", aside.c_str());
       DamagedText.clear();
       Loaded = IdentityOf(st);
       LoadedPath = path;
+      WriteTroubleTold.clear();
     } else {
+      std::string line = "registry store " + path + ": not written: ";
+      if (folderMissing)
+        line += "its folder " + folder + " cannot be made (" + strerror(folderMissing) + ")";
+      else if (!keptAside)
+        line += "the damaged store cannot be kept aside as " + aside + " (" + WriteFailureReason(aside, asideError) + ")";
+      else
+        line += WriteFailureReason(path, GetLastError());
+      ReportWriteTrouble(line);
       LoadedPath.clear();
       result = ERROR_CANTWRITE;
     }
   }
-  if (lockFd >= 0) close(lockFd);  // releases the lock
+  UnlockHostFile(lockFd);
   return result;
 }
 

@@ -309,7 +309,7 @@ HWND Build(const DialogTemplate* t, HWND owner, DLGPROC proc) {
   for (int i = 0; i < t->count; i++) {
     const DialogItemTemplate& it = t->items[i];
     DWORD cstyle = WS_CHILD | WS_VISIBLE | (it.style & WS_DISABLED);
-    HWND c = CreateWindowEx(0, ControlClass, it.text ? it.text : "", cstyle, it.x * d->unitW / 4,
+    HWND c = CreateWindowEx(it.exStyle, ControlClass, it.text ? it.text : "", cstyle, it.x * d->unitW / 4,
                             it.y * d->unitH / 8, it.cx * d->unitW / 4, it.cy * d->unitH / 8, dlg,
                             (HMENU)(uint32_t)(it.id & 0xFFFF), 0, nullptr);
     if (!c) continue;

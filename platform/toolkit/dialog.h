@@ -95,6 +95,7 @@ struct DialogItemTemplate {
   DWORD style;        // kind-specific bits (BS_DEFPUSHBUTTON, SS_CENTER...) and WS_DISABLED
   const char* text;   // Shift-JIS; an icon's resource number as "#102"
   short x, y, cx, cy; // dialog units
+  DWORD exStyle = 0;  // WS_EX_CLIENTEDGE: a sunken edge round the control
 };
 
 struct DialogTemplate {

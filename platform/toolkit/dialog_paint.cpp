@@ -304,7 +304,13 @@ void Trackbar(const Painter& p, HWND h, const RECT& r) {
   if (p.focus == h) CanvasDottedFrame(p.c, r, 0x000000);
 }
 
-void Icon(const Painter& p, const RECT& r) {
+void Icon(const Painter& p, HWND h, const RECT& r0) {
+  RECT r = r0;
+  // A client edge sinks the icon into the face.
+  if (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) {
+    CanvasEdge(p.c, r, true);
+    r = RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  }
   // The program's icon: a blue disc with a white bar.
   int size = std::min<int>(32, std::min(r.right - r.left, r.bottom - r.top));
   int cx = r.left + size / 2, cy = r.top + size / 2, rad = size / 2 - 1;
@@ -392,7 +398,7 @@ void PaintControls(Canvas* c, HWND dlg, HWND top) {
       case ItemStatic:
         Lines(p, r, TextOf(h), (s->style & 0x0F) == SS_CENTER, IsWindowEnabled(h) ? ToolkitText : Grey);
         break;
-      case ItemIcon: Icon(p, r); break;
+      case ItemIcon: Icon(p, h, r); break;
       case ItemButton: {
         bool pushFocused = p.focus && ControlStateOf(p.focus) && ControlStateOf(p.focus)->kind == ItemButton;
         Button(p, h, s, r, (s->style & BS_DEFPUSHBUTTON) && !pushFocused);

@@ -108,7 +108,9 @@ void PaintLevel(Level* l) {
     }
     bool hot = i == l->hot;
     if (hot) CanvasFill(&c, r, HotFill);
-    DWORD ink = hot ? HotText : Enabled(it) ? ToolkitText : GreyText;
+    // A disabled item stays grey under the highlight, so the bar never
+    // shows it as one that can be chosen.
+    DWORD ink = !Enabled(it) ? GreyText : hot ? HotText : ToolkitText;
     int ty = (r.top + r.bottom - m.height) / 2;
     if (!Enabled(it) && !hot && font) CanvasText(&c, font, r.left + LeftPad + 1, ty + 1, it.text.c_str(), 0xFFFFFF);
     if (font) CanvasText(&c, font, r.left + LeftPad, ty, it.text.c_str(), ink);

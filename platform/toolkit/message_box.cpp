@@ -218,9 +218,15 @@ LRESULT CALLBACK_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool IsInput(const MSG& m) {
+  // The owner's frame commands wait with its input, but for a minimise or
+  // restore the host has already carried out: held back, the owner would
+  // stay minimised in the program while the screen shows it, and take no
+  // keys after the box.
+  UINT command = (UINT)(m.wParam & 0xFFF0);
+  bool frame = m.message == WM_SYSCOMMAND && command != SC_MINIMIZE && command != SC_RESTORE;
   return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
          (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK) || m.message == WM_SYSCOMMAND;
+         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK) || frame;
 }
 
 // Places the controls; the client size in `*w`, `*h`, no larger than the

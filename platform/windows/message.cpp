@@ -47,6 +47,13 @@ void QueueReset() {
   RegisteredNames.clear();
 }
 
+bool QueueHolds(bool (*match)(RawKind raw, const MSG& msg, HWND hwnd), HWND hwnd) {
+  std::lock_guard<std::mutex> lock(QueueLock);
+  for (const QueueEntry& e : Queue)
+    if (match(e.raw, e.msg, hwnd)) return true;
+  return false;
+}
+
 void QueueWindowAlive(HWND hwnd, bool alive) {
   std::lock_guard<std::mutex> lock(QueueLock);
   if (alive)

@@ -33,6 +33,15 @@ void UserMaximiseWindow(HWND hwnd) { Queue(ActSysCommand, Pack(hwnd, SC_MAXIMIZE
 void UserMinimiseWindow(HWND hwnd) { Queue(ActSysCommand, Pack(hwnd, SC_MINIMIZE), 0); }
 void UserRestoreWindow(HWND hwnd) { Queue(ActSysCommand, Pack(hwnd, SC_RESTORE), 0); }
 
+static bool ShowCommandFor(RawKind raw, const MSG& m, HWND hwnd) {
+  WPARAM command = (raw == RawWindow ? m.wParam & 0xFFFFFFFFu : m.wParam) & 0xFFF0;
+  bool show = command == SC_MINIMIZE || command == SC_RESTORE;
+  if (raw == RawWindow) return m.message == ActSysCommand && HwndOf(m.wParam) == hwnd && show;
+  return raw == RawNone && m.message == WM_SYSCOMMAND && m.hwnd == hwnd && show;
+}
+
+bool UserShowCommandWaiting(HWND hwnd) { return QueueHolds(ShowCommandFor, hwnd); }
+
 void UserSizeWindow(HWND hwnd, int clientWidth, int clientHeight) {
   if (clientWidth < 0) clientWidth = 0;
   if (clientHeight < 0) clientHeight = 0;

@@ -11,6 +11,9 @@ void UserCloseWindow(HWND hwnd);
 void UserMaximiseWindow(HWND hwnd);
 void UserMinimiseWindow(HWND hwnd);
 void UserRestoreWindow(HWND hwnd);
+// Whether a minimise or restore of the window waits in the queue for the
+// program to take it: until then the program's window lags the host's.
+bool UserShowCommandWaiting(HWND hwnd);
 // A sizing drag that leaves the client area `clientWidth` x `clientHeight`:
 // the window's outer size follows from its frame, and the procedure sees
 // WM_WINDOWPOSCHANGING as with any move.

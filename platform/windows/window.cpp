@@ -607,6 +607,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = W(hwnd);
   if (!w) return 0;
   BOOL wasVisible = (w->style & WS_VISIBLE) ? 1 : 0;
+  bool wasIconic = (w->style & WS_MINIMIZE) != 0;
   bool show = cmd != SW_HIDE;
   bool activate = cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_SHOWMAXIMIZED ||
                   cmd == SW_RESTORE || cmd == SW_SHOWDEFAULT;
@@ -643,6 +644,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                target.bottom - target.top,
                swp | SWP_SHOWWINDOW | (stateChange ? SWP_FRAMECHANGED : 0));
   if (W(hwnd) && cmd == SW_MINIMIZE && ActiveWnd == hwnd) SetActiveWindow(0);
+  // A window that became active while it was minimised kept no focus, and
+  // its keys came as system keys. Restored, it hears its activation again,
+  // whose default handling gives it the keyboard (a dialog gives it back to
+  // its control).
+  if (W(hwnd) && wasIconic && !IsIconic(hwnd) && ActiveWnd == hwnd && FocusWnd != hwnd && !IsChild(hwnd, FocusWnd))
+    SendMessage(hwnd, WM_ACTIVATE, MakeLong(WA_ACTIVE, 0), 0);
   return wasVisible;
 }
 

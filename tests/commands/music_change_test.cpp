@@ -17,6 +17,7 @@
 #include "tests/sound/movie_fixture.h"
 #include "tests/support/cd_image_writer.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/sound_frames.h"
 #include "tests/support/temp_folder.h"
 
 using namespace sb;
@@ -66,24 +67,7 @@ class MusicChange : public MovieWorld {
   static std::vector<int16_t> Heard() {
     std::vector<int16_t> mix;
     AudioCaptureTake(&mix);
-    size_t frames = mix.size() / 2, first = 0, last = 0;
-    while (first < frames && mix[2 * first] == 0) first++;
-    for (size_t i = first; i < frames; i++)
-      if (mix[2 * i] != 0) last = i + 1;
-    if (first >= last) return {};
-    return std::vector<int16_t>(mix.begin() + (ptrdiff_t)(2 * first), mix.begin() + (ptrdiff_t)(2 * last));
-  }
-  // The longest run of silent frames in `frames` (stereo), and where it starts.
-  static size_t LongestSilence(const std::vector<int16_t>& frames, size_t* at = nullptr) {
-    size_t best = 0, run = 0;
-    for (size_t i = 0; i < frames.size() / 2; i++) {
-      run = frames[2 * i] == 0 && frames[2 * i + 1] == 0 ? run + 1 : 0;
-      if (run > best) {
-        best = run;
-        if (at) *at = i + 1 - run;
-      }
-    }
-    return best;
+    return SoundingFrames(mix.data(), mix.size() / 2);
   }
 };
 
@@ -145,7 +129,7 @@ TEST_F(MusicChange, TheNewMusicIsHeardWholeAndItsWaitLastsIt) {
     const int16_t* tail = heard.data() + heard.size() - 2 * want;
     EXPECT_NEAR(MeasuredPeriod(tail, want), CdTrackPeriod(2), 0.5);
     size_t silentAt = 0;
-    EXPECT_EQ(LongestSilence(std::vector<int16_t>(tail, tail + 2 * want), &silentAt), 0u) << "at frame " << silentAt;
+    EXPECT_EQ(LongestSilence(tail, want, &silentAt), 0u) << "at frame " << silentAt;
   }
 }
 
@@ -172,7 +156,7 @@ TEST_F(MusicChange, RepeatedCdMusicHasNoSilenceAtItsSeams) {
     std::vector<int16_t> heard = Heard();
     EXPECT_EQ(heard.size() / 2, 3u * 44100);  // nothing lost, nothing added
     size_t silentAt = 0;
-    EXPECT_EQ(LongestSilence(heard, &silentAt), 0u) << "at frame " << silentAt;
+    EXPECT_EQ(LongestSilence(heard.data(), heard.size() / 2, &silentAt), 0u) << "at frame " << silentAt;
     EXPECT_EQ(CdPlayer.open, 0);
   }
 }
@@ -212,7 +196,7 @@ TEST_F(MusicChange, RepeatedMidiMusicHasNoSilenceAtItsSeams) {
     EXPECT_GE(heard.size() / 2, (size_t)44100 * 3 - 4410);
     // The synthesizer starts each pass within one of its 64-frame blocks.
     size_t silentAt = 0;
-    EXPECT_LT(LongestSilence(heard, &silentAt), 128u) << "at frame " << silentAt;
+    EXPECT_LT(LongestSilence(heard.data(), heard.size() / 2, &silentAt), 128u) << "at frame " << silentAt;
   }
 }
 

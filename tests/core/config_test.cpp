@@ -231,3 +231,28 @@ TEST(ConfigFile, JunkStaysInsideTheEntries) {
     }
   }
 }
+
+// Text the line reader takes otherwise than its writer meant is named;
+// Shift-JIS text with CRLF or LF line ends never is, half-width kana that
+// happen to form two-byte UTF-8 included.
+TEST(ConfigFile, TextWrittenOtherwiseThanItIsReadIsNamed) {
+  struct Case {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"tarvi\r\n800\r\n", ""},
+      {"tarvi\n800\n", ""},
+      {"\x83\x51\x81\x5B\x83\x80\r\n\x93\xfa\x96\x7b\x8c\xea\r\n", ""},  // Shift-JIS kana and kanji
+      {"\xc3\xbd\r\n800\r\n", ""},                                     // half-width kana
+      {(const char*)u8"ゲーム\r\n800\r\n", "it is UTF-8 text"},
+      {"\xEF\xBB\xBFtarvi\r\n800\r\n", "it begins with a UTF-8 byte-order mark"},
+      {"\xEF\xBB\xBF" + std::string((const char*)u8"ゲーム\n"), "it begins with a UTF-8 byte-order mark"},
+      {"tarvi\r800\r600", "its lines end in CR alone"},
+      {"tarvi\r\n8\r00\r\n", "some of its lines end in CR alone"},
+      {"\xEF\xBB\xBFtarvi\r800\r", "it begins with a UTF-8 byte-order mark and its lines end in CR alone"},
+      {"tarvi\r\n\x1a\r" + std::string((const char*)u8"ゲーム"), ""},  // past the end-of-file mark
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ConfigTextFormProblem(c.text.data(), c.text.size()), c.said) << c.text;
+}

@@ -1,7 +1,7 @@
 // Dialogs, menus and the log window in real windows on a virtual X display
 // with no window manager, so everything shown is the engine's own drawing:
 // the About box opened from the engine-drawn menu bar shows the version
-// file's two lines, a text-input dialog takes typed text and hands it to
+// file's two lines and its icon in a sunken edge, a text-input dialog takes typed text and hands it to
 // the script, a prefilled one is edited in the middle by caret keys,
 // Delete, typing and the clipboard, both paste keys take the desktop
 // clipboard's first line without control characters, a text longer than a
@@ -11,6 +11,7 @@
 // window, which shows a line the script then writes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,7 +26,7 @@ namespace {
 
 constexpr uint16_t OpWait = 8, OpSetKeyEvent = 168, OpSetKeyMode = 172, OpEventReturn = 43;
 constexpr int32_t HoldMs = 600000, KeySpace = 0x20, KeyPress = 1;
-constexpr uint32_t CaptionBlue = 0x0A246A, Face = 0xD4D0C8;
+constexpr uint32_t CaptionBlue = 0x0A246A, Face = 0xD4D0C8, IconBlue = 0x2060C0;
 
 
 // The rows of a rectangle of the screen holding dark pixels, as bands of
@@ -148,6 +149,23 @@ TEST_F(DialogsWindow, TheAboutBoxOpensFromTheMenuBarAndShowsTheVersionLines) {
   // The engine draws the caption band and the two lines above the OK button.
   ASSERT_TRUE(WaitForPixel(bx + bw - 40, by + 10, CaptionBlue, StepMs, &shot)) << std::hex << shot.At(bx + bw - 40, by + 10);
   Keep(shot, "about");
+  // The icon (a blue disc) sits in a sunken client edge: left of the disc
+  // and above it, on its middle row and column, the face is broken by the
+  // edge's two lines.
+  int discLeft = -1, discTop = -1, discRight = -1;
+  for (int y = by + 20; y < by + bh - 30; y++)
+    for (int x = bx + 4; x < bx + 60; x++)
+      if (shot.At(x, y) == IconBlue) {
+        if (discTop < 0) discTop = y;
+        if (discLeft < 0 || x < discLeft) discLeft = x;
+        discRight = std::max(discRight, x);
+      }
+  ASSERT_GE(discLeft, 0) << "no icon";
+  int across = 0, above = 0, middleX = (discLeft + discRight) / 2, middleY = discTop + (discRight - discLeft) / 2;
+  for (int x = discLeft - 6; x < discLeft; x++) across += shot.At(x, middleY) != Face;
+  for (int y = discTop - 6; y < discTop; y++) above += shot.At(middleX, y) != Face;
+  EXPECT_EQ(across, 2) << "no edge left of the icon";
+  EXPECT_EQ(above, 2) << "no edge above the icon";
   std::vector<Band> bands = InkBands(shot, bx + 8, by + 26, bx + bw - 8, by + bh - 40);
   ASSERT_GE(bands.size(), 2u);
   // Both lines are the file's, far wider than the resource's own short texts.

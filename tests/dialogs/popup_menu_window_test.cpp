@@ -2,7 +2,8 @@
 // shows at the screen point the script gives, takes the pointer and the
 // keys (nested pop-ups and items' letters included), and the chosen item
 // reaches the script's menu event, which shows the id in a box. Escape or
-// a press outside it closes it with no choice, every time.
+// a press outside it closes it with no choice, every time. A highlighted
+// disabled item stays grey.
 #include <string>
 #include <vector>
 
@@ -155,6 +156,62 @@ TEST_F(PopupMenuWindow, ChosenByPointerKeysAndLettersItReachesTheScriptAndEscape
   ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
   EXPECT_EQ(Count("] menu "), 4) << PlayerErrors();
   EXPECT_EQ(Count("unscripted"), 0) << PlayerErrors();
+}
+
+// A disabled item under the pointer is highlighted like any other row, but
+// its text stays grey: nothing white on the highlight says it can be
+// chosen, as it does on an enabled row.
+TEST_F(PopupMenuWindow, AHighlightedDisabledItemStaysGrey) {
+  constexpr int32_t Grayed = 1;
+  constexpr uint32_t HotFill = 0x0A246A, GreyInk = 0x808080;
+  Script s;
+  s.Op(OpSetMenuEvent).LabelRef("menu");
+  s.Op(OpInsertMenu).Value(Const(4)).Value(Const(0)).Value(Const(Grayed)).Value(Const(401)).Str("&Disabled item");
+  s.Op(OpInsertMenu).Value(Const(4)).Value(Const(1)).Value(Const(0)).Value(Const(402)).Str("&Beta");
+  s.Label("show");
+  s.Op(SystemMouse).Byte(14).Value(Const(4)).Value(Const(0)).Value(Const(PopupX)).Value(Const(PopupY));
+  s.Op(OpWait).Value(Const(300));
+  s.Op(OpJump).LabelRef("show");
+  s.Label("menu");
+  s.Op(OpGetMenuId).Ref(20);
+  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
+  s.Op(OpEventReturn);
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
+  StartPlayer();
+  main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
+  ASSERT_NE(main, 0u) << PlayerErrors();
+  int x, y, w, h;
+  ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
+  MoveTo(x + 12, RowY(y, 0));
+  // The row's text, right of the highlight's left end.
+  xt::Screenshot shot;
+  int white = 0, grey = 0;
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end; usleep(100 * 1000)) {
+    std::string why;
+    if (!xt::Capture(&display, &shot, &why) || shot.At(x + 6, RowY(y, 0)) != HotFill) continue;
+    white = grey = 0;
+    for (int j = RowY(y, 0) - MenuRowHeight / 2 + 2; j < RowY(y, 0) + MenuRowHeight / 2 - 1; j++)
+      for (int i = x + 10; i < x + w - 10; i++) {
+        white += shot.At(i, j) == 0xFFFFFFu;
+        grey += shot.At(i, j) == GreyInk;
+      }
+    break;
+  }
+  Keep(shot, "popup-disabled");
+  ASSERT_EQ(shot.At(x + 6, RowY(y, 0)), HotFill) << "the row is not highlighted";
+  EXPECT_GT(grey, 10);
+  EXPECT_EQ(white, 0);
+  // The enabled row below shows white on the highlight.
+  MoveTo(x + 12, RowY(y, 1));
+  ASSERT_TRUE(WaitForPixel(x + 6, RowY(y, 1), HotFill, StepMs, &shot));
+  for (int64_t end = xt::NowMs() + StepMs; xt::NowMs() < end && !white; usleep(100 * 1000)) {
+    std::string why;
+    if (!xt::Capture(&display, &shot, &why)) continue;
+    for (int j = RowY(y, 1) - MenuRowHeight / 2 + 2; j < RowY(y, 1) + MenuRowHeight / 2 - 1; j++)
+      for (int i = x + 10; i < x + w - 10; i++) white += shot.At(i, j) == 0xFFFFFFu;
+  }
+  EXPECT_GT(white, 10);
 }
 
 // Pop-ups closed by a press outside them, over and over, between chosen

@@ -15,6 +15,7 @@
 #include "graphics/window_record.h"
 #include "graphics/window_surface.h"
 #include "graphics/palette.h"
+#include "platform/toolkit/menu.h"
 #include "platform/windows/box.h"
 #include "platform/host/headless.h"
 #include "platform/kernel/system.h"
@@ -49,7 +50,7 @@ class DisplayMode : public ::testing::Test {
     RECT wr;
     GetWindowRect(main, &wr);
     EXPECT_EQ(wr.left, -GetFrameX(&rec));
-    EXPECT_EQ(wr.top, -GetFrameTop(&rec) + MenuHeight);  // menu mode 0 keeps the bar on the screen
+    EXPECT_EQ(wr.top, -GetFrameTop(&rec));  // menu mode 0 keeps no empty bar on the screen
     EXPECT_EQ(Client().cx, w);
     EXPECT_EQ(Client().cy, h);
     EXPECT_EQ(rec.width, w);
@@ -176,6 +177,27 @@ TEST_F(DisplayMode, MenuBarAboveTheScreen) {
     POINT origin{0, 0};
     ClientToScreen(main, &origin);
     EXPECT_EQ(origin.y, 0);
+    RestoreDisplayAtExit(main);
+    FullScreenFlag = 0;
+  }
+}
+
+// Menu mode 0 keeps a bar with items on the screen's top rows, the
+// picture below it; an empty bar goes above the screen like the other
+// modes', so the picture starts at the screen's top-left and none of its
+// rows is pushed off the bottom.
+TEST_F(DisplayMode, MenuModeZeroKeepsOnlyABarWithItems) {
+  for (bool items : {false, true}) {
+    main = ResetWindowedEngine(640, 480);
+    if (items) {
+      ASSERT_TRUE(AppendMenuA(GetMenu(main), MF_STRING, 201, "&Go"));
+      DrawMenuBar(main);
+    }
+    ASSERT_EQ(ChangeDisplayMode(main, 640, 480, 8, 0, 0, -1), DisplaySwitched);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    EXPECT_EQ(origin.x, 0) << items;
+    EXPECT_EQ(origin.y, items ? MenuHeight : 0) << items;
     RestoreDisplayAtExit(main);
     FullScreenFlag = 0;
   }

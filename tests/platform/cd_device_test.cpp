@@ -3,6 +3,8 @@
 // virtual clock, and images with a damaged table showing no disc.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -183,6 +185,124 @@ TEST_F(CdDevice, StopAndCloseAbortTheNotice) {
   Pump();
   ASSERT_EQ(Notices.size(), 2u);
   EXPECT_EQ(Notices[1].first, MCI_NOTIFY_ABORTED);
+}
+
+// A stretch that ends where it starts, however the two places are named, or
+// before it: the play is refused, a queued one too, and no notice comes;
+// the music that plays goes on.
+TEST_F(CdDevice, AStretchOfNothingIsRefused) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  MCIDEVICEID id = Open();
+  struct Case {
+    const char* what;
+    DWORD format, from, to;
+  } cases[] = {
+      {"a track's start", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0)},
+      {"inside a track", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 1, 7), MciMakeTmsf(2, 0, 1, 7)},
+      {"track 2's start as track 1 a second in", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 0, 0), MciMakeTmsf(1, 0, 1, 0)},
+      {"the lead-out", MCI_FORMAT_TMSF, MciMakeTmsf(3, 0, 1, 0), MciMakeTmsf(4, 0, 0, 0)},
+      {"reversed", MCI_FORMAT_TMSF, MciMakeTmsf(2, 0, 1, 0), MciMakeTmsf(2, 0, 0, 0)},
+      {"one place in milliseconds", MCI_FORMAT_MILLISECONDS, 3000, 3000},
+      {"one place in frames", MCI_FORMAT_FRAMES, 300, 300},
+  };
+  MciParams music;
+  music.callback = window;
+  music.from = MciMakeTmsf(1, 0, 0, 0);
+  music.to = MciMakeTmsf(2, 0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Notices.clear();
+    Format(id, MCI_FORMAT_TMSF);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &music), 0u);
+    HeadlessAdvanceClock(100);
+    Format(id, c.format);
+    MciParams play;
+    play.callback = window;
+    play.from = c.from;
+    play.to = c.to;
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO | MCI_PLAY_QUEUED, &play),
+              MCIERR_OUTOFRANGE);
+    EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play), MCIERR_OUTOFRANGE);
+    HeadlessAdvanceClock(100);
+    Pump();
+    EXPECT_TRUE(Notices.empty());
+    DWORD mode = 0;
+    ASSERT_EQ(Status(id, MCI_STATUS_MODE, 0, &mode), 0u);
+    EXPECT_EQ(mode, MCI_MODE_PLAY);
+    ASSERT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, nullptr), 0u);
+    Pump();
+  }
+  EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, 0, nullptr), 0u);
+}
+
+// A queued play replaced by another after the drive's reader has gone on
+// into it (partly, or to its end): at the seam the new play is heard, all
+// of it and nothing of the one it replaced, and each play gets one notice.
+TEST_F(CdDevice, AReplacedQueuedPlayIsNotHeard) {
+  ASSERT_TRUE(CdDriveSetSource(WriteCdImage(dir, "disc", tracks).c_str()));
+  struct Case {
+    const char* what;
+    DWORD replacedTo;  // the end of the queued play that is replaced (it starts at track 2)
+    bool readToItsEnd;  // the reader has read all of it before the replacement
+  } cases[] = {
+      {"the reader inside the replaced play", MciMakeTmsf(3, 0, 0, 0), false},
+      {"the reader through the replaced play", MciMakeTmsf(2, 0, 0, 20), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Notices.clear();
+    MCIDEVICEID id = Open();
+    Format(id, MCI_FORMAT_TMSF);
+    AudioCaptureEnable(true);
+    MciParams running, replaced, next;
+    running.callback = replaced.callback = next.callback = window;
+    running.from = MciMakeTmsf(1, 0, 0, 0);
+    running.to = MciMakeTmsf(2, 0, 0, 0);
+    replaced.from = MciMakeTmsf(2, 0, 0, 0);
+    replaced.to = c.replacedTo;
+    next.from = MciMakeTmsf(3, 0, 0, 0);
+    next.to = MciMakeTmsf(4, 0, 0, 0);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &running), 0u);
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO | MCI_PLAY_QUEUED, &replaced), 0u);
+    // Track 1 fits the ring with room to spare: the reader goes on into the
+    // queued play at once.
+    for (int waited = 0;; waited++) {
+      CdReaderPlace at = CdStreamReaderPlace();
+      if (c.readToItsEnd ? at.done && at.next == 95 : at.next > 75) break;
+      ASSERT_LT(waited, 20000) << "the reader stays at " << at.next;
+      usleep(1000);
+    }
+    ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO | MCI_PLAY_QUEUED, &next), 0u);
+    for (int ms = 0; ms < 2500 && Notices.size() < 3; ms += 20) {
+      HeadlessAdvanceClock(20);
+      Pump();
+    }
+    HeadlessAdvanceClock(200);  // and the silence after
+    std::vector<int16_t> mix;
+    AudioCaptureTake(&mix);
+    AudioCaptureEnable(false);
+    ASSERT_EQ(Notices.size(), 3u);
+    EXPECT_EQ(Notices[0].first, MCI_NOTIFY_ABORTED);     // the replaced play, when it was replaced
+    EXPECT_EQ(Notices[1].first, MCI_NOTIFY_SUCCESSFUL);  // track 1 at the seam
+    EXPECT_EQ(Notices[2].first, MCI_NOTIFY_SUCCESSFUL);  // track 3 at its end
+    // From the first sound on: a second of track 1's tone, then a second of
+    // track 3's from its start, then silence.
+    size_t first = 0;
+    while (first < mix.size() / 2 && mix[2 * first] == 0) first++;
+    ASSERT_GE(mix.size() / 2, first + 88200 + 4410);
+    size_t wrong = 0;
+    for (size_t k = 0; k < 88200 + 4410; k++) {
+      int track = k < 44100 ? 1 : 3;
+      size_t n = k < 44100 ? k : k - 44100;
+      int p = CdTrackPeriod(track);
+      int16_t want = k >= 88200 ? 0 : (int16_t)((int)(n % p) < p / 2 ? 8000 : -8000);
+      wrong += mix[2 * (first + k)] != want || mix[2 * (first + k) + 1] != want;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_NEAR(MeasuredPeriod(mix.data() + 2 * (first + 44100), 40000), CdTrackPeriod(3), 0.5);
+    mciSendCommand(id, MCI_CLOSE, 0, nullptr);
+    Pump();
+  }
 }
 
 TEST_F(CdDevice, DamagedImagesOfferNoDisc) {

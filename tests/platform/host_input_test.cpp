@@ -1,7 +1,8 @@
 // What a windowing backend feeds the layer, checked on the headless backend:
 // key positions to virtual keys (the keypad's Num Lock rule), the user's
 // frame actions as queued messages (close, maximise, size, move,
-// activation), the cursor's show count and warp, and display modes.
+// activation), keys after a minimised window is brought back, the
+// cursor's show count and warp, and display modes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -135,6 +136,59 @@ TEST_F(HostInput, ScheduledFrameActions) {
   EXPECT_EQ(c.right, 320);
   EXPECT_EQ(Log.back().msg, WM_SYSCOMMAND);
   EXPECT_GE((int32_t)(timeGetTime() - now), 200);
+}
+
+// A window put away and brought back takes the keys again, whichever comes
+// first: the host giving the keyboard to the still minimised window (the
+// backend activates it at once) or its restore, and whether the host or
+// the program minimised it.
+std::vector<MSG> Keys;
+LRESULT KeyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) Keys.push_back(MSG{h, m, w, l, 0, {0, 0}});
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(HostRestore, KeysReachTheWindowAgain) {
+  struct {
+    const char* name;
+    bool hostMinimises, activatedFirst;
+  } cases[] = {
+      {"host minimises, activated while minimised", true, true},
+      {"host minimises, restored before activation", true, false},
+      {"program minimises, activated while minimised", false, true},
+      {"program minimises, restored before activation", false, false},
+  };
+  for (const auto& c : cases) {
+    HWND w = sb::OpenTestWindow("KEYS", KeyProc, 100, 100, 400, 300);
+    ASSERT_NE(w, 0u);
+    SetActiveWindow(w);
+    if (c.hostMinimises) UserMinimiseWindow(w);
+    else ShowWindow(w, SW_MINIMIZE);
+    UserActivateApp(FALSE);
+    sb::DrainMessages();
+    ASSERT_TRUE(IsIconic(w)) << c.name;
+    if (c.activatedFirst) {
+      UserActivateApp(TRUE);
+      SetActiveWindow(w);
+      sb::DrainMessages();
+      UserRestoreWindow(w);
+    } else {
+      UserRestoreWindow(w);
+      sb::DrainMessages();
+      UserActivateApp(TRUE);
+    }
+    sb::DrainMessages();
+    EXPECT_FALSE(IsIconic(w)) << c.name;
+    EXPECT_EQ(GetActiveWindow(), w) << c.name;
+    EXPECT_EQ(GetFocus(), w) << c.name;
+    Keys.clear();
+    InputKeyEvent(VK_RETURN, 1);
+    InputKeyEvent(VK_RETURN, 0);
+    sb::DrainMessages();
+    ASSERT_EQ(Keys.size(), 1u) << c.name;
+    EXPECT_EQ(Keys[0].message, (UINT)WM_KEYDOWN) << c.name;
+    EXPECT_EQ(Keys[0].wParam, (WPARAM)VK_RETURN) << c.name;
+  }
 }
 
 TEST_F(HostInput, CursorShowCountAndWarp) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/host/headless.h"
@@ -38,6 +39,9 @@ void Pump() {
 }
 
 // The test kind: a play ends when the test says so; a play of `to` 99 fails.
+// `During`, when set, runs inside every command, as the kind's own thread
+// would report a seam or an end while the command is under way.
+void (*During)(MCIDEVICEID) = nullptr;
 struct TestDevice {
   int plays = 0;
   bool closed = false;
@@ -52,8 +56,9 @@ MCIERROR TestOpen(MCIDEVICEID, DWORD flags, const MciParams& p, void** device) {
   *device = d;
   return 0;
 }
-MCIERROR TestCommand(void* device, MCIDEVICEID, UINT command, DWORD flags, MciParams* p) {
+MCIERROR TestCommand(void* device, MCIDEVICEID id, UINT command, DWORD flags, MciParams* p) {
   auto* d = (TestDevice*)device;
+  if (During) During(id);
   if (command == MCI_PLAY) {
     if ((flags & MCI_TO) && p->to == 99) return MCIERR_OUTOFRANGE;
     d->plays++;
@@ -72,7 +77,7 @@ void TestClose(void* device) {
 const MciKind TestKind = {"TestDev", TestOpen, TestCommand, TestClose};
 
 struct Mci : ::testing::Test {
-  HWND a = 0, b = 0;
+  HWND a = 0, b = 0, c = 0;
   void SetUp() override {
     static bool registered = false;
     if (!registered) MciRegisterKind(&TestKind);
@@ -82,8 +87,10 @@ struct Mci : ::testing::Test {
     Closes = 0;
     a = MakeWindow("MCIA");
     b = MakeWindow("MCIB");
+    c = MakeWindow("MCIC");
   }
   void TearDown() override {
+    During = nullptr;
     HeadlessReset();
     for (auto* o : Opened) EXPECT_EQ(o, nullptr) << "a device was never closed";
     Opened.clear();
@@ -259,6 +266,101 @@ TEST_F(Mci, AQueuedPlayPostsOneNotice) {
     // Nothing was left to post at the close but the first play's notice
     // when it was still armed (the case that replaced the queued play).
     for (const Notice& n : Notices) EXPECT_EQ(n.window, a);
+  }
+}
+
+// While a command that interrupts a play, or queues one, runs, the play
+// may still end or reach its seam into the queued play on the kind's own
+// thread. What came first belongs to the plays that ran: a play that ran
+// into the queued one gets its "successful" notice and the queued one, now
+// running, the notice of its own end or of the command that interrupted
+// it; a command that failed leaves the plays as they went. Every play gets
+// one notice, and a failed command none.
+TEST_F(Mci, NoticesWhileACommandRuns) {
+  enum Meanwhile { Seam, SeamThenEnd, End };
+  enum Command { FailedPlay, FailedPlayNoNotice, PlayWithNotice, Stop, Queue, FailedQueue };
+  struct Expected {
+    HWND* window;
+    UINT code;
+  };
+  struct Case {
+    const char* what;
+    bool queued;  // a play with notice b waits behind the play with notice a
+    Meanwhile meanwhile;
+    Command command;  // with notice c where it takes one
+    bool endAfter;    // the play running after the command ends by itself
+    std::vector<Expected> notices;
+  } cases[] = {
+      {"a failed play, the seam meanwhile", true, Seam, FailedPlay, true,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a failed play without notice, the seam meanwhile", true, Seam, FailedPlayNoNotice, true,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a failed play, the seam and the queued play's end meanwhile", true, SeamThenEnd, FailedPlay, false,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a failed play, the end meanwhile", true, End, FailedPlay, false,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_ABORTED}}},
+      {"a failed play, nothing queued, the end meanwhile", false, End, FailedPlay, false,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a play, the seam meanwhile", true, Seam, PlayWithNotice, true,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_SUPERSEDED}, {&c, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a stop, the seam meanwhile", true, Seam, Stop, false,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_ABORTED}}},
+      {"a stop, the end meanwhile", false, End, Stop, false, {{&a, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a queued play refused, the end meanwhile", false, End, FailedQueue, false, {{&a, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a queued play refused, the seam meanwhile", true, Seam, FailedQueue, true,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_SUCCESSFUL}}},
+      {"a queued play, the seam into it meanwhile", false, Seam, Queue, true,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&c, MCI_NOTIFY_SUCCESSFUL}}},
+      // The kind has not taken the new play yet when the seam comes: the
+      // play it replaces runs and the new one waits behind it.
+      {"a queued play replacing one, the seam meanwhile", true, Seam, Queue, true,
+       {{&a, MCI_NOTIFY_SUCCESSFUL}, {&b, MCI_NOTIFY_SUCCESSFUL}, {&c, MCI_NOTIFY_ABORTED}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Notices.clear();
+    MCIDEVICEID id = Open();
+    ASSERT_EQ(Play(id, a), 0u);
+    if (k.queued) {
+      MciParams q;
+      q.callback = b;
+      ASSERT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_PLAY_QUEUED, &q), 0u);
+    }
+    static Meanwhile what;
+    what = k.meanwhile;
+    During = [](MCIDEVICEID dev) {
+      During = nullptr;
+      if (what != End) MciNotifyNext(dev, dev);
+      if (what != Seam) MciNotifyEnd(dev, MCI_NOTIFY_SUCCESSFUL);
+    };
+    switch (k.command) {
+      case FailedPlay: EXPECT_EQ(Play(id, c, 99), MCIERR_OUTOFRANGE); break;
+      case FailedPlayNoNotice: EXPECT_EQ(Play(id, 0, 99), MCIERR_OUTOFRANGE); break;
+      case PlayWithNotice: EXPECT_EQ(Play(id, c), 0u); break;
+      case Stop: EXPECT_EQ(mciSendCommand(id, MCI_STOP, MCI_WAIT, nullptr), 0u); break;
+      case Queue:
+      case FailedQueue: {
+        MciParams q;
+        q.callback = c;
+        q.to = k.command == Queue ? 1 : 99;
+        EXPECT_EQ(mciSendCommand(id, MCI_PLAY, MCI_NOTIFY | MCI_TO | MCI_PLAY_QUEUED, &q),
+                  k.command == Queue ? 0u : MCIERR_OUTOFRANGE);
+        break;
+      }
+    }
+    if (k.endAfter) MciNotifyEnd(id, MCI_NOTIFY_SUCCESSFUL);
+    ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, 0, nullptr), 0u);
+    Pump();
+    // As text, window and code: "a1 b4".
+    auto name = [&](HWND w) { return w == a ? "a" : w == b ? "b" : w == c ? "c" : "?"; };
+    std::string got, want;
+    for (const Notice& n : Notices) {
+      got += std::string(got.empty() ? "" : " ") + name(n.window) + std::to_string(n.code);
+      EXPECT_EQ((MCIDEVICEID)n.id, id);
+    }
+    for (const Expected& e : k.notices)
+      want += std::string(want.empty() ? "" : " ") + name(*e.window) + std::to_string(e.code);
+    EXPECT_EQ(got, want);
   }
 }
 

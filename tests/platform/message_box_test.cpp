@@ -28,7 +28,7 @@ LRESULT OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // What a timer running under the box does: click a button, close the box,
 // or look at what it drew.
-enum class During { Nothing, ClickSecond, ClickThenSlideOff, Close, Look };
+enum class During { Nothing, ClickSecond, ClickThenSlideOff, Close, Look, OwnerBackAndClosed };
 During Action = During::Nothing;
 int SecondId = 0;
 struct Look {
@@ -63,6 +63,13 @@ void OnTimer(HWND owner, UINT, UINT_PTR id, DWORD) {
       if (ToolkitBoxButtonRect(SecondId, &r)) Click(r, 400);
       break;
     case During::Close: UserCloseWindow(box); break;
+    case During::OwnerBackAndClosed:
+      // The host shows the minimised owner again, then the host's close
+      // box is pressed on it; Escape answers the box after both.
+      UserRestoreWindow(owner);
+      UserCloseWindow(owner);
+      HeadlessScheduleKey(ClockNow() + 100, VK_ESCAPE, TRUE);
+      break;
     case During::Look: {
       Looked.seen = true;
       GetScreenPixel(box, 20, 5, &Looked.captionPixel);
@@ -179,6 +186,28 @@ TEST_F(MessageBoxTest, ClicksAndTheCloseBox) {
   Action = During::Close;
   EXPECT_EQ(ToolkitMessageBox(owner, "t", "x", MB_RETRYCANCEL), IDCANCEL);
   EXPECT_EQ(OwnerKeys, 0);
+}
+
+// The owner, minimised when the box comes up, is shown again by the host
+// while the box is up: it follows (the host already shows it), while its
+// close waits with the rest of its input. After the box it takes the keys.
+TEST_F(MessageBoxTest, TheOwnerShownAgainUnderTheBoxTakesTheKeysAfterIt) {
+  UserMinimiseWindow(owner);
+  sb::DrainMessages();
+  ASSERT_TRUE(IsIconic(owner));
+  SetTimer(owner, 7, 50, OnTimer);
+  Action = During::OwnerBackAndClosed;
+  EXPECT_EQ(ToolkitMessageBox(owner, "t", "x", MB_OK), IDOK);
+  sb::DrainMessages();
+  EXPECT_TRUE(IsWindow(owner));
+  EXPECT_FALSE(IsIconic(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetFocus(), owner);
+  OwnerKeys = 0;
+  InputKeyEvent(VK_RETURN, TRUE);
+  InputKeyEvent(VK_RETURN, FALSE);
+  sb::DrainMessages();
+  EXPECT_EQ(OwnerKeys, 1);
 }
 
 TEST_F(MessageBoxTest, IsDrawnWithItsCaptionTextAndButtons) {

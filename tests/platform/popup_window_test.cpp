@@ -20,6 +20,9 @@ TEST_F(PopupWindow, TheEngineDrawsAPopupsCaptionAndAHostCloseIsTheProgramsClose)
   int mx, my, mw, mh;
   unsigned long main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
   ASSERT_NE(main, 0u) << PlayerErrors();
+  // The sample has set its menu event by the time its first message shows
+  // (looked for before the palette window can stand over it).
+  ASSERT_TRUE(WaitForSampleMessage(main)) << PlayerErrors();
   // Shift+P opens the palette window: a 160 x 160 client area under a
   // caption, in a dialog frame of 3 pixels; the real window is all of it.
   ASSERT_TRUE(xt::Xdotool(&display, {"windowfocus", "--sync", std::to_string(main)}));
@@ -37,9 +40,7 @@ TEST_F(PopupWindow, TheEngineDrawsAPopupsCaptionAndAHostCloseIsTheProgramsClose)
   }
   EXPECT_TRUE(band == ActiveCaption || band == InactiveCaption) << std::hex << band;
   // The host's close request is the program's close: the sample's menu
-  // event (set once its fade is done) hears the close box's id, writes it
-  // and ends the game.
-  ASSERT_TRUE(WaitForPixel(mx + mw / 2, my + mh / 2, 0x800000, StepMs, &shot));
+  // event hears the close box's id, writes it and ends the game.
   ASSERT_TRUE(xt::RequestClose(&display, palette));
   EXPECT_EQ(WaitPlayer(StepMs), 0) << PlayerErrors();
   EXPECT_EQ(xt::ReadFile(Game() / "MENU.DAT"), std::string("\xFE\xFF\x00\x00", 4));

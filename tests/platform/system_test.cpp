@@ -25,18 +25,22 @@ TEST(PlatformInitTest, TakesItsOptionsOffTheCommandLine) {
   fputs("yes\n", f);
   fclose(f);
   std::string answersOpt = "--box-answers=" + answers;
-  char* argv[] = {(char*)"navre", (char*)"--headless", (char*)"/DSN", (char*)"--game-dir",
+  // A bare word is said and reaches the engine as it stands.
+  char* argv[] = {(char*)"navre", (char*)"--headless", (char*)"/DSN", (char*)"x y", (char*)"--game-dir",
                   (char*)dir.c_str(), (char*)"/dC:\\My Games", (char*)answersOpt.c_str(), nullptr};
-  int argc = 7;
+  int argc = 8;
+  testing::internal::CaptureStderr();
   ASSERT_EQ(PlatformInit(&argc, argv), 1);
-  ASSERT_EQ(argc, 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "navre: x y is not an option; the engine passes over it unless it holds the switch /DSN (--help lists the options)\n");
+  ASSERT_EQ(argc, 4);
   EXPECT_STREQ(argv[1], "/DSN");
-  EXPECT_STREQ(argv[2], "/dC:\\My Games");
-  EXPECT_EQ(argv[3], nullptr);
+  EXPECT_STREQ(argv[2], "x y");
+  EXPECT_STREQ(argv[3], "/dC:\\My Games");
+  EXPECT_EQ(argv[4], nullptr);
   char real[PATH_MAX];
   ASSERT_NE(realpath(dir.c_str(), real), nullptr);
   EXPECT_STREQ(PlatformGameDir(), real);
-  EXPECT_STREQ(PlatformCommandLine(), "/DSN \"/dC:\\My Games\"");
+  EXPECT_STREQ(PlatformCommandLine(), "/DSN \"x y\" \"/dC:\\My Games\"");
   EXPECT_TRUE(PlatformIsHeadless());
   EXPECT_EQ(BoxAnswersLeft(), 1);
 }
@@ -54,9 +58,6 @@ TEST(PlatformInitTest, RefusesBadOptions) {
   char* unknown[] = {(char*)"navre", (char*)"--headles", nullptr};
   argc = 2;
   EXPECT_EQ(PlatformInit(&argc, unknown), 0);
-  char* bare[] = {(char*)"navre", (char*)"--headless", (char*)"x y", nullptr};
-  argc = 3;
-  EXPECT_EQ(PlatformInit(&argc, bare), 0);
 }
 
 // --help and --version end the start with nothing more to do (-1); as the

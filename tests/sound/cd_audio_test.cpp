@@ -105,6 +105,33 @@ TEST_F(CdAudio, EndlessRepeatUntilStopAndIgnoredNotices) {
   }
 }
 
+// A play of nothing (a stretch that ends where it starts) fails with the
+// drive's out-of-range code whatever its repeat count and method; it leaves
+// nothing playing, also when music played before it, and no notice of
+// either brings a play back.
+TEST_F(CdAudio, APlayOfNothingFailsAndLeavesNothingPlaying) {
+  InsertDisc();
+  for (int method : {0, 1})
+    for (int repeat : {0, 1, 3, 1000})
+      for (bool music : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "method " << method << ", repeat " << repeat << ", music " << music);
+        CdPlayerReset();
+        CdSetLoopMethod(method);
+        if (music) {
+          ASSERT_EQ(CdPlayRepeat(MciMakeTmsf(2, 0, 0, 0), MciMakeTmsf(3, 0, 0, 0), 0), 0u);
+          RunUntilStopped(300);
+        }
+        EXPECT_EQ(CdPlayRepeat(MciMakeTmsf(3, 0, 0, 30), MciMakeTmsf(3, 0, 0, 30), repeat), MCIERR_OUTOFRANGE);
+        EXPECT_EQ(CdIsPlaying(), 0);
+        EXPECT_EQ(CdPlayer.open, 0);
+        LoudFrames();
+        HeadlessAdvanceClock(500);
+        sb::Pump();
+        EXPECT_EQ(CdIsPlaying(), 0);
+        EXPECT_EQ(LoudFrames(), 0u);
+      }
+}
+
 TEST_F(CdAudio, AFailedPlayEndsThePlaying) {
   InsertDisc();
   ASSERT_EQ(CdPlayRepeat(MciMakeTmsf(1, 0, 0, 0), MciMakeTmsf(2, 0, 0, 0), 0), 0u);

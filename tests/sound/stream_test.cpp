@@ -10,6 +10,7 @@
 #include "files/archive.h"
 #include "sound/adpcm.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/sound_frames.h"
 #include "tests/sound/sound_fixture.h"
 
 using namespace snd;
@@ -142,6 +143,87 @@ TEST_F(Streaming, SizesThatStreamAndSizesThatDoNot) {
   EXPECT_EQ(StreamChannelFromFile("X.OGG", 3, 0, 0, 0, 1, 0, 0), -1);
   EXPECT_EQ(SoundChannelOf(3)->buffer, 0u);
   EXPECT_EQ(StreamChannelFromFile("MISSING.WAV", 3, 0, 0, 0, 1, 0, 0), -1);
+}
+
+// A looped streamed sound goes from its last whole frame straight on to its
+// first, seam after seam, as the same file loaded whole does: no spare room
+// behind the sound plays as silence. The samples never sound silent
+// themselves, and each output frame that falls on an input frame is that
+// frame exactly (a partial frame at the end is not part of the loop).
+TEST_F(Streaming, ALoopedStreamGoesFromItsEndStraightToItsStart) {
+  struct Case {
+    const char* what;
+    WORD channels, bits;
+    DWORD rate;
+    DWORD dataBytes;
+    bool packed;  // packed mode 0, decoded whole at the start
+  } cases[] = {
+      {"44.1 kHz 16-bit mono", 1, 16, 44100, 2 * 11025, false},
+      {"22.05 kHz 8-bit mono", 1, 8, 22050, 5000, false},
+      {"44.1 kHz 16-bit stereo ending inside a frame", 2, 16, 44100, 4 * 7001 + 2, false},
+      {"22.05 kHz 16-bit stereo ending inside a frame", 2, 16, 22050, 4 * 3001 + 3, false},
+      {"read on by the stream's thread, ending inside a frame", 2, 16, 44100, 1048576 + 4 * 1000 + 3, false},
+      {"packed", 1, 16, 44100, 2 * 6000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> pcm(c.dataBytes);
+    if (c.packed) {
+      // Rising nibbles: the samples climb to the top and stay there.
+      std::vector<BYTE> file(4, 0);
+      std::vector<BYTE> h = RiffHeader(c.channels, c.rate, c.bits, c.dataBytes);
+      file.insert(file.end(), h.begin(), h.end());
+      file.insert(file.end(), c.dataBytes / 4, 0x77);
+      ASSERT_EQ(DecodePackedWave(0, pcm.data(), file.data() + 4, file.size() - 4, 0), 1);
+      Put("LOOP.WAV", AsString(file));
+    } else {
+      for (DWORD i = 0; i < c.dataBytes; i++) {
+        if (c.bits == 8) {
+          pcm[i] = (BYTE)(140 + i % 100);
+        } else {
+          // 16-bit samples alternate in sign (left and right of stereo).
+          DWORD n = i / 2;
+          auto v = (uint16_t)(int16_t)(n % 2 ? -(1000 + (int)(n % 15000)) : 1000 + (int)(n % 20000));
+          pcm[i] = (BYTE)(i % 2 ? v >> 8 : v & 0xFF);
+        }
+      }
+      Put("LOOP.WAV", AsString(RiffFile(c.channels, c.rate, c.bits, pcm)));
+    }
+    DWORD align = c.channels * c.bits / 8, frames = c.dataBytes / align;
+    DWORD loopOut = (DWORD)((uint64_t)frames * 44100 / c.rate);
+    DWORD ms = (DWORD)((uint64_t)loopOut * 3500 / 44100);  // three seams and a half
+    Run(0);
+    ASSERT_EQ(StreamChannelFromFile("LOOP.WAV", 0, 4, DSBPLAY_LOOPING, 0, 1, 0, 0), 0);
+    Unity(0);
+    std::vector<int16_t> streamed = Play(0, ms);
+    StopSoundChannel(0);
+    FreeSoundChannel(0);
+    ASSERT_GE(streamed.size(), (size_t)loopOut * 7);
+    auto sample = [&](DWORD frame, int side) -> int16_t {
+      const BYTE* p = &pcm[(size_t)frame * align + (c.channels == 2 ? side : 0) * (c.bits / 8)];
+      return c.bits == 8 ? (int16_t)((p[0] - 128) << 8) : (int16_t)(p[0] | (p[1] << 8));
+    };
+    size_t wrong = 0;
+    while (wrong < streamed.size() / 2) {
+      size_t k = wrong;
+      DWORD at = (DWORD)((uint64_t)k * c.rate / 44100 % frames);
+      bool onFrame = (uint64_t)k * c.rate % 44100 == 0;
+      if (onFrame && (streamed[2 * k] != sample(at, 0) || streamed[2 * k + 1] != sample(at, 1))) break;
+      wrong++;
+    }
+    EXPECT_EQ(wrong, streamed.size() / 2) << "output frame " << wrong << " (loop " << wrong / loopOut
+                                          << ") is not frame " << wrong * c.rate / 44100 % frames << " of the file";
+    EXPECT_EQ(LongestSilence(streamed.data(), streamed.size() / 2), 0u) << "silent frames in a row";
+    // The same file loaded whole and looped is heard the same, frame for frame.
+    Run(0);
+    ASSERT_EQ(LoadChannelFromFile("LOOP.WAV", 0, 4), 0);
+    PlaySoundChannel(0, DSBPLAY_LOOPING, 0, 1, 0, 0);
+    Unity(0);
+    std::vector<int16_t> whole = Play(0, ms);
+    StopSoundChannel(0);
+    FreeSoundChannel(0);
+    EXPECT_EQ(whole, streamed) << "the stream is not heard as the whole file is";
+  }
 }
 
 TEST_F(Streaming, StoppedOrReplacedMidwayLeavesNoThread) {

@@ -1,14 +1,17 @@
 // Loading sounds into slots and channels: kinds, the three formats, the
-// rate conversions and damaged files.
+// rate conversions, damaged files and the fmt chunk's extensible form on
+// every way a wave is played.
 #include "sound/wave_load.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "fuzz/wave_seeds.h"
 #include "sound/adpcm.h"
 #include "sound/ogg_dll.h"
 #include "sound/resample.h"
+#include "sound/stream.h"
 #include "platform/audio/ogg.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/ogg_writer.h"
@@ -208,6 +211,119 @@ TEST_F(WaveLoad, LoadWaveFailuresShowTheirBoxes) {
   OggLibrarySetMissing(false);
   EXPECT_EQ(LoadWave(3, "GOOD.OGG"), 0);
   EXPECT_EQ(SoundSlot(3).size, 46u + 2000);
+}
+
+// The fmt chunk's extensible form on every way a wave reaches the mix: a
+// file into a channel, a streamed file, a slot into a channel, a slot
+// through sndPlaySound, and a channel without the mixer (through
+// sndPlaySound). The PCM sub-format is heard exactly as the same sound
+// with a plain fmt chunk; any other sub-format, or fields that cannot
+// hold, is refused on each way as any unplayable wave is, and nothing is
+// heard.
+TEST_F(WaveLoad, ExtensibleWavesOnEveryPath) {
+  enum Path { FromFile, Streamed, FromSlot, SlotVoice, NoMixer };
+  const char* pathNames[] = {"a file into a channel", "a streamed file", "a slot into a channel",
+                             "a slot through sndPlaySound", "a channel without the mixer"};
+  struct Case {
+    const char* what;
+    WORD channels, bits;
+    SeedExtensible x;
+    bool plays;
+  } cases[] = {
+      {"PCM 16-bit stereo, front speakers", 2, 16, {1, false, -1, 3}, true},
+      {"PCM 16-bit stereo, no speakers named", 2, 16, {1, false, -1, 0}, true},
+      {"PCM 16-bit stereo, 12 valid bits", 2, 16, {1, false, 12, 3}, true},
+      {"PCM 16-bit stereo, valid bits left 0", 2, 16, {1, false, 0, 3}, true},
+      {"PCM 16-bit stereo, a fmt chunk longer than its fields", 2, 16, {1, false, -1, 3, 22, 47}, true},
+      {"PCM 8-bit mono, front centre", 1, 8, {1, false, -1, 4}, true},
+      {"IEEE float, 32 bits", 2, 32, {3, false, -1, 3}, false},
+      {"IEEE float's GUID on 16-bit samples", 2, 16, {3, false, -1, 3}, false},
+      {"ADPCM's GUID", 2, 16, {2, false, -1, 3}, false},
+      {"PCM's number on another GUID base", 2, 16, {1, true, -1, 3}, false},
+      {"20 valid bits in a 16-bit container", 2, 16, {1, false, 20, 3}, false},
+      {"cbSize too small for the fields", 2, 16, {1, false, -1, 3, 0}, false},
+      {"fmt chunk cut short at 18 bytes", 2, 16, {1, false, -1, 3, 0, 18}, false},
+      {"fmt chunk cut short at 24 bytes", 2, 16, {1, false, -1, 3, 22, 24}, false},
+  };
+  // What the mix holds of the wave in `name` played along `path`, and
+  // whether the way took it.
+  auto hear = [&](Path path, const char* name, bool* took) {
+    Run(0);
+    switch (path) {
+      case FromFile:
+        *took = LoadChannelFromFile(name, 0, 9) == 0 && SoundChannelOf(0)->buffer;
+        PlaySoundChannel(0, 0, 0, 0, 65535, 0);
+        break;
+      case Streamed:
+        *took = StreamChannelFromFile(name, 0, 9, 0, 0, 0, 65535, 0) == 0 && SoundChannelOf(0)->buffer;
+        break;
+      case FromSlot:
+        EXPECT_EQ(LoadWave(9, name), 0);
+        LoadChannelFromSlot(0, 9);
+        *took = SoundChannelOf(0)->buffer != 0;
+        PlaySoundChannel(0, 0, 0, 0, 65535, 0);
+        break;
+      case SlotVoice:
+        EXPECT_EQ(LoadWave(9, name), 0);
+        *took = sndPlaySound(SoundSlot(9).bytes.data(), SoundSlot(9).size, SND_ASYNC | SND_MEMORY) == 1;
+        break;
+      case NoMixer:
+        EXPECT_EQ(LoadChannelFromFile(name, 0, 9), 0);
+        PlaySoundChannel(0, 0, 0, 0, 65535, 0);
+        *took = VoiceIsPlaying() == 1;
+        break;
+    }
+    std::vector<int16_t> out = Run(40);
+    StopSoundChannel(0);
+    FreeSoundChannel(0);
+    sndPlaySound(nullptr, 0, 0);
+    return out;
+  };
+  for (Path path : {FromFile, Streamed, FromSlot, SlotVoice, NoMixer}) {
+    SCOPED_TRACE(pathNames[path]);
+    if (path == NoMixer) {
+      ShutdownDirectSound();
+      AudioCaptureEnable(true);
+    } else {
+      StartMixer();
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Put("EXT.WAV", AsString(SeedRiffExtensible(c.channels, 44100, c.bits, 1000, c.x)));
+      bool took = false;
+      std::vector<int16_t> heard = hear(path, "EXT.WAV", &took);
+      EXPECT_EQ(took, c.plays);
+      if (c.plays) {
+        Put("PLAIN.WAV", AsString(SeedRiff(c.channels, 44100, c.bits, 1000)));
+        bool plainTook = false;
+        std::vector<int16_t> plain = hear(path, "PLAIN.WAV", &plainTook);
+        EXPECT_TRUE(plainTook);
+        EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](int16_t v) { return std::abs(v) > 6000; }), 500);
+        EXPECT_EQ(heard, plain);
+      } else {
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), 0), (ptrdiff_t)heard.size()) << "a refused wave was heard";
+      }
+    }
+  }
+}
+
+// An extensible wave at 32000 or 22050 Hz is converted for the wave device
+// into the same image as the sound with a plain fmt chunk.
+TEST_F(WaveLoad, ExtensibleWavesConvertAsPlainOnes) {
+  AudioRefuseRate(32000);
+  ProbeWave32k();
+  SetNoUpsample22k(0);
+  for (DWORD rate : {32000u, 22050u})
+    for (WORD channels : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
+      SoundImage plain, extensible;
+      ASSERT_EQ(Build(SeedRiff(channels, rate, 16, 700), &plain), 0);
+      SeedExtensible pcm{1, false, -1, channels == 2 ? 3u : 4u};
+      ASSERT_EQ(Build(SeedRiffExtensible(channels, rate, 16, 700, pcm), &extensible), 0);
+      EXPECT_EQ(Le32(extensible.bytes, 24), 44100u);
+      ASSERT_EQ(extensible.size, plain.size);
+      EXPECT_EQ(std::memcmp(extensible.bytes.data(), plain.bytes.data(), plain.size), 0);
+    }
 }
 
 TEST_F(WaveLoad, ChannelFromFileWithTheMixer) {

@@ -118,6 +118,22 @@ int PlayerWindowTest::WaitPlayer(int ms) {
   return -1;
 }
 
+std::string PlayerWindowTest::PlayAndRecord(const std::vector<uint8_t>& script, const char* raw,
+                                            const std::vector<std::string>& args) {
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", PackedScript(script));
+  fs::path out = root / raw;
+  // The player takes the environment when it starts; later tests get their own.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  StartPlayer("navre", args);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  int code = WaitPlayer(4 * StepMs);
+  EXPECT_EQ(code, 0) << PlayerErrors();
+  return ReadFile(out);
+}
+
 std::string PackedScript(const std::vector<uint8_t>& text) {
   std::vector<uint8_t> packed(text.size() + text.size() / 8 + 64);
   DWORD size = LzssEncode(text.data(), (DWORD)text.size(), packed.data(), (DWORD)packed.size());
@@ -133,6 +149,20 @@ bool PlayerWindowTest::WaitForError(const std::string& text) {
   while (NowMs() < end) {
     if (PlayerErrors().find(text) != std::string::npos) return true;
     usleep(50 * 1000);
+  }
+  return false;
+}
+
+bool PlayerWindowTest::WaitForSampleMessage(unsigned long window, bool shown) {
+  std::string why;
+  for (int64_t end = NowMs() + StepMs; NowMs() < end; usleep(50 * 1000)) {
+    int x, y, w, h;
+    Screenshot shot;
+    if (!WindowRect(&display, window, &x, &y, &w, &h) || !Capture(&display, &shot, &why)) continue;
+    int white = 0;
+    for (int j = 480; j < 576; j++)
+      for (int i = 40; i < 760; i++) white += shot.At(x + i, y + j) == 0xFFFFFFu;
+    if ((white > 50) == shown) return true;
   }
   return false;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +37,12 @@ class PlayerWindowTest : public ::testing::Test {
   void StartPlayer(const char* program, const std::vector<std::string>& args);
   // The exit status once the player ends within `ms`, else -1.
   int WaitPlayer(int ms);
+  // Runs the player on the script text `script` (packed here) with the
+  // sample's configuration and SDL's disk driver as its sound device writing
+  // root/`raw`, until it ends with status 0 (a failure is added otherwise);
+  // the bytes the device got: stereo 16-bit frames at 44100 Hz.
+  std::string PlayAndRecord(const std::vector<uint8_t>& script, const char* raw,
+                            const std::vector<std::string>& args = {});
   // What the player wrote to standard error so far.
   std::string PlayerErrors() const;
   // A shown window of `title` whose client area is w x h, within `ms`;
@@ -44,6 +52,11 @@ class PlayerWindowTest : public ::testing::Test {
   bool WaitForPixel(int x, int y, uint32_t colour, int ms, Screenshot* shot);
   // True once the player's standard error holds `text`, within StepMs.
   bool WaitForError(const std::string& text);
+  // The held sample's first message in `window` (white text in its text
+  // area, 40, 480, 720 x 96 of the client), or with `shown` false its
+  // going, within StepMs. The sample has set its key and menu events by
+  // the time the message shows: a close or a key from then on is heard.
+  bool WaitForSampleMessage(unsigned long window, bool shown = true);
   // Keeps a screenshot for a person to look at when TARVI_SHOTS names a folder.
   void Keep(const Screenshot& shot, const char* name) const;
 };

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
+
+void UseJapaneseLocale() {
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+}
+
+std::string ConfigFileText(const std::string (&entry)[20], const char* lineEnd) {
+  static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
+  std::string text;
+  for (int id : order) text += entry[id] + lineEnd;
+  return text;
+}
 
 std::string ProgramBinary(const char* name) {
   char buf[PATH_MAX];
@@ -189,4 +204,43 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
                                  const std::vector<std::string>& env, int timeoutMs) {
   ProgramRun run = StartProgramPlain(binary, args, env);
   return FinishProgram(&run, timeoutMs);
+}
+
+static std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ProgramRunResult RunProgramInChild(const std::function<bool()>& prepare, const std::string& binary,
+                                   const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                   int timeoutMs) {
+  ProgramRunResult result;
+  std::string open = MakeTempFolder("tarvi-child-run");
+  if (open.empty()) return result;
+  chmod(open.c_str(), 0777);
+  constexpr int PrepareFailed = 77;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!prepare()) _exit(PrepareFailed);
+    setenv("TARVI_TEST_FOLDERS", open.c_str(), 1);
+    ProgramRunResult r = RunProgramPlain(binary, args, env, timeoutMs);
+    // The child hands its result back through files in the open folder.
+    std::ofstream(open + "/out", std::ios::binary) << r.out;
+    std::ofstream(open + "/err", std::ios::binary) << r.err;
+    std::ofstream(open + "/code") << r.code << " " << r.timedOut;
+    _exit(0);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == PrepareFailed) {
+    result.code = -2;
+  } else {
+    std::ifstream code(open + "/code");
+    int timedOut = 0;
+    if (!(code >> result.code >> timedOut)) result.code = -1;
+    result.timedOut = timedOut != 0;
+    result.out = ReadWhole(open + "/out");
+    result.err = ReadWhole(open + "/err");
+  }
+  RemoveTemp(open);
+  return result;
 }

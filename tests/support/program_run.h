@@ -3,8 +3,17 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// The locale the programs need, as a user starts them: LANG=ja_JP.UTF-8
+// and no LC_ALL or LC_MESSAGES naming another language (they are inherited).
+void UseJapaneseLocale();
+
+// The text of a configuration file (NAVRE.cfg): `entry[id]` for entries
+// 1-19 (entry[0] unused), in the file's line order (1-8, 18, 9-17, 19).
+std::string ConfigFileText(const std::string (&entry)[20], const char* lineEnd = "\r\n");
 
 // The program binary beside the test binaries' build folder ("" when absent).
 std::string ProgramBinary(const char* name);
@@ -42,3 +51,11 @@ ProgramRun StartProgramPlain(const std::string& binary, const std::vector<std::s
 // Waits up to `timeoutMs` for the end (then kills it) and gives the result.
 ProgramRunResult FinishProgram(ProgramRun* run, int timeoutMs = 30000);
 ProgramRunResult KillProgram(ProgramRun* run);
+
+// RunProgramPlain in a forked child of the test that first calls `prepare`
+// (to give up root, to enter a namespace of its own); the child's
+// temporaries (the run's lock folder, its captured output) go in a folder
+// open to everyone. The run's result, or code -2 when `prepare` fails.
+ProgramRunResult RunProgramInChild(const std::function<bool()>& prepare, const std::string& binary,
+                                   const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                   int timeoutMs = 60000);

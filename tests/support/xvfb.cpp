@@ -360,6 +360,24 @@ bool RequestClose(Display* d, unsigned long window) {
   return ok && XErrors == errors;
 }
 
+bool RequestMaximise(Display* d, unsigned long window) {
+  Event e;
+  memset(&e, 0, sizeof e);
+  e.client.type = ClientMessageType;
+  e.client.window = window;
+  e.client.messageType = X.InternAtom(d->x, "_NET_WM_STATE", 0);
+  e.client.format = 32;
+  e.client.data[0] = 1;  // add
+  e.client.data[1] = (long)X.InternAtom(d->x, "_NET_WM_STATE_MAXIMIZED_VERT", 0);
+  e.client.data[2] = (long)X.InternAtom(d->x, "_NET_WM_STATE_MAXIMIZED_HORZ", 0);
+  e.client.data[3] = 2;  // from a pager or task bar
+  int errors = XErrors;
+  // To the root, where the manager listens for its clients' requests.
+  bool ok = X.SendEvent(d->x, X.DefaultRootWindow(d->x), 0, (1L << 19) | (1L << 20), &e) != 0;
+  X.Sync(d->x, 0);
+  return ok && XErrors == errors;
+}
+
 namespace {
 
 // Runs `program` with `args` on the display (bounded to 10 s); true when it

@@ -59,6 +59,9 @@ bool PressKey(Display* d, unsigned long window, unsigned long keysym);
 bool ResizeWindow(Display* d, unsigned long window, int w, int h);
 // The window manager's close request (WM_DELETE_WINDOW).
 bool RequestClose(Display* d, unsigned long window);
+// Asks the window manager to maximise the window, as a task bar does
+// (_NET_WM_STATE with both maximised states added).
+bool RequestMaximise(Display* d, unsigned long window);
 
 // Runs xdotool on the display with `args` (bounded to 10 s); true when it
 // ran and exited 0, its standard output in `*out` when given.

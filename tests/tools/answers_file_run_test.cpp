@@ -24,16 +24,12 @@ class AnswersFileRun : public GameFolderTest {
 
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
     // NAVRE.cfg's entries by id, written in the file's line order.
-    const char* entry[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "",
-                             "1632", "1204",  "",    "1632", "1204", "",      "tarvi",    "disc", "", "TARVI_ANSWERSRUN"};
-    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
-    std::string config;
-    for (int id : order) config += std::string(entry[id]) + "\r\n";
-    Put("NAVRE.cfg", config);
+    const std::string entry[20] = {"",     "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "",
+                                   "",     "1632",  "1204", "",   "1632",  "1204",  "",         "tarvi", "disc",
+                                   "",     "TARVI_ANSWERSRUN"};
+    Put("NAVRE.cfg", ConfigFileText(entry));
     // The input dialog (111), then a box telling what it returned, then a
     // box with OK alone.
     Script s;

@@ -54,17 +54,11 @@ class BadInputRun : public GameFolderTest {
 
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
 
-  // NAVRE.cfg in the file's line order (1-8, 18, 9-17, 19).
   void PutConfig(const ConfigLines& c, const char* lineEnd = "\r\n") {
-    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
-    std::string text;
-    for (int id : order) text += c.entry[id] + lineEnd;
-    Put("NAVRE.cfg", text);
+    Put("NAVRE.cfg", ConfigFileText(c.entry, lineEnd));
   }
   void PutConfig() { PutConfig(ConfigLines()); }
 
@@ -478,10 +472,7 @@ TEST_F(BadInputRun, ConfigurationErrorsNameTheLineAndTheEntry) {
   auto lines = [](int id, const std::string& value) {
     ConfigLines c;
     c.entry[id] = value;
-    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
-    std::string text;
-    for (int i : order) text += c.entry[i] + "\r\n";
-    return text;
+    return ConfigFileText(c.entry);
   };
   std::string longFirst = std::string(5000, 'A') + "\r\n800\r\n600\r\n";
   std::string junk = Text(Junk(30, 2000));

@@ -44,9 +44,11 @@ TEST_F(BoxWindow, ReturnTakesRetryAndTheGameRuns) {
   int mx, my, mw, mh;
   unsigned long main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
   ASSERT_NE(main, 0u) << PlayerErrors();
-  // The game shows its faded red once it runs.
+  // The game shows its faded red once it runs, and its first message once
+  // it hears the close box: a close before that does nothing.
   xt::Screenshot shot;
   EXPECT_TRUE(WaitForPixel(mx + mw / 2, my + mh / 2, 0x800000, StepMs, &shot));
+  ASSERT_TRUE(WaitForSampleMessage(main)) << PlayerErrors();
   ASSERT_TRUE(xt::RequestClose(&display, main));
   EXPECT_EQ(WaitPlayer(StepMs), 0) << PlayerErrors();
   std::string err = PlayerErrors();

@@ -30,10 +30,7 @@ class HeadlessLibraries : public GameFolderTest {
   void PutConfig() {
     std::string entry[20] = {"", "tarvi", "800", "600", "42000", "30096", "INIT.SO4", "", "", "", "1632", "1204",
                              "", "1632", "1204", "", "tarvi", "disc", "", "TARVI_LIBS_" + std::to_string(getpid())};
-    static const int order[19] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19};
-    std::string text;
-    for (int id : order) text += entry[id] + "\r\n";
-    Put("NAVRE.cfg", text);
+    Put("NAVRE.cfg", ConfigFileText(entry));
   }
 
   // Runs the player with the loader's log on; every library file it loaded,
@@ -60,9 +57,7 @@ class HeadlessLibraries : public GameFolderTest {
 
 TEST_F(HeadlessLibraries, LoadedOnlyWhenPlayed) {
   if (navre.empty()) GTEST_SKIP() << "the player is not built";
-  setenv("LANG", "ja_JP.UTF-8", 1);
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
+  UseJapaneseLocale();
   struct Case {
     const char* what;
     bool midi;

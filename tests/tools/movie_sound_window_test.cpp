@@ -19,14 +19,7 @@ namespace {
 
 constexpr uint16_t Lib = 228;
 
-class MovieSoundWindow : public xt::PlayerWindowTest {
- protected:
-  void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    PlayerWindowTest::TearDown();
-  }
-};
+class MovieSoundWindow : public xt::PlayerWindowTest {};
 
 TEST_F(MovieSoundWindow, TheMovieIsHeardWithNothingPlayedBefore) {
   MovieSpec spec;
@@ -43,14 +36,8 @@ TEST_F(MovieSoundWindow, TheMovieIsHeardWithNothingPlayedBefore) {
       s.Op(Lib).Byte(18);
     }
     s.End();
-    WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-    WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-    std::string out = (root / (mci ? "mci.raw" : "dshow.raw")).string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    StartPlayer();
-    ASSERT_EQ(WaitPlayer(4 * StepMs), 0) << PlayerErrors();
-    std::string bytes = xt::ReadFile(out);
+    std::string bytes = PlayAndRecord(s.Build(), mci ? "mci.raw" : "dshow.raw");
+    if (HasFailure()) return;
     // Stereo 16-bit frames at 44100 Hz: the tone is there for most of the
     // movie's second, loud, at its pitch.
     const int16_t* f = (const int16_t*)bytes.data();

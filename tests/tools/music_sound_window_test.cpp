@@ -12,6 +12,7 @@
 #include "tests/support/midi_writer.h"
 #include "tests/support/player_window.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/sound_frames.h"
 
 using namespace sb;
 
@@ -22,11 +23,6 @@ constexpr uint16_t OpWait = 8, OpCddaPlay = 86, OpCddaStop = 87, OpCddaWait = 88
 
 class MusicSoundWindow : public xt::PlayerWindowTest {
  protected:
-  void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    PlayerWindowTest::TearDown();
-  }
   static void PlayTrack(Script& s, int track, int repeat) {
     s.Op(OpCddaPlay).Ref(10).Value(track).Value(0).Value(0).Value(0).Value(track + 1).Value(0).Value(0).Value(0)
         .Value(repeat);
@@ -36,30 +32,9 @@ class MusicSoundWindow : public xt::PlayerWindowTest {
   // last.
   std::vector<int16_t> PlayAndHear(Script& s, const char* name) {
     s.End();
-    WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-    WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
     std::string disc = WriteCdImage(root.string(), "disc", {{150, true}, {75, true}, {75, true}});
-    std::string out = (root / name).string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    StartPlayer("navre", {"--cd", disc});
-    EXPECT_EQ(WaitPlayer(4 * StepMs), 0) << PlayerErrors();
-    std::string bytes = xt::ReadFile(out);
-    const int16_t* f = (const int16_t*)bytes.data();
-    size_t frames = bytes.size() / 4, first = 0, last = 0;
-    while (first < frames && f[2 * first] == 0) first++;
-    for (size_t i = first; i < frames; i++)
-      if (f[2 * i] != 0) last = i + 1;
-    if (first >= last) return {};
-    return std::vector<int16_t>(f + 2 * first, f + 2 * last);
-  }
-  static size_t LongestSilence(const int16_t* f, size_t frames) {
-    size_t best = 0, run = 0;
-    for (size_t i = 0; i < frames; i++) {
-      run = f[2 * i] == 0 && f[2 * i + 1] == 0 ? run + 1 : 0;
-      best = std::max(best, run);
-    }
-    return best;
+    std::string bytes = PlayAndRecord(s.Build(), name, {"--cd", disc});
+    return SoundingFrames((const int16_t*)bytes.data(), bytes.size() / 4);
   }
 };
 

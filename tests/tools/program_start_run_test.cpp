@@ -53,9 +53,7 @@ class ProgramStartRun : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
 
   // The game as the program's own table finds it: its first script packed
@@ -175,30 +173,142 @@ TEST_F(ProgramStartRun, HelpVersionAndUnknownOptions) {
   }
 }
 
-// A word that is neither an option nor an engine switch is reported like an
-// unknown option and nothing starts, wherever it stands.
-TEST_F(ProgramStartRun, AStrayWordIsReportedAndNothingStarts) {
+// The engine reads its own switches off the command line: DSN inside one
+// switch word turns DirectSound off, and the words of "/D S N" apart do not.
+// A bare word, wherever it stands among the options, is said in one line
+// and left out, and the game runs; a mistyped double-dash option still stops
+// the start. The script starts DirectSound and keeps whether it is ready.
+TEST_F(ProgramStartRun, EngineSwitchesAndBareWords) {
+  NEED("navre");
+  constexpr uint8_t DsoundIsReady = 41, DsoundInit = 42;
   Script s;
   s.Op(0x200).Ref(100).Value(7);
-  s.Op(OpSaveVars).Ref(100).Value(1).Str("RAN.DAT");
+  s.Op(LibMixer).Byte(DsoundInit);
+  s.Op(LibMixer).Byte(DsoundIsReady).Ref(101);
+  s.Op(OpSaveVars).Ref(100).Value(2).Str("RAN.DAT");
   s.End();
   PutLooseGame(s);
-  const std::vector<std::string> lines[] = {
-      {"game"},
-      {"/DSN", "extra"},
-      {"extra", "--headless"},
+  const std::string g = game.string();
+  const std::string game8 = (const char*)u8"ゲーム";  // as a UTF-8 terminal gives it
+  auto passedOver = [](const std::string& word) {
+    return "navre: " + word + " is not an option; the engine passes over it unless it holds the switch /DSN (--help lists the options)\n";
   };
-  for (const Program& p : Programs) {
-    NEED(p.name);
-    for (const std::vector<std::string>& words : lines) {
-      ProgramRunResult r = Play(p.name, words);
-      std::string stray = words[0][0] == '/' ? words[1] : words[0];
-      EXPECT_FALSE(r.timedOut) << p.name << " " << stray;
-      EXPECT_EQ(r.code, 1) << p.name << " " << stray << "\n" << r.err;
-      EXPECT_EQ(r.err, std::string(p.name) + ": unknown argument " + stray + " (--help lists the options)\n");
-      EXPECT_FALSE(std::filesystem::exists(game / "RAN.DAT")) << p.name << " " << stray << ": the game ran";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    int ready;  // DirectSound ready after the script started it; -1 the game did not run
+    std::string said;
+  } cases[] = {
+      {{"--headless", "--game-dir", g}, 0, 1, ""},
+      {{"--headless", "--game-dir", g, "/DSN"}, 0, 0, ""},
+      {{"-dsn", "--game-dir", g, "--headless"}, 0, 0, ""},
+      {{"--headless", "/xDsNx", "--game-dir=" + g}, 0, 0, ""},
+      {{"--headless", "/D SN", "--game-dir", g}, 0, 1, ""},
+      {{"--headless", "/D", "S", "N", "--game-dir", g}, 0, 1, passedOver("S") + passedOver("N")},
+      {{"game", "--headless", "--game-dir", g}, 0, 1, passedOver("game")},
+      {{"--game-dir", g, "extra", "/DSN", "--headless"}, 0, 0, passedOver("extra")},
+      // A bare word reaches the engine as it stands: a switch inside it
+      // acts, and a character outside ASCII ends the engine's reading of
+      // its switches.
+      {{"--headless", "--game-dir", g, "my-dsn-game"}, 0, 0, passedOver("my-dsn-game")},
+      {{"--headless", "--game-dir", g, game8, "/DSN"}, 0, 1, passedOver(game8)},
+      // A switch word does end it.
+      {{"--headless", "--game-dir", g, "/\xC3\xA9", "/DSN"}, 0, 1, ""},
+      {{"--headless", "--game-dir", g, "/DSN", "--xyz", "word"}, 1, -1,
+       "navre: unknown option --xyz (--help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE("navre" + line);
+    std::filesystem::remove(game / "RAN.DAT");
+    ProgramRunResult r = RunProgramPlain(ProgramBinary("navre"), c.args);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.err, c.said);
+    if (c.ready < 0) {
+      EXPECT_FALSE(std::filesystem::exists(game / "RAN.DAT")) << "the game ran";
+      continue;
     }
+    EXPECT_EQ(Vars("RAN.DAT"), (std::vector<int32_t>{7, c.ready}));
   }
+  // The installer and the uninstaller say a bare word the same way and run.
+  for (const char* program : {"setup", "peldrin"}) {
+    NEED(program);
+    FreshFolder();
+    PutPackedGame(*std::find_if(std::begin(Programs), std::end(Programs),
+                                [&](const Program& p) { return strcmp(p.name, program) == 0; }),
+                  s);
+    ProgramRunResult r = Play(program, {"/D", "S"});
+    ExpectCleanEnd(r, program);
+    EXPECT_EQ(r.err, std::string(program) + ": S is not an option; the engine passes over it unless it holds the switch /DSN (--help lists the options)\n");
+    std::vector<int32_t> v = Vars("RAN.DAT");
+    ASSERT_EQ(v.size(), 2u) << program;
+    EXPECT_EQ(v[0], 7) << program;
+  }
+}
+
+// The drives a game sees, as the user's guide lists them: G:\GAME is the
+// game folder and the rest of G: a folder of the user's own, C: another,
+// D: the folder given with --cd, and Z: the root of the host's file
+// system, through which the game reads, writes and deletes files anywhere
+// the user may; no other letter exists. Each file the script writes lands
+// where the guide says.
+TEST_F(ProgramStartRun, TheDrivesAGameSees) {
+  NEED("navre");
+  constexpr uint16_t OpLoadVars = 47, OpDeleteFile = 70, OpGetDriveType = 132;
+  std::filesystem::path outside = root / "outside", cd = root / "cd";
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(cd);
+  std::ofstream(outside / "IN.DAT", std::ios::binary) << std::string("\x2A\0\0\0", 4);
+  std::ofstream(outside / "DEL.DAT") << "x";
+  std::string z = "Z:" + outside.string();
+  std::replace(z.begin(), z.end(), '/', '\\');
+  const std::filesystem::path data = root / "data" / "tarvi";
+  struct Case {
+    std::string win;               // where the script writes
+    std::filesystem::path host;    // where it must land; empty: nowhere
+    int32_t driveType;             // of the drive's root
+  } cases[] = {
+      {"G:\\GAME\\G1.DAT", game / "G1.DAT", DRIVE_FIXED},
+      {"G:\\G2.DAT", data / "drive_g" / "G2.DAT", DRIVE_FIXED},
+      {"C:\\WINDOWS\\C1.DAT", data / "drive_c" / "WINDOWS" / "C1.DAT", DRIVE_FIXED},
+      {"D:\\D1.DAT", cd / "D1.DAT", DRIVE_CDROM},
+      {z + "\\Z1.DAT", outside / "Z1.DAT", DRIVE_FIXED},
+      {"E:\\E1.DAT", {}, DRIVE_NO_ROOT_DIR},
+      {"A:\\A1.DAT", {}, DRIVE_NO_ROOT_DIR},
+  };
+  Script s;
+  s.Op(OpLoadVars).Ref(100).Str(z + "\\IN.DAT");
+  int n = 0;
+  for (const Case& c : cases) {
+    s.Op(OpSaveVars).Ref(100).Value(1).Str(c.win).Ref(200 + n);
+    s.Op(OpGetDriveType).Ref(300 + n).Str(c.win.substr(0, 3));
+    n++;
+  }
+  s.Op(OpDeleteFile).Str(z + "\\DEL.DAT");
+  s.Op(OpSaveVars).Ref(200).Value(200).Str("RESULTS.DAT");
+  s.End();
+  PutLooseGame(s);
+  ProgramRunResult r = Play("navre", {"--cd", cd.string()});
+  ExpectCleanEnd(r, "drives");
+  std::vector<int32_t> v = Vars("RESULTS.DAT");
+  ASSERT_EQ(v.size(), 200u) << r.err;
+  n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.win);
+    EXPECT_EQ(v[100 + n], c.driveType);
+    if (c.host.empty()) {
+      EXPECT_EQ(v[n], 1) << "written";
+    } else {
+      EXPECT_EQ(v[n], 0) << "not written";
+      std::ifstream in(c.host, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(bytes, std::string("\x2A\0\0\0", 4)) << c.host;
+    }
+    n++;
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside / "DEL.DAT")) << "not deleted through Z:";
 }
 
 // Every line a program writes on standard error starts with its name: the
@@ -251,10 +361,7 @@ TEST_F(ProgramStartRun, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrNothin
   std::string data = (root / "data").string(), config = (root / "config").string();
   std::filesystem::create_directories(data);
   std::filesystem::create_directories(config);
-  // The run's own temporaries (its lock folder, its captured output) too.
-  std::string temps = (root / "temps").string();
-  std::filesystem::create_directories(temps);
-  for (const std::string& folder : {game.string(), data, config, temps}) OpenToEveryone(root.string(), folder);
+  for (const std::string& folder : {game.string(), data, config}) OpenToEveryone(root.string(), folder);
   chmod((game / "NAVRE.cfg").c_str(), 0666);
   chmod((game / "INIT.SO4").c_str(), 0666);
   std::string rootHome;
@@ -285,19 +392,12 @@ TEST_F(ProgramStartRun, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrNothin
   };
   for (const Case& c : cases) {
     std::filesystem::remove(game / "PROFILE.DAT");
-    std::filesystem::remove(game / "err.txt");
-    auto run = [&]() {
-      ProgramRunResult r = Play("navre", {}, c.env, 60000);
-      std::ofstream(game / "err.txt", std::ios::binary) << r.err;
-      return r.timedOut ? 200 : r.code;
-    };
-    int code = c.asNobody ? RunUnprivileged([&]() {
-      setenv("TARVI_TEST_FOLDERS", temps.c_str(), 1);
-      return run();
-    })
-                          : run();
-    std::string err = Get("err.txt");
-    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    ProgramRunResult r = c.asNobody ? RunProgramUnprivileged(ProgramBinary("navre"),
+                                                             {"--headless", "--game-dir", game.string()}, c.env)
+                                    : Play("navre", {}, c.env, 60000);
+    const std::string& err = r.err;
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << err;
     EXPECT_EQ(err, c.said) << c.what;
     if (c.code == 0) {
       std::vector<int32_t> v = Vars("PROFILE.DAT");
@@ -421,7 +521,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   }
 
   // Archives: the player's table names NAVRE.DAT, .LST and .TAG; a data
-  // file that is missing is named with its folder.
+  // file that is missing is named with its folder, and only it.
   std::filesystem::remove_all(game);
   std::filesystem::create_directories(game);
   TestArchive a;
@@ -433,7 +533,7 @@ TEST_F(ProgramStartRun, FailedStartsNameTheHostPathAndTheReason) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_NE(r.err.find("navre: archive data file " + dir + "/NAVRE.DAT: missing"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("navre: archive directory file " + dir + "/NAVRE.LST: found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("NAVRE.LST"), std::string::npos) << r.err;
 
   // The language: which variable chose it and what the engine needs.
   std::filesystem::remove_all(game);
@@ -616,26 +716,14 @@ TEST_F(ProgramStartRun, SavesThatCannotBeWrittenAreSaid) {
       Put("SAVE.DAT", "old!");
       chmod((game / "SAVE.DAT").c_str(), 0444);
     }
-    std::string errFile = open + "/err.txt";
-    std::filesystem::remove(errFile);
-    int code = RunUnprivileged([&] {
-      // The child's own temporaries and per-user folders, where it may write.
-      setenv("TARVI_TEST_FOLDERS", open.c_str(), 1);
-      ProgramRunResult r = Play("navre", {},
-                                {"XDG_CONFIG_HOME=" + open + "/config", "XDG_DATA_HOME=" + open + "/data",
-                                 "HOME=" + open},
-                                60000);
-      FILE* f = fopen(errFile.c_str(), "w");
-      if (f) {
-        fwrite(r.err.data(), 1, r.err.size(), f);
-        fclose(f);
-      }
-      return r.timedOut ? 99 : r.code;
-    });
+    // The child's per-user folders, where it may write.
+    ProgramRunResult r = RunProgramUnprivileged(
+        ProgramBinary("navre"), {"--headless", "--game-dir", dir},
+        {"XDG_CONFIG_HOME=" + open + "/config", "XDG_DATA_HOME=" + open + "/data", "HOME=" + open});
     chmod(dir.c_str(), 0755);
-    std::ifstream in(errFile, std::ios::binary);
-    std::string err((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(code, c.code) << c.what << "\n" << err;
+    const std::string& err = r.err;
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << err;
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.what << "\n" << err;
     if (!c.line.empty()) {
       EXPECT_NE(err.find(c.line), std::string::npos) << c.what << "\n" << err;

@@ -26,9 +26,7 @@ class RawSaveRun : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    UseJapaneseLocale();
   }
   // A configuration file naming `first` and the variable count A.
   void PutGame(const std::filesystem::path& dir, const char* first, const char* countA, Script& s) {
