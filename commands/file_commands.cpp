@@ -18,6 +18,7 @@
 #include "commands/copy_meter.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
+#include "platform/shell/progman.h"
 #include "platform/shell/shell.h"
 #include "platform/kernel/system.h"
 #include "core/base/wait_state.h"
@@ -112,7 +113,8 @@ static int32_t _create_dir() {
   return FolderCommand([](const char* p) { return CreateDirectoryA(p, nullptr); }, " directory を作成できません", false);
 }
 static int32_t _remove_dir() {
-  return FolderCommand([](const char* p) { return RemoveDirectoryA(p); }, " directory を削除できません", true);
+  return FolderCommand([](const char* p) { return RemoveDirectoryWithLaunchers(p); }, " directory を削除できません",
+                       true);
 }
 
 // 69: source, destination, [&r]. Overwrites an existing destination.
@@ -171,7 +173,7 @@ static int32_t _delete_file() {
   std::string text = std::string(name) + " を削除できません";
   while (!SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL))
     if (!CommandRetry(text.c_str())) return -1;
-  while (!DeleteFileA(name))
+  while (!DeleteFileWithLauncher(name))
     if (!CommandRetry(text.c_str())) return -1;
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "files/snapshots.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
+#include "platform/shell/progman.h"
 
 // The third name of the rows that take three (the merge).
 static char WorkText3[WorkTextSize];
@@ -233,7 +234,7 @@ static int32_t RenameFileRow() {
   int32_t v = EvalExprRef();
   char* from = FetchText(WorkText);
   char* to = FetchText(WorkText2);
-  SetVar((uint32_t)v, MoveFileA(from, to) ? 0 : 1);
+  SetVar((uint32_t)v, MoveFileWithLauncher(from, to) ? 0 : 1);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/path.h"
 #include "platform/shell/progman.h"
+#include "platform/shell/shell.h"
 #include "platform/shell/shell_link.h"
 #include "platform/kernel/sjis.h"
 
@@ -69,11 +70,26 @@ int CreateShellLink(int, const char* link, const char* description, const char* 
   }
   std::vector<uint8_t> bytes;
   if (!BuildShellLink(f, &bytes)) return 0;
+  // A desktop that could not be made when the script asked for it is tried
+  // again, so Retry works once the user has mended what stood in the way.
+  MakeSpecialFolderOf(link);
   HANDLE out = CreateFileA(link, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
-  if (out == INVALID_HANDLE_VALUE) return 0;
+  if (out == INVALID_HANDLE_VALUE) {
+    // The box names no file; this says where and why.
+    ReportWriteProblem(link, GetLastError());
+    return 0;
+  }
   DWORD written = 0;
   BOOL ok = WriteFile(out, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
-  if (!CloseHandle(out)) ok = FALSE;
+  if (!ok) {
+    ReportWriteProblem(link, GetLastError());
+    AbandonFile(out);
+    return 0;
+  }
+  if (!CloseHandle(out)) {
+    ReportWriteProblem(link, GetLastError());
+    ok = FALSE;
+  }
   // A .lnk does nothing on this desktop: on the desktop or in the start menu
   // a launcher of the same name stands beside it. The link is what was asked
   // for, so the launcher's own failure is not the command's.

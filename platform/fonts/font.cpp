@@ -91,7 +91,10 @@ uint32_t FontNextCode(const char** text, bool utf8) {
   return len == 2 ? (uint32_t)s[0] << 8 | s[1] : s[0];
 }
 
+unsigned long FontTextMeasures = 0;
+
 int FontTextWidth(int font, const char* text, bool utf8) {
+  FontTextMeasures++;
   int width = 0;
   unsigned flags = utf8 ? FontUnicode : 0;
   for (uint32_t c; (c = FontNextCode(&text, utf8)) != 0;) {

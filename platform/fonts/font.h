@@ -48,6 +48,9 @@ int FontGetGlyph(int font, uint32_t code, unsigned flags, FontGlyph* out);
 
 // The width in pixels of a Shift-JIS or UTF-8 text set on one line.
 int FontTextWidth(int font, const char* text, bool utf8);
+// How many texts FontTextWidth has measured in this process: a caller that
+// measures again what it measured before shows here (tests bound it).
+extern unsigned long FontTextMeasures;
 // The next character of a UTF-8 or Shift-JIS text as the code
 // FontGetGlyph takes; advances `*text`, and gives 0 at the end.
 uint32_t FontNextCode(const char** text, bool utf8);

@@ -1,7 +1,11 @@
 // The fonts module: faces through fontconfig and FreeType, and the glyph
 // cache. Faces are shared by file and size; handles count their users. A
 // glyph is rendered once per face, size, character and depth and kept until
-// its face goes. Codes arrive as Unicode values (font.cpp converts).
+// its face goes. A face whose last user closed it stays loaded, glyphs and
+// all, while few others wait likewise: windows that open their font at each
+// paint (the dialogs, menus and debug windows) find it ready, and a
+// family is looked up in fontconfig once. Codes arrive as Unicode values
+// (font.cpp converts).
 #include "platform/fonts/font_module.h"
 #include "platform/kernel/report.h"
 
@@ -32,6 +36,7 @@ struct Face {
   int size = 0;
   FT_Face ft = nullptr;
   int users = 0;
+  unsigned idleSince = 0;  // when the last user closed it (a count of closes)
   FontMetrics metrics{};
   std::map<uint64_t, std::unique_ptr<CachedGlyph>> glyphs;
 };
@@ -52,8 +57,35 @@ const char* FallbackFamily = "IPAGothic";
 
 bool SameFamily(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
+// Faces kept loaded with no user.
+constexpr size_t IdleFaces = 4;
+unsigned CloseCount = 0;
+
+struct FamilyFile {
+  bool found = false;
+  std::string file;
+  int index = 0;
+};
+// What fontconfig answered for each family asked for.
+std::map<std::string, FamilyFile> FamilyFiles;
+
+bool LookUpFamily(const std::string& family, std::string* file, int* index);
+
 // The file of a family, only when fontconfig really has that family.
 bool FindFamily(const std::string& family, std::string* file, int* index) {
+  auto it = FamilyFiles.find(family);
+  if (it == FamilyFiles.end()) {
+    FamilyFile f;
+    f.found = LookUpFamily(family, &f.file, &f.index);
+    it = FamilyFiles.emplace(family, f).first;
+  }
+  if (!it->second.found) return false;
+  *file = it->second.file;
+  *index = it->second.index;
+  return true;
+}
+
+bool LookUpFamily(const std::string& family, std::string* file, int* index) {
   static bool started = false;
   if (!started) {
     if (!FcInit()) return false;
@@ -153,12 +185,18 @@ void Close(int font) {
   if (!f) return;
   Handles[font - 1] = nullptr;
   if (--f->users > 0) return;
-  FT_Done_Face(f->ft);
-  for (auto it = Faces.begin(); it != Faces.end(); ++it)
-    if (it->get() == f) {
-      Faces.erase(it);
-      break;
-    }
+  f->idleSince = ++CloseCount;
+  // Beyond the few kept, the face idle longest goes.
+  size_t idle = 0;
+  auto oldest = Faces.end();
+  for (auto it = Faces.begin(); it != Faces.end(); ++it) {
+    if ((*it)->users > 0) continue;
+    idle++;
+    if (oldest == Faces.end() || (*it)->idleSince < (*oldest)->idleSince) oldest = it;
+  }
+  if (idle <= IdleFaces) return;
+  FT_Done_Face((*oldest)->ft);
+  Faces.erase(oldest);
 }
 
 int Metrics(int font, FontMetrics* out) {
@@ -225,6 +263,7 @@ void Reset() {
   for (auto& f : Faces) FT_Done_Face(f->ft);
   Faces.clear();
   Handles.clear();
+  FamilyFiles.clear();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace {
 Uint32 WakeEvent = (Uint32)-1;
 bool Pumping = false;
 Uint32 FocusLostAt = 0;  // 0: no deactivation pending
+Uint32 LastPress = 0;    // when the user last pressed a key or a button (0: not yet)
 // A deactivation waits this long for the focus to land on another of our
 // windows, so moving between them is no deactivation.
 constexpr Uint32 FocusGrace = 100;
@@ -81,6 +82,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
       // a maximise request, which the engine decides about (the window is
       // put back when the maximise is reported).
       if (IsIconic(hwnd) || (SDL_GetWindowFlags(SdlRealWindow(hwnd)) & SDL_WINDOW_MAXIMIZED)) break;
+      if (e.event == SDL_WINDOWEVENT_MOVED && SdlKeepAskedPlace(hwnd)) break;
       int x, y, w, h;
       if (!SdlReportedClient(hwnd, &x, &y, &w, &h)) break;
       RECT c;
@@ -98,6 +100,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       FocusLostAt = 0;
       if (!WindowAppIsActive()) UserActivateApp(TRUE);
+      if (SdlKeepKeyboardOnActive(hwnd, LastPress)) break;
       // The host gave this window the keyboard: it becomes the active one,
       // as a click on it would make it (a disabled owner under a modal
       // dialog stays as it is; captionless popups such as menus never take
@@ -119,6 +122,7 @@ void OnEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (e.type == SDL_KEYDOWN) LastPress = SDL_GetTicks() | 1;
       bool numLock = (e.key.keysym.mod & KMOD_NUM) != 0;
       UINT vk = SdlVirtualKey(e.key.keysym.scancode, numLock);
       if (vk) InputKeyEvent(vk, e.type == SDL_KEYDOWN);
@@ -131,6 +135,7 @@ void OnEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (e.type == SDL_MOUSEBUTTONDOWN) LastPress = SDL_GetTicks() | 1;
       UINT vk = ButtonVk(e.button.button);
       POINT p;
       if (!vk) break;

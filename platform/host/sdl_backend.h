@@ -36,6 +36,17 @@ POINT SdlGlobalPointer();
 // The real window's client size and position as the virtual screen sees
 // them; false when `hwnd` has no real window.
 bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h);
+// The host moved a window just shown: true when that was the window
+// manager framing it away from the place it was made at; the window is
+// then put back there, and the report is no move of the user's.
+bool SdlKeepAskedPlace(HWND hwnd);
+// The host gave the keyboard to `hwnd`: true when the report is not to be
+// followed, no press of the user's (`lastPress`, 0 for none) having come
+// since: the engine's activation is on a window the host is yet to show
+// (it gets the keyboard then), or `hwnd` was shown together with the window
+// the engine activated and the manager picked it a moment later (the
+// keyboard is handed back to that one).
+bool SdlKeepKeyboardOnActive(HWND hwnd, Uint32 lastPress);
 // The host minimised or restored a real window (a window manager, or a
 // bare display taking it off the screen and showing it again): the engine
 // follows in queue order, however many reports one pump brings.

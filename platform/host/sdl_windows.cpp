@@ -35,6 +35,7 @@ struct RealWindow {
   // To be shown at the next flush; `showAsked` is when that was decided.
   bool showDue = false;
   Uint32 showAsked = 0;
+  unsigned showOrder = 0;  // windows due together are shown in the order the engine showed them
   // The host rectangle last asked for; none at first, so that a window
   // wanted at the screen's corner is moved there too.
   SDL_Rect placed{INT_MIN, INT_MIN, 0, 0};
@@ -62,6 +63,14 @@ struct RealWindow {
   // the window waits in the queue is its own; a report the program took
   // and did not follow leaves nothing behind.
   bool hostIconic = false;
+  // Shown and not yet seen placed by the host: a window manager frames a
+  // new window around the place it was made at, so its first report may
+  // put the client area a frame's width and a title bar's height away from
+  // where it was asked to be.
+  bool framing = false;
+  Uint32 shownAt = 0;
+  bool madeOff = false;  // made off its place by a frame learned before
+  unsigned batch = 0;    // the flush that showed it (windows shown together share one)
   // A window with a maximise box but no sizing border. The host offers
   // maximising only to a window it may size, so the host window may be
   // sized, down to the smallest size the window's own position rules
@@ -84,6 +93,23 @@ bool InHitTest = false;
 // to no window of ours when there is no window manager, and the program
 // would then deactivate while the engine's active window is still up.
 bool FocusWasDestroyed = false;
+// The frame a window manager put around our captioned windows, as the last
+// one framed showed it: a new captioned window is made that far up and to
+// the left, so that its client area lands where it was asked to be.
+struct FrameExtents {
+  int left = 0, top = 0;
+};
+FrameExtents LearnedFrame;
+// How long after showing a window the host's report of it may still be the
+// manager's first placement rather than the user's.
+constexpr Uint32 FramingLimit = 2000;
+// The window the engine's activation was on when windows were last shown
+// together, that flush and when it was: the keyboard goes there, whatever
+// the manager picks among them for a while (a busy manager picks late).
+constexpr Uint32 KeyboardSettleLimit = 5000;
+HWND KeyboardOwner = 0;
+unsigned OwnerBatch = 0, ShowBatches = 0;
+Uint32 OwnerSince = 0;
 Uint32 LastFlush = 0;
 // The shortest time between two flushes that are not forced, in ms.
 constexpr Uint32 FlushInterval = 15;
@@ -155,6 +181,7 @@ void Destroy(HWND hwnd) {
     SDL_DestroyWindow(r.win);
   }
   if (DragHwnd == hwnd) DragHwnd = 0;
+  if (KeyboardOwner == hwnd) KeyboardOwner = 0;
   Real.erase(it);
 }
 
@@ -176,6 +203,19 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
     return SDL_HITTEST_DRAGGABLE;
   }
   return SDL_HITTEST_NORMAL;
+}
+
+// The window manager's frame around a host window (its
+// _NET_FRAME_EXTENTS), once the manager has framed it; false on a bare
+// display and before that. Host positions are those of the client area,
+// both when placing a shown window and when reading it back; only a window
+// being made is placed by its frame's corner.
+bool HostFrameExtents(SDL_Window* win, FrameExtents* out) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) != 0) return false;
+  if (!top && !left && !bottom && !right) return false;
+  *out = FrameExtents{left, top};
+  return true;
 }
 
 // The smallest size of `area` (the part of the window the host window
@@ -215,8 +255,13 @@ bool Create(HWND hwnd, RealWindow& r, DWORD style, DWORD exStyle, const SDL_Rect
   // press on another of our windows would go to it, and a press that
   // closes it (a menu's pop-up) would lose its own release with it.
   if ((style & WS_POPUP) && (exStyle & WS_EX_NOACTIVATE)) flags |= SDL_WINDOW_POPUP_MENU;
+  // A manager frames a window made at a place with the frame's corner
+  // there: a captioned window is made that far off, as far as the frame is
+  // known yet (the first one is put back once it is known, SdlKeepAskedPlace).
+  FrameExtents frame = captioned ? LearnedFrame : FrameExtents{};
+  r.madeOff = at && (frame.left || frame.top);
   if (at)
-    r.win = SDL_CreateWindow("", at->x, at->y, at->w, at->h, flags);
+    r.win = SDL_CreateWindow("", at->x - frame.left, at->y - frame.top, at->w, at->h, flags);
   else
     r.win = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
   if (!r.win) {
@@ -338,6 +383,52 @@ bool SdlReportedClient(HWND hwnd, int* x, int* y, int* w, int* h) {
   return true;
 }
 
+bool SdlKeepAskedPlace(HWND hwnd) {
+  auto it = Real.find(hwnd);
+  if (it == Real.end() || !it->second.win || !it->second.framing) return false;
+  RealWindow& r = it->second;
+  if (r.fullscreen || r.minimised || SDL_GetTicks() - r.shownAt > FramingLimit) {
+    r.framing = false;
+    return false;
+  }
+  int rx, ry;
+  SDL_GetWindowPosition(r.win, &rx, &ry);
+  if (rx == r.placed.x && ry == r.placed.y) {
+    r.framing = false;
+    return true;
+  }
+  // Framed away from the asked place: once the frame is known, the window
+  // goes back (placed by its client area now); until then the report is
+  // the manager's, not the user's. One made off its place for a frame it
+  // did not get goes back at once.
+  FrameExtents frame;
+  bool framed = HostFrameExtents(r.win, &frame);
+  if (!framed && !r.madeOff) return true;
+  if (!(SDL_GetWindowFlags(r.win) & SDL_WINDOW_BORDERLESS)) LearnedFrame = framed ? frame : FrameExtents{};
+  r.framing = false;
+  SDL_SetWindowPosition(r.win, r.placed.x, r.placed.y);
+  return true;
+}
+
+bool SdlKeepKeyboardOnActive(HWND hwnd, Uint32 lastPress) {
+  auto pressedSince = [&](Uint32 t) { return lastPress && (int32_t)(lastPress - t) >= 0; };
+  // The engine's active window is yet to be shown: the keyboard goes to it
+  // then, and what the host reports now is older than the activation.
+  HWND active = GetActiveWindow();
+  auto a = Real.find(active ? WindowTopLevel(active) : 0);
+  if (a != Real.end() && a->first != hwnd && a->second.showDue && !pressedSince(a->second.showAsked)) return true;
+  // A window shown with the one the engine activated, given the keyboard
+  // by the manager a moment later, the user having pressed nothing since.
+  auto it = Real.find(hwnd);
+  auto owner = Real.find(KeyboardOwner);
+  if (it == Real.end() || owner == Real.end() || hwnd == KeyboardOwner || it->second.batch != OwnerBatch ||
+      SDL_GetTicks() - OwnerSince > KeyboardSettleLimit || pressedSince(OwnerSince) || !owner->second.win ||
+      !owner->second.shown || owner->second.minimised)
+    return false;
+  SDL_SetWindowInputFocus(owner->second.win);
+  return true;
+}
+
 void SdlSyncWindow(HWND hwnd) {
   if (!IsWindow(hwnd)) {
     Destroy(hwnd);
@@ -448,8 +539,10 @@ void SdlSyncWindow(HWND hwnd) {
   // showing, while the program usually has more to do first (a start-up
   // sets the rest of the engine up, then waits for its first timer).
   if (!r.shown && !r.showDue) {
+    static unsigned ShowCount = 0;
     r.showDue = true;
     r.showAsked = SDL_GetTicks();
+    r.showOrder = ++ShowCount;
   }
 }
 
@@ -543,22 +636,43 @@ void SdlRepaintWindow(HWND hwnd) {
 // otherwise those that have waited long enough that a program drawing or
 // reading input without waiting still shows them.
 static void ShowDueWindows(bool force, Uint32 now) {
-  bool any = false;
+  std::vector<std::pair<unsigned, HWND>> due;
   for (auto& kv : Real) {
     RealWindow& r = kv.second;
-    if (!r.showDue || (!force && now - r.showAsked < ShowDelayLimit)) continue;
+    if (r.showDue && (force || now - r.showAsked >= ShowDelayLimit)) due.push_back({r.showOrder, kv.first});
+  }
+  if (due.empty()) return;
+  // A window manager gives the keyboard to the window it maps last, as the
+  // engine gave its activation to the window it showed last.
+  std::sort(due.begin(), due.end());
+  ShowBatches++;
+  for (auto& [order, hwnd] : due) {
+    RealWindow& r = Real[hwnd];
     r.showDue = false;
+    r.batch = ShowBatches;
     EnsureTexture(r, r.areaW, r.areaH);
     // Without a window manager the host gives a window it shows the
     // keyboard; one that never takes it hands it straight back.
     SDL_Window* had = SDL_GetKeyboardFocus();
     SDL_ShowWindow(r.win);
     r.shown = true;
-    if ((GetWindowLong(kv.first, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && had && had != r.win) SDL_SetWindowInputFocus(had);
+    r.framing = r.placed.x != INT_MIN;
+    r.shownAt = SDL_GetTicks();
+    if ((GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && had && had != r.win) SDL_SetWindowInputFocus(had);
     MarkAll(r);
-    any = true;
   }
-  if (any) SdlSyncZOrder();
+  SdlSyncZOrder();
+  // The keyboard goes where the engine's activation is: among windows
+  // shown together, the manager's own choice is not always the last. A
+  // program the user has left takes nothing back.
+  if (!WindowAppIsActive()) return;
+  HWND active = GetActiveWindow();
+  auto it = Real.find(active ? WindowTopLevel(active) : 0);
+  if (it == Real.end() || !it->second.win || !it->second.shown || it->second.minimised) return;
+  KeyboardOwner = it->first;
+  OwnerBatch = ShowBatches;
+  OwnerSince = SDL_GetTicks();
+  if (SDL_GetKeyboardFocus() != it->second.win) SDL_SetWindowInputFocus(it->second.win);
 }
 
 void SdlFlushPresents(bool force) {

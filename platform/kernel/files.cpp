@@ -44,6 +44,25 @@ static FileRecord FileTable[MaxFileHandles];
 
 static const char TempPrefix[] = ".~tarvi-";
 
+// The process's file creation mask, read without changing it (setting it
+// to read it back would race with other threads creating files).
+static mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    mode_t m = 022;
+    if (FILE* f = fopen("/proc/self/status", "re")) {
+      char line[256];
+      while (fgets(line, sizeof line, f))
+        if (strncmp(line, "Umask:", 6) == 0) {
+          m = (mode_t)strtol(line + 6, nullptr, 8) & 0777;
+          break;
+        }
+      fclose(f);
+    }
+    return m;
+  }();
+  return mask;
+}
+
 bool IsTempSiblingName(const char* name) { return strncmp(name, TempPrefix, sizeof TempPrefix - 1) == 0; }
 
 static FILETIME TimeFromStat(const struct statx_timestamp& t) { return FileTimeFromUnix(t.tv_sec, t.tv_nsec); }
@@ -113,10 +132,10 @@ static pid_t TempSiblingOwner(const char* name) {
   return pid > 0 ? (pid_t)pid : 0;
 }
 
-void RemoveStaleTempSiblings(const std::string& dir) {
+void RemoveStaleTempSiblings(const std::string& dir, bool always) {
   // A folder written over and over (an installer copying thousands of
   // files) is looked through once every few seconds, not on every write.
-  {
+  if (!always) {
     static std::mutex ScanLock;
     static std::map<std::string, time_t> LastScan;
     constexpr time_t RescanSeconds = 5;
@@ -301,7 +320,7 @@ const char* WriteFailureReason(const std::string& host, DWORD error) {
 void ReportWriteProblem(const char* name, DWORD error) {
   std::string host;
   if (!name || !ResolveName(name, ResolveNewLeaf, &host)) {
-    ReportLine("file %s not written: no such folder", name ? name : "");
+    ReportLine("file %s not written: no such folder", name ? SjisToUtf8Lossy(name).c_str() : "");
     return;
   }
   ReportLine("file %s not written: %s", host.c_str(), WriteFailureReason(host, error));
@@ -401,13 +420,24 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, 
   int mode = wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY;
   mode_t createMode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   bool replace = exists && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
+  // A whole new file (a copy, an extraction, a save) is written under a
+  // temporary name as a replacement is, and takes its name only when it is
+  // complete: a run killed half way leaves no half file under that name.
+  // A file to be deleted at its close is used by name while open, and
+  // stays as made.
+  bool fresh = !exists && disposition == CREATE_ALWAYS && !rec.deleteOnClose;
 
   // A replacement cleans the folder as it makes its temporary; a writer
   // that makes or opens the file itself cleans it here.
-  if (wantWrite && !replace) RemoveStaleTempSiblings(ParentOf(host));
+  if (wantWrite && !replace && !fresh) RemoveStaleTempSiblings(ParentOf(host));
 
   int fd = -1;
-  if (replace) {
+  // A folder we may not create a temporary in gets the new file in place.
+  if (fresh) fd = CreateTempSibling(host, &rec.tempPath);
+  if (fd >= 0) {
+    fchmod(fd, createMode & ~ProcessUmask());
+    rec.createdNew = true;
+  } else if (replace) {
     // Link to the real file, so replacing it keeps a symbolic link intact.
     char real[PATH_MAX];
     if (realpath(host.c_str(), real)) rec.hostPath = real;

@@ -33,7 +33,9 @@ int ResolveName(const char* name, ResolveMode mode, std::string* hostPath, bool*
 int CreateTempSibling(const std::string& hostPath, std::string* tempPath);
 // Removes the temporary siblings in host folder `dir` that no running
 // process can own: the process named in the file's name no longer exists.
-void RemoveStaleTempSiblings(const std::string& dir);
+// A folder is looked through at most once every few seconds unless
+// `always` (a folder about to be removed).
+void RemoveStaleTempSiblings(const std::string& dir, bool always = false);
 // fsync of the folder holding `hostPath`, so a rename in it is durable.
 void SyncParentFolder(const std::string& hostPath);
 // Whether a host entry name is one of our temporary siblings.

@@ -77,6 +77,9 @@ BOOL RemoveDirectoryA(const char* path) {
     return FailWith(ERROR_SHARING_VIOLATION);
   struct stat st;
   if (lstat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return FailWith(ERROR_DIRECTORY);
+  // What a killed writer left is nothing a listing shows, so it does not
+  // keep the folder from going.
+  RemoveStaleTempSiblings(host, true);
   if (rmdir(host.c_str()) != 0) return FailWith(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : WinErrorFromErrno(errno));
   return TRUE;
 }

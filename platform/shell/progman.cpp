@@ -182,42 +182,75 @@ int LauncherExec(const std::vector<std::string>& words, std::string* exec) {
   return 1;
 }
 
-// The launcher beside a shortcut: on the desktop it lies beside the link
-// itself; below the start menu it goes into the menu folder, in the same
-// subfolders.
-int WriteShortcutLauncher(const char* link, const char* target, const char* workingDir) {
-  std::string linkHost;
-  if (!WinPathToHost(link, &linkHost, ResolveNewLeaf)) return 0;
-  std::string leaf;
-  std::string linkFolder = WinFolderOf(link, &leaf);
-  std::string name = leaf.substr(0, leaf.rfind('.') == std::string::npos ? leaf.size() : leaf.rfind('.'));
-  std::string file, nameUtf8;
-  if (!FileComponent(name, &file) || !SjisToUtf8(name.c_str(), &nameUtf8)) return 0;
-  std::string dest;
-  char desktop[MAX_PATH];
-  std::string desktopHost;
-  if (GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, desktop) && WinPathToHost(desktop, &desktopHost) &&
-      _mbsicmp(linkFolder.c_str(), desktop) == 0) {
-    dest = desktopHost + "/" + file + ".desktop";
-  } else {
-    for (int menu : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU}) {
-      char start[MAX_PATH];
-      if (!GetSpecialFolderPath(menu, start)) continue;
-      size_t n = strlen(start);
-      if (linkFolder.size() < n || _mbsnicmp(linkFolder.c_str(), start, n) != 0 ||
-          (linkFolder.size() > n && linkFolder[n] != '\\'))
-        continue;
-      // The subfolders below the start menu, as menu subfolders.
-      std::string sub;
-      for (size_t i = n; i < linkFolder.size(); i++) sub += linkFolder[i] == '\\' ? '/' : linkFolder[i];
-      std::string subUtf8;
-      if (!SjisToUtf8(sub.c_str(), &subUtf8)) return 0;
-      std::string menuFolder = ProgmanMenuFolder();
-      if (menuFolder.empty()) return 0;
-      dest = menuFolder + subUtf8 + "/" + file + ".desktop";
-      break;
-    }
+// A Windows path made absolute and plain ("." and ".." gone), for
+// comparing folders.
+static int PlainWinPath(const char* path, std::string* out) {
+  WinPath parsed;
+  if (!ParseWinPath(path, &parsed)) return 0;
+  *out = WinPathText(parsed);
+  return 1;
+}
+
+static bool IsLinkName(const std::string& path) {
+  return path.size() > 4 && _mbsicmp(path.c_str() + path.size() - 4, ".lnk") == 0;
+}
+
+// The menu folder (a host path) that stands for a Windows folder at or below
+// the start menu: "<menu folder>/Programs/Game" for "...\Start Menu\Programs\Game".
+// `below` requires a folder strictly below the start menu, never the menu
+// folder itself. "" for other folders.
+static std::string MenuTwinFolder(const std::string& folder, bool below) {
+  for (int menu : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU}) {
+    char start[MAX_PATH];
+    std::string plain;
+    if (!LookUpSpecialFolder(menu, start) || !PlainWinPath(start, &plain)) continue;
+    size_t n = plain.size();
+    if (folder.size() < n || _mbsnicmp(folder.c_str(), plain.c_str(), n) != 0 ||
+        (folder.size() > n && folder[n] != '\\') || (below && folder.size() == n))
+      continue;
+    // The subfolders below the start menu, as menu subfolders.
+    std::string sub;
+    for (size_t i = n; i < folder.size(); i++) sub += folder[i] == '\\' ? '/' : folder[i];
+    std::string subUtf8, menuFolder = ProgmanMenuFolder();
+    if (menuFolder.empty() || !SjisToUtf8(sub.c_str(), &subUtf8)) return "";
+    return menuFolder + subUtf8;
   }
+  return "";
+}
+
+// Where the launcher of a shortcut saved at `link` (a Windows path) stands,
+// as a host path: beside the link on the desktop, in the menu folder's
+// matching subfolder below the start menu; "" elsewhere. `nameUtf8`
+// receives the launcher's name (the link's without ".lnk").
+static std::string LauncherPathFor(const char* link, std::string* nameUtf8) {
+  std::string plain, leaf;
+  if (!PlainWinPath(link, &plain)) return "";
+  std::string linkFolder = WinFolderOf(plain, &leaf);
+  size_t dot = leaf.rfind('.');
+  std::string name = leaf.substr(0, dot == std::string::npos ? leaf.size() : dot);
+  std::string file;
+  if (!FileComponent(name, &file) || !SjisToUtf8(name.c_str(), nameUtf8)) return "";
+  char desktop[MAX_PATH];
+  std::string desktopPlain, desktopHost;
+  if (LookUpSpecialFolder(CSIDL_DESKTOPDIRECTORY, desktop) && PlainWinPath(desktop, &desktopPlain) &&
+      _mbsicmp(linkFolder.c_str(), desktopPlain.c_str()) == 0 && WinPathToHost(desktop, &desktopHost))
+    return desktopHost + "/" + file + ".desktop";
+  std::string menu = MenuTwinFolder(linkFolder, false);
+  return menu.empty() ? menu : menu + "/" + file + ".desktop";
+}
+
+// Writes a launcher's text where it belongs, marked executable (desktops
+// start only launchers so marked).
+static int PutLauncher(const std::string& dest, const std::string& text) {
+  if (!MakeFolders(dest.substr(0, dest.rfind('/')))) return 0;
+  if (!WriteHostFileAtomic(dest, text.data(), text.size())) return 0;
+  chmod(dest.c_str(), 0755);
+  return 1;
+}
+
+int WriteShortcutLauncher(const char* link, const char* target, const char* workingDir) {
+  std::string nameUtf8;
+  std::string dest = LauncherPathFor(link, &nameUtf8);
   if (dest.empty()) return 1;  // elsewhere the link is all there is
   std::string exec;
   std::string quoted = std::string("\"") + target + "\"";
@@ -226,11 +259,96 @@ int WriteShortcutLauncher(const char* link, const char* target, const char* work
   std::string dir;
   if (workingDir && *workingDir && WinPathToHost(workingDir, &dir, ResolveNewLeaf)) text += "Path=" + dir + "\n";
   text += "Terminal=false\n";
-  if (!MakeFolders(dest.substr(0, dest.rfind('/')))) return 0;
-  if (!WriteHostFileAtomic(dest, text.data(), text.size())) return 0;
-  // Desktops start only launchers marked executable.
-  chmod(dest.c_str(), 0755);
-  return 1;
+  return PutLauncher(dest, text);
+}
+
+static bool IsRegularFile(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The launcher of a link about to be deleted or moved: its host path when
+// `name` is a link that has one, else "".
+static std::string ExistingLauncherOf(const char* name, std::string* nameUtf8) {
+  if (!IsLinkName(name)) return "";
+  std::string launcher = LauncherPathFor(name, nameUtf8);
+  return IsRegularFile(launcher) ? launcher : "";
+}
+
+BOOL DeleteFileWithLauncher(const char* name) {
+  std::string nameUtf8;
+  std::string launcher = ExistingLauncherOf(name, &nameUtf8);
+  if (!DeleteFileA(name)) return FALSE;
+  if (!launcher.empty()) unlink(launcher.c_str());
+  return TRUE;
+}
+
+// A launcher's text with its Name line replaced.
+static std::string Renamed(const std::string& text, const std::string& nameUtf8) {
+  std::string out;
+  size_t at = 0;
+  bool done = false;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (!done && text.compare(at, 5, "Name=") == 0) {
+      out += "Name=" + nameUtf8 + "\n";
+      done = true;
+    } else {
+      out.append(text, at, end - at);
+    }
+    at = end;
+  }
+  return out;
+}
+
+BOOL MoveFileWithLauncher(const char* from, const char* to) {
+  std::string oldName;
+  std::string launcher = ExistingLauncherOf(from, &oldName);
+  if (!MoveFileA(from, to)) return FALSE;
+  if (launcher.empty()) return TRUE;
+  // The launcher follows its link under the link's new name, its command
+  // unchanged; where links get none it goes.
+  std::string newName;
+  std::string dest = IsLinkName(to) ? LauncherPathFor(to, &newName) : "";
+  std::string text;
+  if (!dest.empty() && ReadHostFile(launcher, &text) && PutLauncher(dest, Renamed(text, newName)) &&
+      dest == launcher)
+    return TRUE;
+  unlink(launcher.c_str());
+  return TRUE;
+}
+
+// Removes a host folder and what is in it (all of it, or with
+// `launchersOnly` the launchers, .desktop files, only), then the folder if
+// that left it empty. Links are removed, never followed. 1 when the folder
+// is gone.
+static int RemoveTree(const std::string& folder, bool launchersOnly) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  for (const std::string& n : names) {
+    std::string p = folder + "/" + n;
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0) continue;
+    bool launcher = n.size() > 8 && n.compare(n.size() - 8, 8, ".desktop") == 0 && S_ISREG(st.st_mode);
+    if (S_ISDIR(st.st_mode)) RemoveTree(p, launchersOnly);
+    else if (launcher || !launchersOnly) unlink(p.c_str());
+  }
+  return rmdir(folder.c_str()) == 0;
+}
+
+BOOL RemoveDirectoryWithLaunchers(const char* path) {
+  std::string plain, menu;
+  if (PlainWinPath(path, &plain)) menu = MenuTwinFolder(plain, true);
+  if (!RemoveDirectoryA(path)) return FALSE;
+  // The folder held no link any more, so its menu folder holds no launcher
+  // that still has one.
+  if (!menu.empty()) RemoveTree(menu, true);
+  return TRUE;
 }
 
 static int AddItem(const Command& c) {
@@ -255,15 +373,25 @@ static int AddItem(const Command& c) {
   return WriteHostFileAtomic(path, text.data(), text.size());
 }
 
-static int RemoveGroupFolder(const std::string& folder) {
-  DIR* d = opendir(folder.c_str());
-  if (!d) return 0;
-  while (dirent* e = readdir(d)) {
-    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-    unlink((folder + "/" + e->d_name).c_str());
-  }
-  closedir(d);
-  return rmdir(folder.c_str()) == 0;
+// The start menu's program folder `group` (Shift-JIS, one name) with its
+// contents and the launchers of its links. 1 when there was one.
+static int RemoveStartMenuGroup(const std::string& group, bool common) {
+  char programs[MAX_PATH];
+  std::string programsPlain, plain, leaf, host;
+  if (!LookUpSpecialFolder(common ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, programs) ||
+      !PlainWinPath(programs, &programsPlain))
+    return 0;
+  std::string folder = programsPlain + "\\" + group;
+  // One folder directly in the programs folder, never one a name with
+  // separators or dots reaches elsewhere.
+  if (!PlainWinPath(folder.c_str(), &plain) ||
+      _mbsicmp(WinFolderOf(plain, &leaf).c_str(), programsPlain.c_str()) != 0 ||
+      !WinPathToHost(plain.c_str(), &host, ResolveExisting) || !IsFolder(host))
+    return 0;
+  std::string menu = MenuTwinFolder(plain, true);
+  int removed = RemoveTree(host, false);
+  if (!menu.empty()) RemoveTree(menu, true);
+  return removed;
 }
 
 static int RunCommand(const Command& c) {
@@ -288,7 +416,13 @@ static int RunCommand(const Command& c) {
   }
   if (_mbsicmp(n, "DeleteGroup") == 0) {
     if (c.args.empty() || !FileComponent(c.args[0], &group)) return 0;
-    if (!RemoveGroupFolder(GroupFolder(group))) return 0;
+    bool common = c.args.size() > 1 && c.args[1] == "1";
+    // Both forms a group takes here: the menu folder of its items, and the
+    // start menu's folder of that name with the shortcuts a script saved
+    // there and their launchers.
+    int removed = RemoveTree(GroupFolder(group), false);
+    if (RemoveStartMenuGroup(c.args[0], common)) removed = 1;
+    if (!removed) return 0;
     if (group == CurrentGroup) CurrentGroup.clear();
     return 1;
   }

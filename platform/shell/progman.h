@@ -4,11 +4,16 @@
 // $XDG_DATA_HOME/applications/ with a .desktop file per item, whose command
 // starts our program on the game folder the item's path maps to (other
 // files open with xdg-open); quoted paths with blanks stay whole.
+// [DeleteGroup(name[,1])] also removes the start menu's program folder of
+// that name (the common one with 1), with the shortcuts saved there and
+// their launchers, as the group's folder it is there.
 // [ExitProgman], [Reload] and [ReplaceItem], which mean nothing for menu
 // entries, succeed; other commands fail, as they would there.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "platform/wintypes.h"
 
 // Runs one command string (several bracketed commands may follow each
 // other). 1 when every command succeeded.
@@ -29,3 +34,14 @@ int LauncherExec(const std::vector<std::string>& words, std::string* exec);
 // start menu. Elsewhere nothing is added. 1, or 0 when the entry could not
 // be written.
 int WriteShortcutLauncher(const char* link, const char* target, const char* workingDir);
+
+// The file commands a script deletes, renames and removes with. A link's
+// launcher follows the link: deleting a link deletes its launcher; moving
+// it moves the launcher where the new place has one (renamed after the
+// link, its command unchanged) and deletes it where it has none; removing a
+// folder below the start menu removes the launchers left in its menu
+// folder and that folder. The file operation's result, as DeleteFileA,
+// MoveFileA and RemoveDirectoryA give it.
+BOOL DeleteFileWithLauncher(const char* name);
+BOOL MoveFileWithLauncher(const char* from, const char* to);
+BOOL RemoveDirectoryWithLaunchers(const char* path);

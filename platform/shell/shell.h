@@ -45,9 +45,21 @@ constexpr int CSIDL_MYPICTURES = 0x0027;
 constexpr int CSIDL_PROFILE = 0x0028;
 constexpr int CSIDL_PROGRAM_FILES_COMMON = 0x002B;
 
-// The folder's Windows-form path (MAX_PATH bytes); folders of the C: drive
-// are created when missing. 1, or 0 for a number without a folder here.
+// The folder's Windows-form path (MAX_PATH bytes), made when missing: the
+// C: drive's folders, and the user's folders (the desktop, documents...)
+// where user-dirs.dirs, else XDG_<NAME>_DIR, names them, else under the
+// home folder, as xdg-user-dir finds them. A user folder that cannot be made
+// is named on standard error with the reason, and its path is still given.
+// 1, or 0 for a number without a folder here.
 int GetSpecialFolderPath(int csidl, char* path);
+// The same path without making anything.
+int LookUpSpecialFolder(int csidl, char* path);
+// Makes the special folder that holds the file `path` (Windows form) when
+// it is missing, as GetSpecialFolderPath does: a shortcut written on the
+// desktop after the desktop was asked for can be retried once the user has
+// mended what kept the folder from being made. 1 when `path` lies directly
+// in a special folder and it exists now.
+int MakeSpecialFolderOf(const char* path);
 
 // Recorded and answered with success; nothing on the host changes.
 BOOL SystemParametersInfoA(UINT action, UINT param, const void* data, UINT winIni);

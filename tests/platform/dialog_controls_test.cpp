@@ -6,8 +6,6 @@
 // scripted answers.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <string>
 #include <vector>
 
@@ -289,20 +287,17 @@ TEST_F(DialogControls, PastesAndBytesGoInAsTypingWould) {
 }
 
 // Dragging over a long text finds the caret's place at every move without
-// measuring the text once a character: this drag takes moments.
+// measuring the text once a character: the texts measured in the whole
+// run stay far below one a character a move.
 TEST_F(DialogControls, ADragOverALongTextIsQuick) {
-  Prefill = std::string(4000, 'M');
-  // The host's clock: the dialog's own runs on the virtual one.
-  auto seconds = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + ts.tv_nsec / 1e9;
-  };
-  double start = seconds();
+  constexpr size_t Chars = 4000;
+  constexpr unsigned long Moves = 40;
+  Prefill = std::string(Chars, 'M');
+  unsigned long before = FontTextMeasures;
   // From the end, 60 pixels back in 40 moves: a few characters selected
   // and replaced.
-  EXPECT_EQ(Run({K(VK_END), D(-3, -60, 40), T("W"), K(VK_RETURN)}), 1);
-  EXPECT_LT(seconds() - start, 20.0);
+  EXPECT_EQ(Run({K(VK_END), D(-3, -60, (int)Moves), T("W"), K(VK_RETURN)}), 1);
+  EXPECT_LT(FontTextMeasures - before, Moves * Chars / 20);
   ASSERT_GT(Out.sjis.size(), 3980u);
   EXPECT_LT(Out.sjis.size(), 3999u);
   EXPECT_EQ(Out.sjis.back(), 'W');

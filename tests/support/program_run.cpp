@@ -120,17 +120,17 @@ static std::string ReadBack(int fd) {
   return text;
 }
 
-ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<std::string>& args,
-                                 const std::vector<std::string>& env, int timeoutMs) {
-  ProgramRunResult result;
+ProgramRun StartProgramPlain(const std::string& binary, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
+  ProgramRun run;
   std::vector<std::string> all{binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   // A lock folder of its own, as in Run above; `env` replaces inherited names.
-  std::string runtime = MakeTempFolder("tarvi-run");
-  if (runtime.empty()) return result;
+  run.runtime = MakeTempFolder("tarvi-run");
+  if (run.runtime.empty()) return run;
   std::vector<std::string> envText;
   auto replaced = [&](const char* e) {
     if (strncmp(e, "XDG_RUNTIME_DIR=", 16) == 0) return true;
@@ -144,43 +144,66 @@ ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<st
     if (!replaced(*e)) envText.push_back(*e);
   // "XDG_RUNTIME_DIR=" runs it without one, as a bare session would.
   if (std::find(env.begin(), env.end(), "XDG_RUNTIME_DIR=") == env.end())
-    envText.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+    envText.push_back(std::string("XDG_RUNTIME_DIR=") + run.runtime);
   for (const std::string& v : env)
     if (v.back() != '=') envText.push_back(v);  // "NAME=" removes the name
   std::vector<char*> envp;
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
-  int outFd, errFd;
-  std::string outPath = MakeTempFile("tarvi-stdout", &outFd), errPath = MakeTempFile("tarvi-stderr", &errFd);
-  if (outFd >= 0) unlink(outPath.c_str());
-  if (errFd >= 0) unlink(errPath.c_str());
+  std::string outPath = MakeTempFile("tarvi-stdout", &run.outFd), errPath = MakeTempFile("tarvi-stderr", &run.errFd);
+  if (run.outFd >= 0) unlink(outPath.c_str());
+  if (run.errFd >= 0) unlink(errPath.c_str());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  if (run.outFd >= 0) posix_spawn_file_actions_adddup2(&actions, run.outFd, 1);
+  if (run.errFd >= 0) posix_spawn_file_actions_adddup2(&actions, run.errFd, 2);
   pid_t pid;
-  int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) run.pid = pid;
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned == 0) {
+  return run;
+}
+
+ProgramRunResult FinishProgram(ProgramRun* run, int timeoutMs) {
+  ProgramRunResult result;
+  if (run->pid > 0) {
     for (int waited = 0;; waited += 10) {
       int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
+      if (waitpid(run->pid, &status, WNOHANG) == run->pid) {
         result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         break;
       }
       if (waited > timeoutMs) {
         result.timedOut = true;
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        kill(run->pid, SIGKILL);
+        waitpid(run->pid, &status, 0);
         break;
       }
       usleep(10000);
     }
+    run->pid = 0;
   }
-  if (outFd >= 0) result.out = ReadBack(outFd);
-  if (errFd >= 0) result.err = ReadBack(errFd);
-  RemoveTemp(runtime);
+  if (run->outFd >= 0) result.out = ReadBack(run->outFd);
+  if (run->errFd >= 0) result.err = ReadBack(run->errFd);
+  run->outFd = run->errFd = -1;
+  if (!run->runtime.empty()) RemoveTemp(run->runtime);
+  run->runtime.clear();
   return result;
+}
+
+ProgramRunResult KillProgram(ProgramRun* run) {
+  if (run->pid > 0) {
+    kill(run->pid, SIGKILL);
+    int status;
+    waitpid(run->pid, &status, 0);
+    run->pid = 0;
+  }
+  return FinishProgram(run, 0);
+}
+
+ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env, int timeoutMs) {
+  ProgramRun run = StartProgramPlain(binary, args, env);
+  return FinishProgram(&run, timeoutMs);
 }
 
 static std::string ReadWhole(const std::string& path) {

@@ -1,6 +1,8 @@
 // Running the built programs (navre, setup, peldrin) from tests, headless,
 // on a game folder, and waiting for them to end.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +37,21 @@ struct ProgramRunResult {
 };
 ProgramRunResult RunProgramPlain(const std::string& binary, const std::vector<std::string>& args,
                                  const std::vector<std::string>& env = {}, int timeoutMs = 30000);
+
+// The same run started and left running: the test watches what it does,
+// then waits for its end or kills it (SIGKILL, as a crash or a user's kill
+// ends a program without its clean-up).
+struct ProgramRun {
+  pid_t pid = 0;  // 0 when it could not start
+  int outFd = -1, errFd = -1;
+  std::string runtime;
+};
+ProgramRun StartProgramPlain(const std::string& binary, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env = {});
+// Waits up to `timeoutMs` for the end (then kills it) and gives the result.
+ProgramRunResult FinishProgram(ProgramRun* run, int timeoutMs = 30000);
+ProgramRunResult KillProgram(ProgramRun* run);
+
 // RunProgramPlain in a forked child of the test that first calls `prepare`
 // (to give up root, to enter a namespace of its own); the child's
 // temporaries (the run's lock folder, its captured output) go in a folder
