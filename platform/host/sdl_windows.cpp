@@ -104,11 +104,14 @@ FrameExtents LearnedFrame;
 // manager's first placement rather than the user's.
 constexpr Uint32 FramingLimit = 2000;
 // The window the engine's activation was on when windows were last shown
-// together, that flush and when it was: the keyboard goes there, whatever
+// together, their batch and when it was: the keyboard goes there, whatever
 // the manager picks among them for a while (a busy manager picks late).
+// Windows shown together are those the program showed between two of its
+// waits: a slow start shows them over several flushes, one batch still.
 constexpr Uint32 KeyboardSettleLimit = 5000;
 HWND KeyboardOwner = 0;
 unsigned OwnerBatch = 0, ShowBatches = 0;
+bool BatchOpen = false;
 Uint32 OwnerSince = 0;
 Uint32 LastFlush = 0;
 // The shortest time between two flushes that are not forced, in ms.
@@ -641,11 +644,16 @@ static void ShowDueWindows(bool force, Uint32 now) {
     RealWindow& r = kv.second;
     if (r.showDue && (force || now - r.showAsked >= ShowDelayLimit)) due.push_back({r.showOrder, kv.first});
   }
+  // A forced flush comes as the program waits: what it shows after is
+  // shown apart from what it showed before.
+  bool joins = BatchOpen;
+  if (force) BatchOpen = false;
   if (due.empty()) return;
+  if (!joins) ShowBatches++;
+  if (!force) BatchOpen = true;
   // A window manager gives the keyboard to the window it maps last, as the
   // engine gave its activation to the window it showed last.
   std::sort(due.begin(), due.end());
-  ShowBatches++;
   for (auto& [order, hwnd] : due) {
     RealWindow& r = Real[hwnd];
     r.showDue = false;
