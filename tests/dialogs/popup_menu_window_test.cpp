@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/toolkit/menu.h"
+#include "tests/support/menu_script.h"
 #include "tests/support/player_window.h"
 #include "tests/support/script_builder.h"
 
@@ -15,8 +16,8 @@ using namespace sb;
 
 namespace {
 
-constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43, OpMessageBox = 51,
-                   OpJump = 0x21A, OpInsertMenu = 31, OpInsertSubmenu = 33, SystemMouse = 229;
+constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpJump = 0x21A, OpInsertMenu = 31, OpInsertSubmenu = 33,
+                   SystemMouse = 229;
 constexpr int PopupX = 300, PopupY = 300;
 
 class PopupMenuWindow : public xt::PlayerWindowTest {
@@ -84,20 +85,21 @@ class PopupMenuWindow : public xt::PlayerWindowTest {
     s.Op(OpInsertMenu).Value(Const(6)).Value(Const(0)).Value(Const(0)).Value(Const(601)).Str("&Gamma");
     s.Op(OpInsertMenu).Value(Const(6)).Value(Const(1)).Value(Const(0)).Value(Const(602)).Str("&Delta");
     s.Op(OpInsertSubmenu).Value(Const(4)).Value(Const(2)).Value(Const(0)).Value(Const(6)).Str("&More");
+    StartShowingThePopup(s);
+    if (HasFatalFailure()) return;
+    Run("windowfocus --sync " + std::to_string(main));
+  }
+  // Starts the game on `s`, its menu 4 filled: the pop-up shown at one
+  // point again 300 ms after each closing, the id chosen shown in a box.
+  void StartShowingThePopup(Script& s) {
     s.Label("show");
     s.Op(SystemMouse).Byte(14).Value(Const(4)).Value(Const(0)).Value(Const(PopupX)).Value(Const(PopupY));
     s.Op(OpWait).Value(Const(300));
     s.Op(OpJump).LabelRef("show");
-    s.Label("menu");
-    s.Op(OpGetMenuId).Ref(20);
-    s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
-    s.Op(OpEventReturn);
-    WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-    WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-    StartPlayer();
+    ShowMenuIdInABox(s);
+    StartScript(s.Build());
     main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
     ASSERT_NE(main, 0u) << PlayerErrors();
-    Run("windowfocus --sync " + std::to_string(main));
   }
   // A press and release on the main window away from the pop-up, each at
   // a point of its own (a move to where the pointer already is would wait
@@ -168,19 +170,8 @@ TEST_F(PopupMenuWindow, AHighlightedDisabledItemStaysGrey) {
   s.Op(OpSetMenuEvent).LabelRef("menu");
   s.Op(OpInsertMenu).Value(Const(4)).Value(Const(0)).Value(Const(Grayed)).Value(Const(401)).Str("&Disabled item");
   s.Op(OpInsertMenu).Value(Const(4)).Value(Const(1)).Value(Const(0)).Value(Const(402)).Str("&Beta");
-  s.Label("show");
-  s.Op(SystemMouse).Byte(14).Value(Const(4)).Value(Const(0)).Value(Const(PopupX)).Value(Const(PopupY));
-  s.Op(OpWait).Value(Const(300));
-  s.Op(OpJump).LabelRef("show");
-  s.Label("menu");
-  s.Op(OpGetMenuId).Ref(20);
-  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
-  s.Op(OpEventReturn);
-  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-  StartPlayer();
-  main = WaitForWindow("tarvi sample", 800, 600, StepMs, &mx, &my, &mw, &mh);
-  ASSERT_NE(main, 0u) << PlayerErrors();
+  StartShowingThePopup(s);
+  if (HasFatalFailure()) return;
   int x, y, w, h;
   ASSERT_NE(WaitForPopup(&x, &y, &w, &h), 0u) << PlayerErrors();
   MoveTo(x + 12, RowY(y, 0));

@@ -77,6 +77,12 @@ void PlayerWindowTest::WriteGameFile(const char* name, const std::string& bytes)
 
 void PlayerWindowTest::StartPlayer(const char* program) { StartPlayer(program, {}); }
 
+void PlayerWindowTest::StartScript(const std::vector<uint8_t>& text) {
+  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
+  WriteGameFile("INIT.SO4", PackedScript(text));
+  StartPlayer();
+}
+
 void PlayerWindowTest::StartPlayer(const char* program, const std::vector<std::string>& args) {
   player = fork();
   ASSERT_GE(player, 0);

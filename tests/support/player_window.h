@@ -32,6 +32,9 @@ class PlayerWindowTest : public ::testing::Test {
   // window for minutes, the configuration with a mutex name of this test's own.
   std::string SampleFile(const char* name) const;
   void WriteGameFile(const char* name, const std::string& bytes) const;
+  // Starts the player on the script text `text` (packed here) with the
+  // sample's configuration.
+  void StartScript(const std::vector<uint8_t>& text);
   void StartPlayer(const char* program = "navre");
   // The same with further arguments after the game folder (--cd PATH).
   void StartPlayer(const char* program, const std::vector<std::string>& args);

@@ -346,36 +346,43 @@ bool ResizeWindow(Display* d, unsigned long window, int w, int h) {
   return true;
 }
 
-bool RequestClose(Display* d, unsigned long window) {
+namespace {
+
+// A client message of `type` about `window`, its data for the caller to fill.
+Event ClientMessage(Display* d, unsigned long window, const char* type) {
   Event e;
   memset(&e, 0, sizeof e);
   e.client.type = ClientMessageType;
   e.client.window = window;
-  e.client.messageType = X.InternAtom(d->x, "WM_PROTOCOLS", 0);
+  e.client.messageType = X.InternAtom(d->x, type, 0);
   e.client.format = 32;
-  e.client.data[0] = (long)X.InternAtom(d->x, "WM_DELETE_WINDOW", 0);
+  return e;
+}
+
+// Sends `e` to `to` with `mask`; true when the server took it without an error.
+bool SendClientMessage(Display* d, unsigned long to, long mask, Event* e) {
   int errors = XErrors;
-  bool ok = X.SendEvent(d->x, window, 0, 0, &e) != 0;
+  bool ok = X.SendEvent(d->x, to, 0, mask, e) != 0;
   X.Sync(d->x, 0);
   return ok && XErrors == errors;
 }
 
+}  // namespace
+
+bool RequestClose(Display* d, unsigned long window) {
+  Event e = ClientMessage(d, window, "WM_PROTOCOLS");
+  e.client.data[0] = (long)X.InternAtom(d->x, "WM_DELETE_WINDOW", 0);
+  return SendClientMessage(d, window, 0, &e);
+}
+
 bool RequestMaximise(Display* d, unsigned long window) {
-  Event e;
-  memset(&e, 0, sizeof e);
-  e.client.type = ClientMessageType;
-  e.client.window = window;
-  e.client.messageType = X.InternAtom(d->x, "_NET_WM_STATE", 0);
-  e.client.format = 32;
+  Event e = ClientMessage(d, window, "_NET_WM_STATE");
   e.client.data[0] = 1;  // add
   e.client.data[1] = (long)X.InternAtom(d->x, "_NET_WM_STATE_MAXIMIZED_VERT", 0);
   e.client.data[2] = (long)X.InternAtom(d->x, "_NET_WM_STATE_MAXIMIZED_HORZ", 0);
   e.client.data[3] = 2;  // from a pager or task bar
-  int errors = XErrors;
   // To the root, where the manager listens for its clients' requests.
-  bool ok = X.SendEvent(d->x, X.DefaultRootWindow(d->x), 0, (1L << 19) | (1L << 20), &e) != 0;
-  X.Sync(d->x, 0);
-  return ok && XErrors == errors;
+  return SendClientMessage(d, X.DefaultRootWindow(d->x), (1L << 19) | (1L << 20), &e);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/menu_script.h"
 #include "tests/support/player_window.h"
 #include "tests/support/script_builder.h"
 
@@ -16,8 +17,7 @@ using namespace sb;
 
 namespace {
 
-constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43, OpMessageBox = 51,
-                   OpJump = 0x21A, OpInsertMenu = 31, OpDrawMenuBar = 37, OpChangeDisplay = 126;
+constexpr uint16_t OpSetMenuEvent = 39, OpInsertMenu = 31, OpDrawMenuBar = 37, OpChangeDisplay = 126;
 constexpr uint32_t Face = 0xD4D0C8;
 // The switched mode, shown scaled into Xvfb's 1280x1024 with bars above
 // and below: 1.6 screen pixels a mode pixel, the mode's top row at 32.
@@ -57,16 +57,9 @@ TEST_P(FullScreenMenuWindow, TheBarIsShownAsTheMenuModeSaysAndItsItemReachesTheS
   s.Op(OpInsertMenu).Value(Const(0)).Value(Const(0)).Value(Const(0)).Value(Const(201)).Str("&Go");
   s.Op(OpDrawMenuBar);
   s.Op(OpChangeDisplay).Value(Const(ModeW)).Value(Const(ModeH)).Value(Const(32)).Value(Const(0)).Value(Const(mode));
-  s.Label("idle");
-  s.Op(OpWait).Value(Const(300));
-  s.Op(OpJump).LabelRef("idle");
-  s.Label("menu");
-  s.Op(OpGetMenuId).Ref(20);
-  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
-  s.Op(OpEventReturn);
-  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-  StartPlayer();
+  IdleForever(s);
+  ShowMenuIdInABox(s);
+  StartScript(s.Build());
   int x, y, w, h;
   unsigned long main = WaitForWindow("tarvi sample", 1280, 1024, StepMs, &x, &y, &w, &h);
   ASSERT_NE(main, 0u) << PlayerErrors();

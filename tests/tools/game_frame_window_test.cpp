@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/menu_script.h"
 #include "tests/support/player_window.h"
 #include "tests/support/script_builder.h"
 
@@ -255,21 +256,13 @@ enum class Maximise { Button, CaptionDoubleClick, TaskBar };
 class MaximiseRequest : public GameFrame, public ::testing::WithParamInterface<Maximise> {};
 
 TEST_P(MaximiseRequest, ReachesTheScriptAndTheWindowKeepsItsSize) {
-  constexpr uint16_t OpWait = 8, OpSetMenuEvent = 39, OpGetMenuId = 42, OpEventReturn = 43, OpMessageBox = 51,
-                     OpJump = 0x21A;
+  constexpr uint16_t OpSetMenuEvent = 39;
   if (!Manager()) GTEST_SKIP() << "no window manager";
   Script s;
   s.Op(OpSetMenuEvent).LabelRef("menu");
-  s.Label("idle");
-  s.Op(OpWait).Value(Const(300));
-  s.Op(OpJump).LabelRef("idle");
-  s.Label("menu");
-  s.Op(OpGetMenuId).Ref(20);
-  s.Op(OpMessageBox).Ref(21).Value(Const(0)).Str("menu $AR20");
-  s.Op(OpEventReturn);
-  WriteGameFile("NAVRE.cfg", SampleFile("NAVRE.cfg"));
-  WriteGameFile("INIT.SO4", xt::PackedScript(s.Build()));
-  StartPlayer();
+  IdleForever(s);
+  ShowMenuIdInABox(s);
+  StartScript(s.Build());
   main = WaitForWindow("tarvi sample", 800, 600, StepMs, &x, &y, &w, &h);
   ASSERT_NE(main, 0u) << PlayerErrors();
   ASSERT_TRUE(WaitForFocus());
